@@ -1,0 +1,73 @@
+#pragma once
+// The base of the game's behaviours. The runtime calls these hooks in a fixed order:
+// Awake then OnEnable when the component is created on an active object, Start before its
+// first frame, FixedUpdate each physics step, Update and LateUpdate each frame, the contact
+// hooks after each physics step, OnDisable/OnDestroy when it goes away.
+#include <memory>
+#include <string>
+
+#include "engine/runtime/Object.h"
+#include "engine/runtime/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct TypeInfo;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject& gameObject() const;
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+
+  // Runs the routine at once up to its first wait; the runtime resumes it from then on.
+  // It ends with this component's object (destroyed or deactivated) or StopAllCoroutines.
+  void StartCoroutine(Routine routine);
+  void StopAllCoroutines();
+
+  // The registered type name ("Stats"), or the C++ name for unregistered types.
+  std::string TypeName() const;
+  const TypeInfo* typeInfo() const { return type_; }
+  void SetTypeInfo(const TypeInfo* type) { type_ = type; }
+  int executionOrder() const;
+
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+
+  GameObject* owner_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not
+  bool startQueued_ = false;
+  bool inFrameList_ = false;
+};
+
+}  // namespace engine

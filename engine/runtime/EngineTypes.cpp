@@ -1,0 +1,17 @@
+#include "engine/runtime/EngineTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine {
+
+void RegisterEngineTypes(TypeRegistry& types) {
+  UIRect::Register(types);
+  Text::Register(types);
+  Image::Register(types);
+  Button::Register(types);
+  Slider::Register(types);
+  LayoutGroup::Register(types);
+}
+
+}  // namespace engine

@@ -1,0 +1,629 @@
+#include "engine/runtime/Runtime.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/assets/ObjectLoader.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/runtime/Errors.h"
+#include "engine/services/ServiceHub.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/SaveGameStore.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace engine {
+
+Runtime* Runtime::current_ = nullptr;
+
+struct Runtime::RoutineSlot {
+  Routine::Handle handle;
+  Ref<Component> owner;
+  const Component* ownerKey = nullptr;  // identity, also after the owner is gone
+  long long suspendedFrame = 0;
+  double resumeAt = 0.0;
+  bool running = false;
+  bool stopped = false;
+};
+
+namespace {
+
+std::filesystem::path ResolveAssetsRoot(const std::filesystem::path& given) {
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("KESTROVA_ASSETS"); env != nullptr && *env != '\0') return env;
+  return KESTROVA_DEFAULT_ASSETS_DIR;
+}
+
+}  // namespace
+
+Runtime::Runtime(RuntimeOptions options)
+    : dataFolder_(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder),
+      types_(std::make_unique<TypeRegistry>()),
+      activeScene_(std::make_unique<Scene>(-1, "")),
+      persistentScene_(std::make_unique<Scene>(-1, "DontDestroyOnLoad")) {
+  previous_ = current_;
+  current_ = this;
+  RegisterEngineTypes(*types_);
+  if (options.registerTypes) options.registerTypes(*types_);
+  resources_ = std::make_unique<Resources>(ResolveAssetsRoot(options.assetsRoot), *types_);
+  EnsureFolder(dataFolder_);
+  settings_ = SettingsStore::Open(dataFolder_ / "settings.db");
+  saves_ = SaveGameStore::Open(dataFolder_ / "savegames.db");
+  services_ = options.makeServices
+                  ? options.makeServices(*this)
+                  : services::MakeLocalServicesFor(resources_->root(), dataFolder_);
+}
+
+Runtime::~Runtime() {
+  // Scenes go first: their components' OnDestroy may still use the stores and services.
+  for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
+    auto roots = scene->roots();
+    for (auto& root : roots) TearDown(*root);
+  }
+  activeScene_.reset();
+  persistentScene_.reset();
+  for (auto& slot : routines_)
+    if (slot->handle) slot->handle.destroy();
+  routines_.clear();
+  if (settings_) {
+    try {
+      settings_->Flush();
+    } catch (const std::exception& e) {
+      log::Error("{}", e.what());
+    }
+  }
+  current_ = previous_;
+}
+
+Runtime& Runtime::Current() {
+  if (current_ == nullptr) throw std::logic_error("no runtime is running");
+  return *current_;
+}
+
+Runtime* Runtime::CurrentOrNull() { return current_; }
+
+std::string Runtime::persistentDataPath() const {
+  std::string p = dataFolder_.string();
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+// ---------------------------------------------------------------- errors
+
+void Runtime::ReportError(Component& c, const char* hook, const char* what) {
+  std::string where = c.IsDestroyed() || c.owner_ == nullptr ? "(gone)" : c.owner_->Path();
+  log::Error("{} in {}.{} on '{}': {}", "error", c.TypeName(), hook, where, what);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Runtime::CollectActive(GameObject& root, std::vector<Component*>& out, bool onlyNew) {
+  root.live_ = true;
+  if (!root.activeInHierarchy_) {
+    // Inactive parts come to life dormant: no callbacks until they are shown.
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      o->live_ = true;
+      for (auto& child : o->children_) stack.push_back(child.get());
+    }
+    return;
+  }
+  for (auto& c : root.components_)
+    if (!c->IsDestroyed() && (!onlyNew || !c->awoken_ || (c->enabled_ && !c->enableDelivered_)))
+      out.push_back(c.get());
+  for (auto& child : root.children_) CollectActive(*child, out, onlyNew);
+}
+
+void Runtime::Awaken(const std::vector<Component*>& components) {
+  std::vector<Component*> ordered = components;
+  std::stable_sort(ordered.begin(), ordered.end(), [](Component* a, Component* b) {
+    return a->executionOrder() < b->executionOrder();
+  });
+  for (Component* c : ordered) {
+    if (c->IsDestroyed() || c->owner_ == nullptr || !c->owner_->activeInHierarchy_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      if (!c->inFrameList_) {
+        c->inFrameList_ = true;
+        newlyListed_.push_back(c);
+      }
+      Call(*c, "Awake", [c] { c->Awake(); });
+    }
+    if (c->enabled_ && !c->enableDelivered_ && !c->IsDestroyed() && c->owner_->activeInHierarchy_) {
+      c->enableDelivered_ = true;
+      Call(*c, "OnEnable", [c] { c->OnEnable(); });
+      QueueStart(*c);
+    }
+  }
+}
+
+void Runtime::OnAttached(Component& c) {
+  if (c.type_ == nullptr) c.type_ = types_->Find(typeid(c));
+  if (c.owner_->activeInHierarchy_) Awaken({&c});
+}
+
+void Runtime::OnActivated(GameObject& root) {
+  std::vector<Component*> list;
+  CollectActive(root, list, true);
+  Awaken(list);
+}
+
+void Runtime::OnDeactivated(GameObject& root) {
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components_) {
+      StopRoutines(*c);
+      if (c->enableDelivered_) {
+        c->enableDelivered_ = false;
+        Component* raw = c.get();
+        Call(*raw, "OnDisable", [raw] { raw->OnDisable(); });
+      }
+    }
+    for (auto& child : o->children_)
+      if (child->activeSelf_) stack.push_back(child.get());
+  }
+}
+
+void Runtime::OnEnabledChanged(Component& c) {
+  if (!c.owner_->activeInHierarchy_ || !c.awoken_) return;
+  if (c.enabled_ && !c.enableDelivered_) {
+    c.enableDelivered_ = true;
+    Call(c, "OnEnable", [&c] { c.OnEnable(); });
+    QueueStart(c);
+  } else if (!c.enabled_ && c.enableDelivered_) {
+    c.enableDelivered_ = false;
+    Call(c, "OnDisable", [&c] { c.OnDisable(); });
+  }
+}
+
+void Runtime::QueueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  pendingStart_.push_back(&c);
+}
+
+void Runtime::RunPendingStarts() {
+  // Starts may create objects whose own Starts then run in the same pass.
+  for (int pass = 0; pass < 64 && !pendingStart_.empty(); ++pass) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
+      return a->executionOrder() < b->executionOrder();
+    });
+    for (Component* c : batch) {
+      if (c->IsDestroyed()) continue;
+      c->startQueued_ = false;
+      if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again when enabled
+      c->started_ = true;
+      Call(*c, "Start", [c] { c->Start(); });
+    }
+  }
+}
+
+void Runtime::MergeNewComponents() {
+  if (hasHoles_) {
+    running_.erase(std::remove(running_.begin(), running_.end(), nullptr), running_.end());
+    hasHoles_ = false;
+  }
+  if (newlyListed_.empty()) return;
+  for (Component* c : newlyListed_) {
+    if (c->IsDestroyed() || !c->inFrameList_) continue;
+    const int order = c->executionOrder();
+    auto pos = std::upper_bound(running_.begin(), running_.end(), order,
+                                [](int o, Component* x) { return o < x->executionOrder(); });
+    running_.insert(pos, c);
+  }
+  newlyListed_.clear();
+}
+
+void Runtime::ForEachRunning(void (Component::*hook)(), const char* name) {
+  const size_t n = running_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = running_[i];
+    if (c == nullptr || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    try {
+      (c->*hook)();
+    } catch (const std::exception& e) {
+      ReportError(*c, name, e.what());
+    } catch (...) {
+      ReportError(*c, name, "unknown error");
+    }
+  }
+}
+
+void Runtime::SendToComponents(GameObject& obj, const char* hook,
+                               const std::function<void(Component&)>& f) {
+  const auto components = obj.components_;  // a callback may add or remove components
+  for (const auto& c : components)
+    if (c->awoken_ && !c->IsDestroyed() && obj.activeInHierarchy_) Call(*c, hook, [&] { f(*c); });
+}
+
+void Runtime::SendApplicationPause(bool paused) {
+  for (Component* c : running_)
+    if (c != nullptr && c->awoken_) Call(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Runtime::Frame(double unscaledSeconds) {
+  if (unscaledSeconds < 0) unscaledSeconds = 0;
+  const double scaled = std::min(unscaledSeconds, Time::kMaximumDeltaTime) * time_.timeScale;
+  time_.unscaledDeltaTime = static_cast<float>(unscaledSeconds);
+  time_.unscaledTime += unscaledSeconds;
+  const double frameStart = time_.time;
+  const double frameEnd = frameStart + scaled;
+
+  MergeNewComponents();
+  RunPendingStarts();
+  MergeNewComponents();
+
+  // Fixed steps: as many 0.02 s steps of scaled time as this frame's scaled time holds.
+  time_.inFixedStep = true;
+  time_.deltaTime = time_.fixedDeltaTime;
+  while (frameEnd - time_.fixedTime >= Time::kFixedDeltaTime - 1e-9) {
+    time_.fixedTime += Time::kFixedDeltaTime;
+    time_.time = time_.fixedTime;
+    ++time_.fixedStepCount;
+    ForEachRunning(&Component::FixedUpdate, "FixedUpdate");
+    if (physicsStep_) physicsStep_(time_.fixedDeltaTime);
+    MergeNewComponents();
+    RunPendingStarts();
+    MergeNewComponents();
+  }
+  time_.inFixedStep = false;
+  time_.time = frameEnd;
+  time_.deltaTime = static_cast<float>(scaled);
+
+  ForEachRunning(&Component::Update, "Update");
+  StepRoutines();
+  ForEachRunning(&Component::LateUpdate, "LateUpdate");
+  ProcessDestroys();
+  ProcessSceneChange();
+  ++time_.frameCount;
+}
+
+void Runtime::RunFrames(int count, double unscaledSeconds) {
+  for (int i = 0; i < count; ++i) Frame(unscaledSeconds);
+}
+
+// ---------------------------------------------------------------- routines
+
+void Runtime::StartRoutine(Component& owner, Routine routine) {
+  auto slot = std::make_unique<RoutineSlot>();
+  slot->handle = routine.Release();
+  if (!slot->handle) return;
+  slot->owner = Ref<Component>(&owner);
+  slot->ownerKey = &owner;
+  RoutineSlot* s = slot.get();
+  routines_.push_back(std::move(slot));
+  // Runs at once up to its first wait, as a plain call would.
+  s->running = true;
+  s->handle.resume();
+  s->running = false;
+  auto& p = s->handle.promise();
+  if (p.error) {
+    try {
+      std::rethrow_exception(p.error);
+    } catch (const std::exception& e) {
+      ReportError(owner, "routine", e.what());
+    } catch (...) {
+      ReportError(owner, "routine", "unknown error");
+    }
+    s->stopped = true;
+  }
+  if (s->handle.done()) s->stopped = true;
+  s->suspendedFrame = time_.frameCount;
+  if (!s->stopped) {
+    const RoutineWait& w = p.wait;
+    s->resumeAt = w.kind == RoutineWait::Kind::RealSeconds ? time_.unscaledTime + w.seconds
+                                                           : time_.time + w.seconds;
+  }
+}
+
+void Runtime::StopRoutines(const Component& owner) {
+  for (auto& slot : routines_)
+    if (slot->ownerKey == &owner) slot->stopped = true;
+}
+
+void Runtime::StepRoutines() {
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineSlot* s = routines_[i].get();
+    if (s->stopped) continue;
+    Component* owner = s->owner.get();
+    if (owner == nullptr || owner->owner_ == nullptr || !owner->owner_->activeInHierarchy_) {
+      s->stopped = true;
+      continue;
+    }
+    if (time_.frameCount <= s->suspendedFrame) continue;
+    auto& p = s->handle.promise();
+    bool ready = true;
+    switch (p.wait.kind) {
+      case RoutineWait::Kind::NextFrame: break;
+      case RoutineWait::Kind::ScaledSeconds: ready = time_.time >= s->resumeAt - 1e-9; break;
+      case RoutineWait::Kind::RealSeconds: ready = time_.unscaledTime >= s->resumeAt - 1e-9; break;
+      case RoutineWait::Kind::Until: {
+        Call(*owner, "routine condition", [&] { ready = !p.wait.until || p.wait.until(); });
+        break;
+      }
+    }
+    if (!ready || s->stopped) continue;
+    s->running = true;
+    s->handle.resume();
+    s->running = false;
+    if (p.error) {
+      try {
+        std::rethrow_exception(p.error);
+      } catch (const std::exception& e) {
+        ReportError(*owner, "routine", e.what());
+      } catch (...) {
+        ReportError(*owner, "routine", "unknown error");
+      }
+      s->stopped = true;
+    }
+    if (s->handle.done()) {
+      s->stopped = true;
+      continue;
+    }
+    s->suspendedFrame = time_.frameCount;
+    s->resumeAt = p.wait.kind == RoutineWait::Kind::RealSeconds ? time_.unscaledTime + p.wait.seconds
+                                                                : time_.time + p.wait.seconds;
+  }
+  // Finished and stopped routines are freed here, never while they run.
+  auto it = std::remove_if(routines_.begin(), routines_.end(), [](const std::unique_ptr<RoutineSlot>& s) {
+    if (!s->stopped || s->running) return false;
+    s->handle.destroy();
+    return true;
+  });
+  routines_.erase(it, routines_.end());
+}
+
+// ---------------------------------------------------------------- destroy
+
+void Runtime::Destroy(Object* object, double delaySeconds) {
+  if (object == nullptr || object->IsDestroyed()) return;
+  pendingDestroy_.push_back({object->weak_from_this(), time_.time + std::max(0.0, delaySeconds)});
+}
+
+void Runtime::ProcessDestroys() {
+  if (pendingDestroy_.empty()) return;
+  std::vector<PendingDestroy> due;
+  std::vector<PendingDestroy> later;
+  for (auto& p : pendingDestroy_) (p.at <= time_.time + 1e-9 ? due : later).push_back(std::move(p));
+  pendingDestroy_ = std::move(later);
+  for (auto& p : due)
+    if (auto obj = p.object.lock()) DestroyNow(*obj);
+}
+
+void Runtime::Unlist(Component& c) {
+  StopRoutines(c);
+  if (c.inFrameList_) {
+    c.inFrameList_ = false;
+    auto it = std::find(running_.begin(), running_.end(), &c);
+    if (it != running_.end()) {
+      *it = nullptr;
+      hasHoles_ = true;
+    }
+  }
+  c.destroyed_ = true;
+}
+
+void Runtime::TearDown(GameObject& root) {
+  // Callbacks first, for the whole subtree, then everything is marked gone.
+  std::vector<GameObject*> objects;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    objects.push_back(o);
+    for (auto& child : o->children_) stack.push_back(child.get());
+  }
+  for (GameObject* o : objects) {
+    const auto components = o->components_;
+    for (const auto& c : components) {
+      if (c->IsDestroyed()) continue;
+      if (c->enableDelivered_) {
+        c->enableDelivered_ = false;
+        Call(*c, "OnDisable", [&c] { c->OnDisable(); });
+      }
+      if (c->awoken_) Call(*c, "OnDestroy", [&c] { c->OnDestroy(); });
+    }
+  }
+  for (GameObject* o : objects) {
+    for (auto& c : o->components_) Unlist(*c);
+    o->destroyed_ = true;
+  }
+}
+
+void Runtime::DestroyNow(Object& object) {
+  if (object.IsDestroyed()) return;
+  if (auto* c = dynamic_cast<Component*>(&object)) {
+    if (c->enableDelivered_) {
+      c->enableDelivered_ = false;
+      Call(*c, "OnDisable", [c] { c->OnDisable(); });
+    }
+    if (c->awoken_) Call(*c, "OnDestroy", [c] { c->OnDestroy(); });
+    Unlist(*c);
+    if (GameObject* owner = c->owner_) {
+      auto& v = owner->components_;
+      v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& x) { return x.get() == c; }), v.end());
+    }
+    return;
+  }
+  auto* obj = dynamic_cast<GameObject*>(&object);
+  if (obj == nullptr) return;
+  auto keep = std::static_pointer_cast<GameObject>(obj->shared_from_this());
+  TearDown(*obj);
+  if (GameObject* parent = obj->parent_) {
+    auto& kids = parent->children_;
+    kids.erase(std::remove(kids.begin(), kids.end(), keep), kids.end());
+    obj->parent_ = nullptr;
+  } else if (obj->scene_ != nullptr) {
+    obj->scene_->RemoveRoot(*obj);
+  }
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Runtime::AddTree(std::shared_ptr<GameObject> root, Transform* parent) {
+  GameObject& obj = *root;
+  if (parent != nullptr) {
+    GameObject& p = parent->gameObject();
+    obj.parent_ = &p;
+    p.children_.push_back(std::move(root));
+    obj.SetSceneRecursive(p.scene_);
+    obj.RefreshActiveInHierarchy(p.activeInHierarchy_);
+    if (!p.live_) return obj;
+  } else {
+    activeScene_->AddRoot(std::move(root));
+    obj.RefreshActiveInHierarchy(true);
+  }
+  OnActivated(obj);
+  return obj;
+}
+
+GameObject& Runtime::Instantiate(const Template& tmpl, Transform* parent) {
+  return AddTree(ObjectLoader::Build(tmpl, *types_, *resources_), parent);
+}
+
+GameObject& Runtime::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                                 Transform* parent) {
+  auto root = ObjectLoader::Build(tmpl, *types_, *resources_);
+  GameObject& obj = *root;
+  // Placed in world space before it comes to life, so Awake already sees where it is.
+  if (parent != nullptr) {
+    obj.transform().SetLocalPosition(parent->InverseTransformPoint(position));
+    obj.transform().SetLocalRotation(glm::inverse(parent->rotation()) * rotation);
+  } else {
+    obj.transform().SetLocalPosition(position);
+    obj.transform().SetLocalRotation(rotation);
+  }
+  return AddTree(std::move(root), parent);
+}
+
+GameObject* Runtime::FindObject(std::string_view nameOrPath) const {
+  for (const Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
+    if (GameObject* o = scene->Find(nameOrPath); o != nullptr && o->activeInHierarchy()) return o;
+  }
+  if (nameOrPath.find('/') != std::string_view::npos) return nullptr;
+  // By name anywhere, depth first.
+  for (const Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
+    std::vector<GameObject*> stack;
+    for (auto it = scene->roots().rbegin(); it != scene->roots().rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (!o->activeInHierarchy() || o->IsDestroyed()) continue;
+      if (o->name() == nameOrPath) return o;
+      for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+    }
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- scenes
+
+int Runtime::sceneCountInBuild() const { return resources_->SceneCount(); }
+
+void Runtime::LoadScene(int buildIndex) {
+  resources_->ScenePath(buildIndex);  // an unknown index fails here, in the caller
+  pendingScene_ = buildIndex;
+}
+
+std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(int buildIndex) {
+  resources_->ScenePath(buildIndex);
+  auto op = std::make_shared<AsyncOperation>();
+  asyncLoads_.emplace_back(op, 2);
+  pendingScene_ = -1;
+  asyncTarget_ = buildIndex;
+  return op;
+}
+
+void Runtime::ProcessSceneChange() {
+  if (!asyncLoads_.empty()) {
+    for (auto& [op, framesLeft] : asyncLoads_) {
+      --framesLeft;
+      op->progress = framesLeft <= 0 ? 0.9f : 0.5f;
+    }
+    if (asyncLoads_.back().second <= 0) {
+      auto ops = std::move(asyncLoads_);
+      asyncLoads_.clear();
+      SwapScene(asyncTarget_);
+      for (auto& [op, framesLeft] : ops) {
+        op->progress = 1.f;
+        op->isDone = true;
+      }
+    }
+  }
+  if (pendingScene_ >= 0) {
+    const int index = pendingScene_;
+    pendingScene_ = -1;
+    SwapScene(index);
+  }
+}
+
+void Runtime::LoadSceneNow(int buildIndex) { SwapScene(buildIndex); }
+
+void Runtime::SwapScene(int buildIndex) {
+  const std::string& path = resources_->ScenePath(buildIndex);
+  auto roots = ObjectLoader::BuildScene(resources_->LoadSceneData(buildIndex), *types_, *resources_);
+
+  auto old = activeScene_->roots();
+  for (auto& root : old) {
+    TearDown(*root);
+    activeScene_->RemoveRoot(*root);
+  }
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                     [](Component* c) { return c->IsDestroyed(); }),
+                      pendingStart_.end());
+  newlyListed_.erase(std::remove_if(newlyListed_.begin(), newlyListed_.end(),
+                                    [](Component* c) { return c->IsDestroyed(); }),
+                     newlyListed_.end());
+  MergeNewComponents();
+
+  activeScene_ = std::make_unique<Scene>(buildIndex, std::filesystem::path(path).filename().string());
+  std::vector<Component*> created;
+  for (auto& root : roots) {
+    GameObject& r = *root;
+    activeScene_->AddRoot(std::move(root));
+    r.RefreshActiveInHierarchy(true);
+    CollectActive(r, created, true);
+  }
+  Awaken(created);
+  log::Info("scene {} ({}) loaded", buildIndex, activeScene_->name());
+  const auto listeners = sceneLoaded_;
+  for (auto& [id, handler] : listeners) {
+    try {
+      handler(*activeScene_);
+    } catch (const std::exception& e) {
+      log::Error("error in a scene-loaded listener: {}", e.what());
+    }
+  }
+}
+
+void Runtime::DontDestroyOnLoad(GameObject& root) {
+  GameObject& top = root.transform().root().gameObject();
+  if (top.scene_ == persistentScene_.get()) return;
+  auto keep = top.scene_ != nullptr ? top.scene_->RemoveRoot(top) : nullptr;
+  if (!keep) keep = std::static_pointer_cast<GameObject>(top.shared_from_this());
+  persistentScene_->AddRoot(std::move(keep));
+}
+
+int Runtime::AddSceneLoadedListener(SceneLoadedHandler handler) {
+  const int id = nextListenerId_++;
+  sceneLoaded_.emplace_back(id, std::move(handler));
+  return id;
+}
+
+void Runtime::RemoveSceneLoadedListener(int id) {
+  sceneLoaded_.erase(std::remove_if(sceneLoaded_.begin(), sceneLoaded_.end(),
+                                    [id](const auto& p) { return p.first == id; }),
+                     sceneLoaded_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+#pragma once
+// The runtime: the live scenes and objects, the frame loop with its fixed steps, routines,
+// deferred destroys and scene changes, and the shared services a game reaches through it
+// (clock, random generator, resources, stores, outside services).
+//
+// One frame, in order:
+//   pending Starts; fixed steps (each: FixedUpdate, physics step and its contact callbacks)
+//   as many as the scaled clock holds; pending Starts; Update; routines; LateUpdate;
+//   deferred destroys; scene change.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Component.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Routine.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Time.h"
+
+namespace engine {
+
+class TypeRegistry;
+class Resources;
+class Template;
+class SettingsStore;
+class SaveGameStore;
+namespace services {
+struct ServiceHub;
+}
+
+struct RuntimeOptions {
+  std::filesystem::path assetsRoot;  // empty: $KESTROVA_ASSETS, else the build's assets folder
+  std::filesystem::path dataFolder;  // the persistent data folder; created when missing
+  // Registers the game's types before anything is loaded.
+  std::function<void(TypeRegistry&)> registerTypes;
+  // Outside services; empty: the local implementations configured from assets/config.
+  std::function<std::unique_ptr<services::ServiceHub>(Runtime&)> makeServices;
+};
+
+// Result of a background scene load; done some frames after the request.
+struct AsyncOperation {
+  bool isDone = false;
+  float progress = 0.f;
+};
+
+class Runtime {
+ public:
+  explicit Runtime(RuntimeOptions options);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The runtime the game code talks to: the one most recently made and still alive.
+  static Runtime& Current();
+  static Runtime* CurrentOrNull();
+
+  Time& time() { return time_; }
+  Random& random() { return random_; }
+  TypeRegistry& types() { return *types_; }
+  Resources& resources() { return *resources_; }
+  SettingsStore& settings() { return *settings_; }
+  SaveGameStore& saves() { return *saves_; }
+  services::ServiceHub& services() { return *services_; }
+  const std::filesystem::path& dataFolder() const { return dataFolder_; }
+  // The data folder as the game builds file names from it: no trailing separator.
+  std::string persistentDataPath() const;
+
+  // ---- Frame loop
+  void Frame(double unscaledSeconds);
+  void RunFrames(int count, double unscaledSeconds = 1.0 / 60.0);
+  void SetPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
+  // Tells every component that the app went to the background (true) or came back (false).
+  void SendApplicationPause(bool paused);
+
+  // ---- Scenes
+  Scene& activeScene() { return *activeScene_; }
+  int sceneCountInBuild() const;
+  void LoadScene(int buildIndex);  // at the end of the current frame
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  void LoadSceneNow(int buildIndex);  // at once: start-up and tests
+  void DontDestroyOnLoad(GameObject& root);
+  using SceneLoadedHandler = std::function<void(Scene&)>;
+  int AddSceneLoadedListener(SceneLoadedHandler handler);
+  void RemoveSceneLoadedListener(int id);
+  // First active object with this name in the loaded scenes (or a path "Root/Child").
+  GameObject* FindObject(std::string_view nameOrPath) const;
+
+  // ---- Objects
+  GameObject& Instantiate(const Template& tmpl, Transform* parent = nullptr);
+  GameObject& Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  // Puts a detached tree under parent (or the active scene's roots) and brings it to life.
+  GameObject& AddTree(std::shared_ptr<GameObject> root, Transform* parent);
+  // Removes a component or a whole object (with its subtree) at the end of the frame, or
+  // once delaySeconds of scaled time have passed.
+  void Destroy(Object* object, double delaySeconds = 0.0);
+
+  // Runs f on every live component of obj (disabled ones too, as contact events do),
+  // containing exceptions per component.
+  void SendToComponents(GameObject& obj, const char* hook, const std::function<void(Component&)>& f);
+
+  // ---- Hooks for GameObject and Component
+  void OnAttached(Component& c);
+  void OnActivated(GameObject& root);
+  void OnDeactivated(GameObject& root);
+  void OnEnabledChanged(Component& c);
+  void StartRoutine(Component& owner, Routine routine);
+  void StopRoutines(const Component& owner);
+
+  // Runs a callback with the runtime's error containment: an exception is logged at error
+  // level with the component and object, and the caller goes on.
+  template <class F>
+  void Call(Component& c, const char* hook, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      ReportError(c, hook, e.what());
+    } catch (...) {
+      ReportError(c, hook, "unknown error");
+    }
+  }
+
+ private:
+  struct RoutineSlot;
+  struct PendingDestroy {
+    std::weak_ptr<Object> object;
+    double at;
+  };
+
+  void ReportError(Component& c, const char* hook, const char* what);
+  void Awaken(const std::vector<Component*>& components);
+  static void CollectActive(GameObject& root, std::vector<Component*>& out, bool onlyNew);
+  void QueueStart(Component& c);
+  void RunPendingStarts();
+  void MergeNewComponents();
+  void ForEachRunning(void (Component::*hook)(), const char* name);
+  void StepRoutines();
+  void ProcessDestroys();
+  void DestroyNow(Object& object);
+  void TearDown(GameObject& root);
+  void Unlist(Component& c);
+  void ProcessSceneChange();
+  void SwapScene(int buildIndex);
+
+  static Runtime* current_;
+  Runtime* previous_ = nullptr;
+
+  std::filesystem::path dataFolder_;
+  Time time_;
+  Random random_;
+  std::unique_ptr<TypeRegistry> types_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<SaveGameStore> saves_;
+  std::unique_ptr<services::ServiceHub> services_;
+
+  std::unique_ptr<Scene> activeScene_;
+  std::unique_ptr<Scene> persistentScene_;
+  std::vector<Component*> running_;      // in execution order; nullptr = removed
+  std::vector<Component*> newlyListed_;  // joins running_ between phases
+  std::vector<Component*> pendingStart_;
+  std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  std::vector<PendingDestroy> pendingDestroy_;
+  std::function<void(float)> physicsStep_;
+  int pendingScene_ = -1;
+  int asyncTarget_ = -1;
+  std::vector<std::pair<std::shared_ptr<AsyncOperation>, int>> asyncLoads_;  // op, frames left
+  std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
+  int nextListenerId_ = 1;
+  bool hasHoles_ = false;
+};
+
+// Shorthands for the current runtime.
+inline Runtime& runtime() { return Runtime::Current(); }
+inline Time& time() { return Runtime::Current().time(); }
+inline Random& random() { return Runtime::Current().random(); }
+inline TypeRegistry& types() { return Runtime::Current().types(); }
+inline Resources& resources() { return Runtime::Current().resources(); }
+inline SettingsStore& settings() { return Runtime::Current().settings(); }
+inline SaveGameStore& saves() { return Runtime::Current().saves(); }
+inline services::ServiceHub& services() { return Runtime::Current().services(); }
+inline Scene& activeScene() { return Runtime::Current().activeScene(); }
+inline std::string persistentDataPath() { return Runtime::Current().persistentDataPath(); }
+inline void Destroy(Object* object, double delaySeconds = 0.0) {
+  Runtime::Current().Destroy(object, delaySeconds);
+}
+
+}  // namespace engine

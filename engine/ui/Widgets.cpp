@@ -1,0 +1,105 @@
+#include "engine/ui/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+
+void UIRect::Register(TypeRegistry& types) {
+  types.Component<UIRect>("UIRect")
+      .Field("anchorMin", &UIRect::anchorMin)
+      .Field("anchorMax", &UIRect::anchorMax)
+      .Field("pivot", &UIRect::pivot)
+      .Field("anchoredPosition", &UIRect::anchoredPosition)
+      .Field("sizeDelta", &UIRect::sizeDelta);
+}
+
+void Text::Register(TypeRegistry& types) {
+  types.Component<Text>("Text")
+      .Field("text", &Text::text)
+      .Field("color", &Text::color)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment);
+}
+
+void Image::SetFillAmount(float v) { fillAmount_ = std::clamp(v, 0.f, 1.f); }
+
+void Image::Register(TypeRegistry& types) {
+  types.Component<Image>("Image")
+      .Field("sprite", &Image::sprite)
+      .Field("color", &Image::color)
+      .Field("raycastTarget", &Image::raycastTarget)
+      .Field("filled", &Image::filled)
+      .Field("fillAmount", &Image::fillAmount_);
+}
+
+bool Button::Click() {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  runtime().Call(*this, "onClick", [this] { onClick.Invoke(); });
+  return true;
+}
+
+void Button::Register(TypeRegistry& types) {
+  types.Component<Button>("Button").Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+}
+
+float Slider::Clamp(float v) const {
+  const float lo = std::min(minValue, maxValue);
+  const float hi = std::max(minValue, maxValue);
+  v = std::clamp(v, lo, hi);
+  return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::SetValue(float v) {
+  const float c = Clamp(v);
+  if (c == value_) return;
+  value_ = c;
+  runtime().Call(*this, "onValueChanged", [this] { onValueChanged.Invoke(value_); });
+}
+
+void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }
+
+float Slider::normalizedValue() const {
+  return maxValue == minValue ? 0.f : (value_ - minValue) / (maxValue - minValue);
+}
+
+void Slider::Awake() { value_ = Clamp(value_); }
+
+void Slider::Register(TypeRegistry& types) {
+  types.Component<Slider>("Slider")
+      .Field("minValue", &Slider::minValue)
+      .Field("maxValue", &Slider::maxValue)
+      .Field("wholeNumbers", &Slider::wholeNumbers)
+      .Field("value", &Slider::value_)
+      .Field("onValueChanged", &Slider::onValueChanged);
+}
+
+void LayoutGroup::Arrange() {
+  float cursor = vertical ? -padding.y : padding.x;
+  for (const auto& child : gameObject().children()) {
+    if (!child->activeSelf()) continue;
+    auto* rect = child->GetComponent<UIRect>();
+    if (rect == nullptr) continue;
+    if (vertical) {
+      rect->anchoredPosition = {padding.x, cursor - rect->sizeDelta.y * (1.f - rect->pivot.y)};
+      cursor -= rect->sizeDelta.y + spacing;
+    } else {
+      rect->anchoredPosition = {cursor + rect->sizeDelta.x * rect->pivot.x, -padding.y};
+      cursor += rect->sizeDelta.x + spacing;
+    }
+  }
+}
+
+void LayoutGroup::Register(TypeRegistry& types) {
+  types.Component<LayoutGroup>("LayoutGroup")
+      .Field("vertical", &LayoutGroup::vertical)
+      .Field("spacing", &LayoutGroup::spacing)
+      .Field("padding", &LayoutGroup::padding)
+      .Operation("Arrange", &LayoutGroup::Arrange);
+}
+
+}  // namespace engine

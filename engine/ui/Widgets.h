@@ -1,0 +1,100 @@
+#pragma once
+// Retained interface widgets. They are plain state that game code and tests read and set;
+// the window backend draws them and feeds clicks and drags into them. Panels are ordinary
+// objects shown and hidden with SetActive.
+#include <string>
+
+#include "engine/runtime/Color.h"
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Event.h"
+#include "engine/runtime/Math.h"
+
+namespace engine {
+
+class TypeRegistry;
+
+// Where a widget sits inside its parent's rectangle: anchors in 0..1 of the parent, an
+// offset from the anchor point and a size, in reference pixels of a 1920x1080 canvas.
+class UIRect : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0.f, 0.f};
+  Vec2 sizeDelta{100.f, 100.f};
+
+  static void Register(TypeRegistry& types);
+};
+
+class Text : public Component {
+ public:
+  std::string text;
+  Color color = Color::White();
+  int fontSize = 32;
+  int alignment = 0;  // 0 centre, 1 left, 2 right
+
+  static void Register(TypeRegistry& types);
+};
+
+class Image : public Component {
+ public:
+  std::string sprite;  // picture by resource path; empty: a plain rectangle of colour
+  Color color = Color::White();
+  bool raycastTarget = true;  // takes touches
+  bool filled = false;        // drawn as a radial dial up to fillAmount
+
+  float fillAmount() const { return fillAmount_; }
+  void SetFillAmount(float v);  // clamped to 0..1
+
+  static void Register(TypeRegistry& types);
+
+ private:
+  float fillAmount_ = 1.f;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  Event onClick;
+
+  // A press by the player (or a test): runs the click listeners when the button is shown
+  // and interactable. Returns whether it ran them.
+  bool Click();
+
+  static void Register(TypeRegistry& types);
+};
+
+class Slider : public Component {
+ public:
+  float minValue = 0.f;
+  float maxValue = 1.f;
+  bool wholeNumbers = false;
+  FloatEvent onValueChanged;
+
+  float value() const { return value_; }
+  // Clamps to the range (and rounds for whole numbers); notifies when the value changed.
+  void SetValue(float v);
+  void SetValueWithoutNotify(float v);
+  float normalizedValue() const;
+
+  void Awake() override;
+  static void Register(TypeRegistry& types);
+
+ private:
+  float Clamp(float v) const;
+  float value_ = 0.f;
+};
+
+// Arranges the UIRects of its active children in a row or a column.
+class LayoutGroup : public Component {
+ public:
+  bool vertical = true;
+  float spacing = 0.f;
+  Vec2 padding{0.f, 0.f};
+
+  void Arrange();
+  void Start() override { Arrange(); }
+  static void Register(TypeRegistry& types);
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include "game/profile/SaveRecords.h"
+
+#include "engine/assets/TypeRegistry.h"
+
+namespace game {
+namespace {
+
+template <class J, class T>
+void Take(const J& j, const char* name, T& out) {
+  if (auto it = j.find(name); it != j.end()) out = it->template get<T>();
+}
+
+}  // namespace
+
+void to_json(nlohmann::ordered_json& j, const MissionParameters& m) {
+  j = nlohmann::ordered_json::object();
+  j["destination"] = m.destination;
+  j["type"] = m.type;
+  j["passangers"] = m.passangers;
+  j["cargo"] = m.cargo;
+  j["rewardType"] = m.rewardType;
+  j["rewardCoin"] = m.rewardCoin;
+  j["rewardCash"] = m.rewardCash;
+  j["rewardExp"] = m.rewardExp;
+}
+
+void from_json(const nlohmann::json& j, MissionParameters& m) {
+  Take(j, "destination", m.destination);
+  Take(j, "type", m.type);
+  Take(j, "passangers", m.passangers);
+  Take(j, "cargo", m.cargo);
+  Take(j, "rewardType", m.rewardType);
+  Take(j, "rewardCoin", m.rewardCoin);
+  Take(j, "rewardCash", m.rewardCash);
+  Take(j, "rewardExp", m.rewardExp);
+}
+
+void to_json(nlohmann::json& j, const Mission& m) {
+  j = {{"pathIndex", m.pathIndex}, {"rewardCoin", m.rewardCoin}, {"rewardExp", m.rewardExp}, {"isLocked", m.isLocked}};
+}
+
+void from_json(const nlohmann::json& j, Mission& m) {
+  Take(j, "pathIndex", m.pathIndex);
+  Take(j, "rewardCoin", m.rewardCoin);
+  Take(j, "rewardExp", m.rewardExp);
+  Take(j, "isLocked", m.isLocked);
+}
+
+void to_json(nlohmann::ordered_json& j, const PlayerData& p) {
+  j = nlohmann::ordered_json::object();
+  j["currentCoin"] = p.currentCoin;
+  j["currentCash"] = p.currentCash;
+  j["currentExp"] = p.currentExp;
+  j["currentLvl"] = p.currentLvl;
+  j["defaultPlane"] = p.defaultPlane;
+}
+
+void from_json(const nlohmann::json& j, PlayerData& p) {
+  Take(j, "currentCoin", p.currentCoin);
+  Take(j, "currentCash", p.currentCash);
+  Take(j, "currentExp", p.currentExp);
+  Take(j, "currentLvl", p.currentLvl);
+  Take(j, "defaultPlane", p.defaultPlane);
+}
+
+void to_json(nlohmann::ordered_json& j, const PlaneData& p) {
+  j = nlohmann::ordered_json::object();
+  j["ownedPlanes"] = p.ownedPlanes;
+}
+
+void from_json(const nlohmann::json& j, PlaneData& p) { Take(j, "ownedPlanes", p.ownedPlanes); }
+
+void to_json(nlohmann::ordered_json& j, const Initialization& i) {
+  j = nlohmann::ordered_json::object();
+  j["isInitialized"] = i.isInitialized;
+  j["player"] = i.player;
+  j["plane"] = i.plane;
+}
+
+void from_json(const nlohmann::json& j, Initialization& i) {
+  Take(j, "isInitialized", i.isInitialized);
+  if (auto it = j.find("player"); it != j.end()) from_json(*it, i.player);
+  if (auto it = j.find("plane"); it != j.end()) from_json(*it, i.plane);
+}
+
+void PlayerCurrency::Register(engine::TypeRegistry& types) {
+  types.Asset<PlayerCurrency>("PlayerCurrency")
+      .Field("defaultCoins", &PlayerCurrency::defaultCoins)
+      .Field("defaultCash", &PlayerCurrency::defaultCash)
+      .Field("currentCoins", &PlayerCurrency::currentCoins)
+      .Field("currentCash", &PlayerCurrency::currentCash);
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#include "game/profile/UserParameters.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/menu/UIHandler.h"
+#include "game/profile/StoredKeys.h"
+
+namespace game {
+
+int UserParameters::GetCoinAmount() const { return engine::settings().GetInt(keys::PlayerCoins); }
+int UserParameters::GetCashAmmount() const { return engine::settings().GetInt(keys::PlayerCash); }
+int UserParameters::GetExpAmount() const { return engine::settings().GetInt(keys::PlayerExp); }
+int UserParameters::GetAccountLevel() const { return engine::settings().GetInt(keys::PlayerLevel); }
+
+void UserParameters::Register(engine::TypeRegistry& types) {
+  types.Component<UserParameters>("UserParameters")
+      .Field("currentCoinAmmount", &UserParameters::currentCoinAmmount)
+      .Field("currentCashAmmount", &UserParameters::currentCashAmmount)
+      .Field("uiHandler", &UserParameters::uiHandler);
+}
+
+}  // namespace game
