@@ -52,7 +52,8 @@ Runtime::Runtime(RuntimeOptions options)
   saves_ = SaveGameStore::Open(dataFolder_ / "savegames.db");
   services_ = options.makeServices
                   ? options.makeServices(*this)
-                  : services::MakeLocalServicesFor(resources_->root(), dataFolder_);
+                  : std::make_unique<services::ServiceHub>(services::MakeLocalServices(
+                        services::LoadServiceConfig(resources_->root()), dataFolder_));
 }
 
 Runtime::~Runtime() {
@@ -258,6 +259,7 @@ void Runtime::Frame(double unscaledSeconds) {
   const double frameStart = time_.time;
   const double frameEnd = frameStart + scaled;
 
+  services_->Pump();
   MergeNewComponents();
   RunPendingStarts();
   MergeNewComponents();

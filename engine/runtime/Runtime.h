@@ -182,7 +182,7 @@ inline TypeRegistry& types() { return Runtime::Current().types(); }
 inline Resources& resources() { return Runtime::Current().resources(); }
 inline SettingsStore& settings() { return Runtime::Current().settings(); }
 inline SaveGameStore& saves() { return Runtime::Current().saves(); }
-inline services::ServiceHub& services() { return Runtime::Current().services(); }
+inline services::ServiceHub& serviceHub() { return Runtime::Current().services(); }
 inline Scene& activeScene() { return Runtime::Current().activeScene(); }
 inline std::string persistentDataPath() { return Runtime::Current().persistentDataPath(); }
 inline void Destroy(Object* object, double delaySeconds = 0.0) {

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Writes the plane catalogue's content: for every plane a parameter asset
+(Properties/<name>-Engine), an engine template (airplanes/engines/<name>-Engine) and a
+graphics template (airplanes/graphics/<name>-Graphics).
+
+The numbers live here, in one table, so the catalogue stays consistent; run it again after
+changing them. The templates carry the structure the game relies on: Stats on the engine
+root, the centre-of-mass marker as its third child, "WheelColliders" with one object per
+wheel, and a graphics root whose second child is hidden wherever the plane is shown.
+"""
+import json
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
+
+# name, seats, enginePower, fuelCapacity, fuelConsumption, cargo, rating, coinPrice, cashPrice, size
+PLANES = [
+    ("Wrenlet",      12,  5,  300.0, 100.0,  30, 1,   45000,  2500, 10.0),
+    ("HillHopper",   40,  7,  550.0, 150.0,  60, 2,   95000,  4800, 13.0),
+    ("Bluewing",     90,  9,  800.0, 190.0, 110, 2,  160000,  8000, 16.0),
+    ("CoastRunner", 150, 11, 1000.0, 240.0, 170, 3,  260000, 13000, 20.0),
+    ("Tidecrest",   210, 13, 1250.0, 290.0, 230, 3,  390000, 19500, 24.0),
+    ("CargoMule",     0, 15, 1500.0, 380.0, 500, 4,  540000, 27000, 27.0),
+    ("Farwander",   340, 17, 1800.0, 430.0, 340, 4,  760000, 38000, 31.0),
+    ("GrandKestrel",500, 20, 2000.0, 500.0, 450, 5, 1200000, 60000, 36.0),
+]
+
+
+def write(path, doc):
+    f = ROOT / (path + ".json")
+    f.parent.mkdir(parents=True, exist_ok=True)
+    f.write_text(json.dumps(doc, indent=2) + "\n")
+
+
+def parameters(p):
+    name, seats, power, fuel, cons, cargo, rating, coin, cash, size = p
+    return {"type": "PlaneParameters", "fields": {
+        "seatCapacity": seats, "enginePower": power, "fuelCapacity": fuel,
+        "fuelConsumption": cons, "cargoCapacity": cargo, "rating": rating,
+        "coinPrice": coin, "cashPrice": cash, "hangarCameraOffset": size}}
+
+
+def engine_template(p):
+    name, size = p[0], p[9]
+    half = size / 4.0
+    wheel = lambda n, pos: {"name": n, "position": pos}
+    return {"template": {
+        "name": name + "-Engine",
+        "layer": 3,
+        "components": [{"type": "Stats"}],
+        "children": [
+            {"name": "Fuselage", "layer": 3},
+            {"name": "Wings", "layer": 3},
+            {"name": "CenterOfMass", "position": [0.0, 0.0, 0.0]},
+            {"name": "WheelColliders", "children": [
+                wheel("NoseWheel", [0.0, -0.5, half]),
+                wheel("LeftWheel", [-half / 2, -0.5, -half / 4]),
+                wheel("RightWheel", [half / 2, -0.5, -half / 4]),
+            ]},
+        ]}}
+
+
+def graphics_template(p):
+    name = p[0]
+    return {"template": {
+        "name": name + "-Graphics",
+        "children": [
+            {"name": "Model"},
+            {"name": "StandShadow"},
+        ]}}
+
+
+def main():
+    for p in PLANES:
+        write("Properties/" + p[0] + "-Engine", parameters(p))
+        write("airplanes/engines/" + p[0] + "-Engine", engine_template(p))
+        write("airplanes/graphics/" + p[0] + "-Graphics", graphics_template(p))
+
+
+if __name__ == "__main__":
+    main()
