@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds everything (tests and benchmarks) and runs every
+# test. KESTROVA_SANITIZE=ON builds and tests with AddressSanitizer and UBSan instead.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/install-deps.sh"
+sanitize="${KESTROVA_SANITIZE:-OFF}"
+build="$here/build"
+[ "$sanitize" = "ON" ] && build="$here/build-sanitize"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZE="$sanitize" \
+  -DKESTROVA_WERROR="${KESTROVA_WERROR:-OFF}"
+cmake --build "$build" -j "$(nproc)"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)"
