@@ -1,0 +1,60 @@
+#pragma once
+// The player's settings and profile: typed values (int, float, string) under case-sensitive
+// keys, kept in an SQLite file. Reads come from memory; every Set goes to the file at once.
+// Safe to use from several threads.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/storage/StoreError.h"
+
+namespace engine {
+
+// What a finished Flush() survives.
+enum class Durability {
+  // A crash or kill of the game: every Set is written to the OS at once, so nothing set before
+  // the process died is lost. A power loss may lose the last moments.
+  ProcessKill,
+  // A power loss or OS crash as well: Flush() returns only once everything is on the disk.
+  PowerLoss,
+};
+
+class SettingsStore {
+ public:
+  // Opens the store in `file`, creating it when absent (the folder must exist). A file that
+  // cannot be read as a store is moved aside to `<file>.corrupt`, logged as one error, and a
+  // fresh store is started. Throws StoreError when no store can be opened at all.
+  static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file,
+                                             Durability durability = Durability::ProcessKill);
+  // Flushes; an error there is logged, not thrown.
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // The stored value, or `def` when the key is absent or holds another type.
+  int32_t GetInt(std::string_view key, int32_t def = 0) const;
+  float GetFloat(std::string_view key, float def = 0.f) const;
+  std::string GetString(std::string_view key, std::string_view def = "") const;
+  bool HasKey(std::string_view key) const;
+
+  // Stores the value (replacing whatever type the key held), visible to every later read.
+  // Throws StoreError when the file cannot be written (disk full); the old value stays then.
+  void SetInt(std::string_view key, int32_t value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+
+  // Makes everything set so far as durable as the store's Durability promises.
+  void Flush();
+
+  const std::filesystem::path& file() const;
+  Durability durability() const;
+
+ private:
+  struct Impl;
+  explicit SettingsStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
