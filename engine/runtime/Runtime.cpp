@@ -253,6 +253,7 @@ void Runtime::SendApplicationPause(bool paused) {
 
 void Runtime::Frame(double unscaledSeconds) {
   if (unscaledSeconds < 0) unscaledSeconds = 0;
+  inFrame_ = true;
   const double scaled = std::min(unscaledSeconds, Time::kMaximumDeltaTime) * time_.timeScale;
   time_.unscaledDeltaTime = static_cast<float>(unscaledSeconds);
   time_.unscaledTime += unscaledSeconds;
@@ -287,6 +288,7 @@ void Runtime::Frame(double unscaledSeconds) {
   ProcessDestroys();
   ProcessSceneChange();
   ++time_.frameCount;
+  inFrame_ = false;
 }
 
 void Runtime::RunFrames(int count, double unscaledSeconds) {
@@ -319,7 +321,8 @@ void Runtime::StartRoutine(Component& owner, Routine routine) {
     s->stopped = true;
   }
   if (s->handle.done()) s->stopped = true;
-  s->suspendedFrame = time_.frameCount;
+  // Started between frames, its wait belongs to the frame that just ended.
+  s->suspendedFrame = inFrame_ ? time_.frameCount : time_.frameCount - 1;
   if (!s->stopped) {
     const RoutineWait& w = p.wait;
     s->resumeAt = w.kind == RoutineWait::Kind::RealSeconds ? time_.unscaledTime + w.seconds

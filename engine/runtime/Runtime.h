@@ -172,6 +172,7 @@ class Runtime {
   std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
   int nextListenerId_ = 1;
   bool hasHoles_ = false;
+  bool inFrame_ = false;
 };
 
 // Shorthands for the current runtime.
