@@ -44,7 +44,7 @@ const Template* ReadTemplateRef(const nlohmann::json& value, LoadContext& ctx) {
 }
 
 void ReadPersistentCalls(const nlohmann::json& value, LoadContext& ctx, bool dynamicFloat,
-                         const std::function<void(std::function<void(const nlohmann::json*)>)>& add) {
+                         const std::function<void(Ref<Component>, BoundInvoker)>& add) {
   if (!value.is_array()) ctx.Fail("expected a list of bound calls, got " + value.dump());
   for (const auto& call : value) {
     if (!call.is_object() || !call.contains("target") || !call.contains("component") || !call.contains("method"))
@@ -67,9 +67,7 @@ void ReadPersistentCalls(const nlohmann::json& value, LoadContext& ctx, bool dyn
       for (const auto& c : obj.components())
         if (c->TypeName() == component) found = c.get();
       if (found == nullptr) ctx.Fail("object '" + target + "' has no " + component);
-      Ref<engine::Component> ref(found);
-      add([ref, op, arg, hasArg](const nlohmann::json* dynamicArg) {
-        engine::Component& c = ref.Require();
+      add(Ref<engine::Component>(found), [op, arg, hasArg](engine::Component& c, const nlohmann::json* dynamicArg) {
         op->call(c, hasArg || dynamicArg == nullptr ? arg : *dynamicArg);
       });
     });

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/runtime/Color.h"
@@ -57,9 +58,14 @@ class LoadContext {
   std::vector<std::pair<std::string, std::function<void()>>> deferred_;
 };
 
-// Resolves the calls bound to an event in content; each becomes add(call(arg)).
+// Resolves the calls bound to an event in content. For each, add gets the target and a call
+// that runs the operation on a target (with the dynamic argument, or the bound one).
+using BoundInvoker = std::function<void(Component& target, const nlohmann::json* dynamicArg)>;
 void ReadPersistentCalls(const nlohmann::json& value, LoadContext& ctx, bool dynamicFloat,
-                         const std::function<void(std::function<void(const nlohmann::json*)>)>& add);
+                         const std::function<void(Ref<Component>, BoundInvoker)>& add);
+
+// Maps each original object and component of a copied tree to its copy.
+using CloneMap = std::unordered_map<const Object*, Object*>;
 std::shared_ptr<const Asset> ReadAssetRef(const nlohmann::json& value, LoadContext& ctx);
 const Template* ReadTemplateRef(const nlohmann::json& value, LoadContext& ctx);
 
@@ -90,10 +96,17 @@ struct FieldCodec {
     if constexpr (std::is_enum_v<V>) return static_cast<long long>(v);
     else return v;
   }
+  static void Copy(const V& from, V& to, const CloneMap&) { to = from; }
+};
+
+// Plain values copy as they are; the codecs of references override this.
+template <class V>
+struct PlainCopy {
+  static void Copy(const V& from, V& to, const CloneMap&) { to = from; }
 };
 
 template <>
-struct FieldCodec<std::string> {
+struct FieldCodec<std::string> : PlainCopy<std::string> {
   static void Read(std::string& out, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_string()) ctx.Fail("expected a string, got " + j.dump());
     out = j.get<std::string>();
@@ -111,19 +124,19 @@ void ReadFloats(V& out, const nlohmann::json& j, LoadContext& ctx) {
 }
 
 template <>
-struct FieldCodec<Vec2> {
+struct FieldCodec<Vec2> : PlainCopy<Vec2> {
   static void Read(Vec2& out, const nlohmann::json& j, LoadContext& ctx) { ReadFloats<2>(out, j, ctx); }
   static nlohmann::json Write(const Vec2& v) { return {v.x, v.y}; }
 };
 
 template <>
-struct FieldCodec<Vec3> {
+struct FieldCodec<Vec3> : PlainCopy<Vec3> {
   static void Read(Vec3& out, const nlohmann::json& j, LoadContext& ctx) { ReadFloats<3>(out, j, ctx); }
   static nlohmann::json Write(const Vec3& v) { return {v.x, v.y, v.z}; }
 };
 
 template <>
-struct FieldCodec<Color> {
+struct FieldCodec<Color> : PlainCopy<Color> {
   static void Read(Color& out, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.Fail("expected [r, g, b] or [r, g, b, a], got " + j.dump());
     float c[4] = {1.f, 1.f, 1.f, 1.f};
@@ -154,7 +167,21 @@ struct FieldCodec<std::vector<E>> {
     for (const auto& e : v) a.push_back(FieldCodec<E>::Write(e));
     return a;
   }
+  static void Copy(const std::vector<E>& from, std::vector<E>& to, const CloneMap& map) {
+    to.clear();
+    to.resize(from.size());
+    for (size_t i = 0; i < from.size(); ++i) FieldCodec<E>::Copy(from[i], to[i], map);
+  }
 };
+
+// A reference into the copied tree points at the copy; one outside it stays as it is.
+template <class T>
+Ref<T> Remap(const Ref<T>& from, const CloneMap& map) {
+  T* original = from.get();
+  if (original == nullptr) return nullptr;
+  auto it = map.find(static_cast<const Object*>(original));
+  return it == map.end() ? from : Ref<T>(static_cast<T*>(it->second));
+}
 
 template <class T>
 struct FieldCodec<Ref<T>> {
@@ -183,6 +210,7 @@ struct FieldCodec<Ref<T>> {
     });
   }
   static nlohmann::json Write(const Ref<T>&) { return nullptr; }
+  static void Copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map) { to = Remap(from, map); }
 };
 
 template <class T>
@@ -195,37 +223,48 @@ struct FieldCodec<std::shared_ptr<const T>> {
     if (!out) ctx.Fail("asset " + j.dump() + " is not of the field's type");
   }
   static nlohmann::json Write(const std::shared_ptr<const T>&) { return nullptr; }
+  static void Copy(const std::shared_ptr<const T>& from, std::shared_ptr<const T>& to, const CloneMap&) {
+    to = from;
+  }
 };
 
 template <>
-struct FieldCodec<const Template*> {
+struct FieldCodec<const Template*> : PlainCopy<const Template*> {
   static void Read(const Template*& out, const nlohmann::json& j, LoadContext& ctx) {
     out = j.is_null() ? nullptr : ReadTemplateRef(j, ctx);
   }
   static nlohmann::json Write(const Template* const&) { return nullptr; }
 };
 
-template <>
-struct FieldCodec<Event> {
-  static void Read(Event& out, const nlohmann::json& j, LoadContext& ctx) {
-    ReadPersistentCalls(j, ctx, false, [&out](std::function<void(const nlohmann::json*)> call) {
-      out.AddPersistent([call] { call(nullptr); });
-    });
+template <class... Args>
+struct EventCodec {
+  static nlohmann::json Write(const BasicEvent<Args...>&) { return nullptr; }
+  // Copies the bound calls only; listeners added by code belong to the original.
+  static void Copy(const BasicEvent<Args...>& from, BasicEvent<Args...>& to, const CloneMap& map) {
+    to = BasicEvent<Args...>();
+    for (const auto& b : from.bound()) to.AddBound({Remap(b.target, map), b.call});
   }
-  static nlohmann::json Write(const Event&) { return nullptr; }
 };
 
 template <>
-struct FieldCodec<FloatEvent> {
-  static void Read(FloatEvent& out, const nlohmann::json& j, LoadContext& ctx) {
-    ReadPersistentCalls(j, ctx, true, [&out](std::function<void(const nlohmann::json*)> call) {
-      out.AddPersistent([call](float v) {
-        const nlohmann::json arg = v;
-        call(&arg);
-      });
+struct FieldCodec<Event> : EventCodec<> {
+  static void Read(Event& out, const nlohmann::json& j, LoadContext& ctx) {
+    ReadPersistentCalls(j, ctx, false, [&out](Ref<Component> target, BoundInvoker call) {
+      out.AddBound({std::move(target), [call](Component& c) { call(c, nullptr); }});
     });
   }
-  static nlohmann::json Write(const FloatEvent&) { return nullptr; }
+};
+
+template <>
+struct FieldCodec<FloatEvent> : EventCodec<float> {
+  static void Read(FloatEvent& out, const nlohmann::json& j, LoadContext& ctx) {
+    ReadPersistentCalls(j, ctx, true, [&out](Ref<Component> target, BoundInvoker call) {
+      out.AddBound({std::move(target), [call](Component& c, float v) {
+                      const nlohmann::json arg = v;
+                      call(c, &arg);
+                    }});
+    });
+  }
 };
 
 }  // namespace engine

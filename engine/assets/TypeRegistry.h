@@ -23,6 +23,9 @@ struct FieldInfo {
   std::function<void(Object& obj, const nlohmann::json& value, LoadContext& ctx)> read;
   // The field's current plain value (refs read as null); used for defaults and inspection.
   std::function<nlohmann::json(const Object& obj)> write;
+  // Copies the field from an original to its copy, pointing references into the copied
+  // tree at the copies.
+  std::function<void(const Object& from, Object& to, const CloneMap& map)> copy;
 };
 
 struct OperationInfo {
@@ -72,6 +75,9 @@ class TypeBuilder {
       FieldCodec<M>::Read(static_cast<T&>(obj).*member, v, ctx);
     };
     f.write = [member](const Object& obj) { return FieldCodec<M>::Write(static_cast<const T&>(obj).*member); };
+    f.copy = [member](const Object& from, Object& to, const CloneMap& map) {
+      FieldCodec<M>::Copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
+    };
     Replace(std::move(f));
     return *this;
   }

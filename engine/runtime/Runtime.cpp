@@ -496,6 +496,10 @@ GameObject& Runtime::Instantiate(const Template& tmpl, Transform* parent) {
   return AddTree(ObjectLoader::Build(tmpl, *types_, *resources_), parent);
 }
 
+GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent) {
+  return AddTree(ObjectLoader::Clone(original, *types_), parent);
+}
+
 GameObject& Runtime::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
                                  Transform* parent) {
   auto root = ObjectLoader::Build(tmpl, *types_, *resources_);

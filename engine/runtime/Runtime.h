@@ -93,6 +93,8 @@ class Runtime {
   GameObject& Instantiate(const Template& tmpl, Transform* parent = nullptr);
   GameObject& Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
                           Transform* parent = nullptr);
+  // A copy of a live object and its subtree (see ObjectLoader::Clone), under parent.
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
   // Puts a detached tree under parent (or the active scene's roots) and brings it to life.
   GameObject& AddTree(std::shared_ptr<GameObject> root, Transform* parent);
   // Removes a component or a whole object (with its subtree) at the end of the frame, or

@@ -178,3 +178,44 @@ TEST(TypeDefaults, ReadFromANewInstance) {
 
 }  // namespace
 }  // namespace runtime_tests
+
+namespace runtime_tests {
+namespace {
+
+TEST_F(Widgets, CopiesOfLiveObjectsPointTheirOwnReferencesAtTheirOwnParts) {
+  Load(json::array({ProbeNode("Outside", "out"),
+                    {{"name", "Rig"},
+                     {"layer", 3},
+                     {"tag", "Ground"},
+                     {"components", {{{"type", "Probe"}, {"fields", {{"label", "rig"}, {"other", {{"ref", "Rig/Part"}}}}}}}},
+                     {"children",
+                      {{{"name", "Part"},
+                        {"position", {0, 1, 0}},
+                        {"components", {{{"type", "Probe"}, {"fields", {{"label", "part"}, {"other", {{"ref", "Outside"}}}}}}}}},
+                       ButtonNode("Press", json::array({{{"target", "Rig/Part"}, {"component", "Probe"}, {"method", "Poke"}}}))}}}}));
+  engine::GameObject* rig = t_->rt().activeScene().Find("Rig");
+  engine::GameObject& copy = t_->rt().Instantiate(*rig);
+  EXPECT_EQ(copy.name(), "Rig(Clone)");
+  EXPECT_EQ(copy.layer(), 3);
+  EXPECT_TRUE(copy.CompareTag("Ground"));
+  engine::Transform* part = copy.transform().Find("Part");
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->localPosition(), engine::Vec3(0, 1, 0));
+  auto* rigProbe = copy.GetComponent<Probe>();
+  EXPECT_EQ(rigProbe->label, "rig");
+  EXPECT_EQ(rigProbe->other.get(), &part->gameObject());                              // inside: the copy
+  EXPECT_EQ(part->gameObject().GetComponent<Probe>()->other.get(), t_->rt().activeScene().Find("Outside"));  // outside: kept
+  EXPECT_EQ(Journal(), (J{"rig:Awake", "rig:OnEnable", "part:Awake", "part:OnEnable"}));
+  Journal().clear();
+  copy.transform().Find("Press")->gameObject().GetComponent<engine::Button>()->Click();
+  t_->rt().activeScene().Find("Rig/Press")->GetComponent<engine::Button>()->Click();
+  EXPECT_EQ(Journal(), (J{"part:Poke", "part:Poke"}));
+  t_->rt().Destroy(rig);
+  t_->Frames(1);
+  Journal().clear();
+  copy.transform().Find("Press")->gameObject().GetComponent<engine::Button>()->Click();
+  EXPECT_EQ(Journal(), (J{"part:Poke"}));  // the copy's button calls the copy's part
+}
+
+}  // namespace
+}  // namespace runtime_tests
