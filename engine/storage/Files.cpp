@@ -79,12 +79,17 @@ std::filesystem::path TempNameFor(const std::filesystem::path& file) {
                                       static_cast<long>(::getpid()), counter.fetch_add(1));
 }
 
+// fsyncs the folder; returns 0 or an errno.
+int TrySyncFolder(const std::filesystem::path& folder) {
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return errno;
+  return FsyncRetrying(dir.get());
+}
+
 }  // namespace
 
 void SyncFolder(const std::filesystem::path& folder) {
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) throw FileError(folder, "open the folder", Reason(errno));
-  if (const int error = FsyncRetrying(dir.get()); error != 0) {
+  if (const int error = TrySyncFolder(folder); error != 0) {
     throw FileError(folder, "sync the folder", Reason(error));
   }
 }
@@ -118,7 +123,10 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
     throw FileError(file, "write", Reason(error));
   }
   // Without this the rename itself may be lost on power loss, bringing back the old file.
-  SyncFolder(FolderOf(file));
+  if (const int error = TrySyncFolder(FolderOf(file)); error != 0) {
+    throw FileError(file, "write", "the new content is in place but its folder cannot be synced: " +
+                                       Reason(error));
+  }
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/runtime/Log.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/backend/Sqlite.h"
 
 namespace engine {
@@ -60,6 +61,13 @@ std::unique_ptr<SaveGameStore> SaveGameStore::Open(const std::filesystem::path& 
   } catch (const sqlite::Error& e) {
     throw StoreError(file,
                      fmt::format("cannot open save game store {}: {}", file.string(), e.what()));
+  }
+  // SQLite syncs the WAL on each save but never the folder, which holds the name of a file just
+  // created (or put in place of a broken one); one fsync here keeps that name across a power loss.
+  try {
+    SyncFolder(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+  } catch (const FileError& e) {
+    throw StoreError(file, fmt::format("cannot open save game store {}: {}", file.string(), e.what()));
   }
   return std::unique_ptr<SaveGameStore>(new SaveGameStore(std::move(impl)));
 }

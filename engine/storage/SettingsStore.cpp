@@ -56,8 +56,11 @@ struct SettingsStore::Impl {
   std::unique_ptr<sqlite::Statement> upsert;
   std::unique_ptr<sqlite::Statement> markFlush;
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values;
-  // Set since the last PowerLoss flush, so possibly not yet on the disk.
-  bool unsynced = false;
+  // Possibly not all on the disk yet. True from the start: a killed process may have left
+  // writes in the WAL that only the OS holds.
+  bool unsynced = true;
+  // A new file's name lives in the folder, which needs its own fsync; once is enough.
+  bool folderSynced = false;
 
   // Reads every row into `values`. Rows this version cannot read (a type from a later version)
   // are left in the file and skipped.
@@ -151,16 +154,20 @@ struct SettingsStore::Impl {
     // for the price of a single fsync. (A checkpoint would cost two fsyncs plus rewriting the
     // pages into the database file; FULL on every Set would cost an fsync per Set.)
     try {
-      db->Exec("PRAGMA synchronous=FULL");
-      try {
-        markFlush->Run();
-      } catch (...) {
-        db->Exec("PRAGMA synchronous=NORMAL");
-        throw;
+      if (!folderSynced) {
+        SyncFolder(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+        folderSynced = true;
       }
+      db->Exec("PRAGMA synchronous=FULL");
+      markFlush->Run();
       db->Exec("PRAGMA synchronous=NORMAL");
-    } catch (const sqlite::Error& e) {
+    } catch (const std::exception& e) {
       markFlush->Reset();
+      try {
+        db->Exec("PRAGMA synchronous=NORMAL");
+      } catch (const sqlite::Error&) {
+        // Only makes later Sets slower; the flush error below is what matters.
+      }
       throw StoreError(file, fmt::format("settings store {}: cannot flush to the disk ({})",
                                          file.string(), e.what()));
     }
@@ -184,8 +191,6 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
   auto impl = std::make_unique<Impl>();
   impl->file = file;
   impl->durability = durability;
-  std::error_code ec;
-  const bool existed = std::filesystem::exists(file, ec);
   impl->db = sqlite::OpenRecovering(file, "settings store",
                                     [&](sqlite::Connection& c) { impl->Prepare(c); });
   try {
@@ -199,14 +204,6 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
         "ON CONFLICT(id) DO UPDATE SET count = count + 1");
   } catch (const sqlite::Error& e) {
     throw StoreError(file, fmt::format("cannot open settings store {}: {}", file.string(), e.what()));
-  }
-  if (!existed && durability == Durability::PowerLoss) {
-    // A new file's name lives in the folder; make sure it outlasts a power loss too.
-    try {
-      SyncFolder(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
-    } catch (const FileError& e) {
-      log::Warning("settings store {}: {}", file.string(), e.what());
-    }
   }
   return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
 }
