@@ -1,5 +1,9 @@
 #include "game/profile/SaveRecords.h"
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "engine/assets/TypeRegistry.h"
 
 namespace game {
@@ -8,6 +12,26 @@ namespace {
 template <class J, class T>
 void Take(const J& j, const char* name, T& out) {
   if (auto it = j.find(name); it != j.end()) out = it->template get<T>();
+}
+
+// Counts and amounts are written as whole 32-bit numbers, and only those are read back: the
+// library's own conversion would truncate 2.5 and wrap 3000000000 silently, and turning a
+// float beyond the int range into an int is undefined.
+template <class J>
+void Take(const J& j, const char* name, int& out) {
+  auto it = j.find(name);
+  if (it == j.end()) return;
+  bool fits = false;
+  if (it->is_number_unsigned()) {
+    fits = it->template get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+  } else if (it->is_number_integer()) {
+    const auto v = it->template get<int64_t>();
+    fits = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+  }
+  if (!fits)
+    throw nlohmann::json::type_error::create(302, std::string(name) + " must be a whole 32-bit number, not " +
+                                                      it->dump(), nullptr);
+  out = static_cast<int>(it->template get<int64_t>());
 }
 
 }  // namespace
