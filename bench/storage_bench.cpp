@@ -1,7 +1,8 @@
 // What the storage costs per call: a settings write under each durability, the fsynced file
 // rewrite they are measured against, a save, and a cached read. Each case times every iteration
 // on its own and reports the median and the 99th percentile in microseconds (p50_us, p99_us),
-// since the tail is what shows up as a hitch in a frame. Files go to a temp folder under /tmp.
+// since the tail is what shows up as a hitch in a frame (p999_us and max_us show the rare WAL
+// checkpoints). Files go to a temp folder under /tmp.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -55,6 +56,7 @@ class Samples {
     };
     state_.counters["p50_us"] = at(0.50);
     state_.counters["p99_us"] = at(0.99);
+    state_.counters["p999_us"] = at(0.999);
     state_.counters["max_us"] = us_.back();
   }
   Samples(const Samples&) = delete;
