@@ -42,7 +42,6 @@ inline constexpr int kNotInitialized = 1;
 inline constexpr int kNoAdAvailable = 2;
 inline constexpr int kAnotherAdShowing = 3;
 inline constexpr int kNoInterstitialLoaded = 4;
-inline constexpr int kScriptedFailure = 99;
 }  // namespace ad_error
 
 struct AdEvent {

@@ -28,7 +28,7 @@ void HouseAdService::Init(std::string_view appKey) {
 bool HouseAdService::IsRewardedVideoAvailable() const { return initialized_; }
 
 // Reports why a new advertisement cannot go on screen, if it cannot.
-bool HouseAdService::Showing(AdEventKind failKind, std::string_view placement) {
+bool HouseAdService::RefuseWhileShowing(AdEventKind failKind, std::string_view placement) {
   if (!overlay_) return false;
   log::Info("ads: \"{}\" not shown: another advertisement is on screen", placement);
   events_.Post(AdEvent::Failed(failKind, placement,
@@ -43,7 +43,7 @@ void HouseAdService::ShowRewardedVideo(std::string_view placement) {
                                  {ad_error::kNotInitialized, "the ad service is not initialized"}));
     return;
   }
-  if (Showing(AdEventKind::RewardedVideoShowFailed, placement)) return;
+  if (RefuseWhileShowing(AdEventKind::RewardedVideoShowFailed, placement)) return;
   overlay_ = AdOverlay{AdOverlayKind::RewardedVideo, std::string(placement), 0,
                        settings_.rewardedVideoSeconds, settings_.rewardedCloseButtonSeconds <= 0,
                        false};
@@ -71,7 +71,7 @@ void HouseAdService::ShowInterstitial(std::string_view placement) {
                                  {ad_error::kNoInterstitialLoaded, "no interstitial is loaded"}));
     return;
   }
-  if (Showing(AdEventKind::InterstitialShowFailed, placement)) return;
+  if (RefuseWhileShowing(AdEventKind::InterstitialShowFailed, placement)) return;
   interstitialReady_ = false;
   overlay_ = AdOverlay{AdOverlayKind::Interstitial, std::string(placement), 0,
                        settings_.interstitialSeconds, true, false};

@@ -2,17 +2,18 @@
 // Keys and settings of the outside services, read from assets/config/services.json. Keys live
 // only there, never in code, and are never logged in full (see MaskSecret).
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "engine/runtime/Errors.h"
 
 namespace engine::services {
 
 // services.json is missing, unreadable, or lacks a member; the message names the file and the
-// member.
-class ConfigError : public std::runtime_error {
+// member. It is content that cannot be loaded, so it is a ContentError.
+class ConfigError : public ContentError {
  public:
-  using std::runtime_error::runtime_error;
+  using ContentError::ContentError;
 };
 
 // How the shipped house-ad service plays its advertisements.

@@ -8,6 +8,15 @@
 
 namespace engine::services {
 
+void ServiceHub::Update(float unscaledSeconds) {
+  if (houseAds) houseAds->Advance(unscaledSeconds);
+  Pump();
+}
+
+void ServiceHub::Pump() {
+  if (ads) ads->Pump();
+}
+
 ServiceHub MakeLocalServices(const ServiceConfig& config, const std::filesystem::path& dataFolder) {
   ServiceHub hub;
   hub.config = config;

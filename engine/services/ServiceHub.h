@@ -25,10 +25,12 @@ struct ServiceHub {
   // advances; null when another ad service is plugged in.
   HouseAdService* houseAds = nullptr;
 
-  // Once per frame on the main thread: delivers the services' queued events.
-  void Pump() {
-    if (ads) ads->Pump();
-  }
+  // Once per frame on the main thread, with the frame's real (unscaled) time: plays the house
+  // overlay on, then delivers the services' queued events, so an advertisement that ends this
+  // frame reports it this frame. Runs at any time scale, 0 included.
+  void Update(float unscaledSeconds);
+  // Only delivers the queued events.
+  void Pump();
 };
 
 // The services the game ships with: house ads, analytics lines in

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <system_error>
 
 #include "engine/runtime/Log.h"
 

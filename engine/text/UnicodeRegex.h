@@ -9,6 +9,7 @@
 
 namespace engine::text {
 
+// Copies share nothing; a moved-from expression may only be assigned to or destroyed.
 class UnicodeRegex {
  public:
   // Compiles the pattern; an invalid one throws std::invalid_argument with ICU's reason and the

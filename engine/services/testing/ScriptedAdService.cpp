@@ -4,7 +4,7 @@
 
 namespace engine::services::testing {
 namespace {
-const AdError kScripted{ad_error::kScriptedFailure, "scripted failure"};
+const AdError kScripted{kScriptedFailure, "scripted failure"};
 }  // namespace
 
 void ScriptedAdService::ValidateIntegration() { calls_.Add("ValidateIntegration()"); }

@@ -11,6 +11,9 @@
 
 namespace engine::services::testing {
 
+// The error code of every scripted failure.
+inline constexpr int kScriptedFailure = 99;
+
 enum class RewardedOutcome {
   Completes,    // opened, started, ended, rewarded, closed
   ClosesEarly,  // opened, started, closed: no reward

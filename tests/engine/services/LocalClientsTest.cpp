@@ -123,6 +123,22 @@ TEST(ServiceHubTest, LocalServicesAreTheShippedOnes) {
   EXPECT_NE(dynamic_cast<LocalAppServices*>(hub.appServices.get()), nullptr);
 }
 
+TEST(ServiceHubTest, UpdatePlaysTheOverlayAndDeliversItsEventsInTheSameFrame) {
+  test::TempDir data;
+  ServiceConfig config = LoadServiceConfig(test::AssetsRoot());
+  ServiceHub hub = MakeLocalServices(config, data.path());
+  std::vector<AdEventKind> kinds;
+  hub.ads->AddListener([&](const AdEvent& e) { kinds.push_back(e.kind); });
+  hub.ads->Init(config.adAppKey);
+  hub.ads->ShowRewardedVideo("AD_DAILY");
+  hub.Update(config.houseAds.rewardedVideoSeconds / 2);
+  EXPECT_THAT(kinds, ElementsAre(AdEventKind::RewardedVideoAvailabilityChanged,
+                                 AdEventKind::RewardedVideoOpened, AdEventKind::RewardedVideoStarted));
+  kinds.clear();
+  hub.Update(config.houseAds.rewardedVideoSeconds / 2);
+  EXPECT_THAT(kinds, ElementsAre(AdEventKind::RewardedVideoEnded, AdEventKind::RewardedVideoRewarded));
+}
+
 TEST(ServiceHubTest, StartingEveryServiceNeverLogsAKeyInFull) {
   test::TempDir data;
   ServiceConfig config = LoadServiceConfig(test::AssetsRoot());

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 
 #include "tests/engine/services/TestFiles.h"
 
@@ -64,14 +64,25 @@ TEST_F(ServiceConfigTest, ReadsEveryMember) {
   EXPECT_EQ(c.houseAds.rewardAmount, 20);
 }
 
+// Whether text has the form of the template: 'h' a lower-case hexadecimal digit, 'U' an
+// upper-case letter or a digit, anything else itself.
+bool HasForm(const std::string& text, const std::string& form) {
+  if (text.size() != form.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    bool ok = form[i] == 'h'   ? std::isdigit(c) || (c >= 'a' && c <= 'f')
+              : form[i] == 'U' ? std::isdigit(c) || std::isupper(c)
+                               : text[i] == form[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
 TEST_F(ServiceConfigTest, ShippedSettingsHaveTheServicesForms) {
   ServiceConfig c = LoadServiceConfig(test::AssetsRoot());
-  EXPECT_TRUE(std::regex_match(c.adAppKey, std::regex("[0-9a-f]{8}"))) << MaskSecret(c.adAppKey);
-  EXPECT_TRUE(std::regex_match(c.attributionKey, std::regex("[A-Z0-9]{32}")))
-      << MaskSecret(c.attributionKey);
-  EXPECT_TRUE(std::regex_match(
-      c.pushAppId, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
-      << MaskSecret(c.pushAppId);
+  EXPECT_TRUE(HasForm(c.adAppKey, "hhhhhhhh")) << MaskSecret(c.adAppKey);
+  EXPECT_TRUE(HasForm(c.attributionKey, std::string(32, 'U'))) << MaskSecret(c.attributionKey);
+  EXPECT_TRUE(HasForm(c.pushAppId, "hhhhhhhh-hhhh-hhhh-hhhh-hhhhhhhhhhhh")) << MaskSecret(c.pushAppId);
 }
 
 class MissingMemberTest : public ServiceConfigTest,
