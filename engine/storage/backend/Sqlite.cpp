@@ -161,13 +161,13 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
 
 bool AnyExists(const std::filesystem::path& file) {
   std::error_code ec;
-  for (std::string_view suffix : {"", "-wal", "-shm"}) {
+  for (std::string_view suffix : {"", "-wal", "-shm", "-journal"}) {
     if (std::filesystem::exists(WithSuffix(file, suffix), ec)) return true;
   }
   return false;
 }
 
-// Moves the file and its -wal/-shm aside, keeping them together under a name not yet taken,
+// Moves the file and its -wal/-shm (or rollback -journal) aside, keeping them together under a name not yet taken,
 // so that SQLite can still open the copy (with its WAL) to look at later. The WAL goes first:
 // a fresh database must never meet the old WAL, which SQLite would replay into it.
 std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view what) {
@@ -180,7 +180,7 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_v
     }
     target = WithSuffix(file, fmt::format(".corrupt.{}", n));
   }
-  for (std::string_view suffix : {"-wal", "-shm", ""}) {
+  for (std::string_view suffix : {"-wal", "-journal", "-shm", ""}) {
     const std::filesystem::path from = WithSuffix(file, suffix);
     std::error_code ec;
     if (!std::filesystem::exists(from, ec)) continue;
