@@ -48,6 +48,8 @@ Runtime::Runtime(RuntimeOptions options)
   if (options.registerTypes) options.registerTypes(*types_);
   resources_ = std::make_unique<Resources>(ResolveAssetsRoot(options.assetsRoot), *types_);
   EnsureFolder(dataFolder_);
+  if (const int stale = RemoveLeftoverTempFiles(dataFolder_); stale > 0)
+    log::Info("removed {} unfinished temporary file(s) from {}", stale, dataFolder_.string());
   settings_ = SettingsStore::Open(dataFolder_ / "settings.db");
   saves_ = SaveGameStore::Open(dataFolder_ / "savegames.db");
   services_ = options.makeServices

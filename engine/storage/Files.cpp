@@ -184,4 +184,16 @@ void EnsureFolder(const std::filesystem::path& folder) {
   }
 }
 
+int RemoveLeftoverTempFiles(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 2 || name[0] != '.' || name.find(".tmp-") == std::string::npos) continue;
+    std::error_code rm;
+    if (entry.is_regular_file(rm) && std::filesystem::remove(entry.path(), rm)) ++removed;
+  }
+  return removed;
+}
+
 }  // namespace engine

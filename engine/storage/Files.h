@@ -37,6 +37,10 @@ std::filesystem::path DefaultDataFolder();
 // something that is not a folder is in the way.
 void EnsureFolder(const std::filesystem::path& folder);
 
+// Removes the ".<name>.tmp-*" files a killed writer left in `folder` (not its subfolders).
+// Call it at start-up, before anything writes there. Returns how many it removed.
+int RemoveLeftoverTempFiles(const std::filesystem::path& folder);
+
 // fsyncs `folder` so that files created or renamed in it survive a power loss.
 void SyncFolder(const std::filesystem::path& folder);
 

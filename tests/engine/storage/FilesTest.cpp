@@ -70,6 +70,19 @@ TEST(WriteFileAtomically, MissingFolderThrowsNamingTheFile) {
   ExpectFileError([&] { WriteFileAtomically(file, "x"); }, file);
 }
 
+TEST(RemoveLeftoverTempFiles, RemovesOnlyWhatAKilledWriterLeft) {
+  TempFolder dir;
+  RawWrite(dir.path() / ".CurrentMission.json.tmp-123-4", "{\"half");
+  RawWrite(dir.path() / "CurrentMission.json", "{}");
+  RawWrite(dir.path() / ".hidden", "keep");
+  RawWrite(dir.path() / "notes.tmp-1", "keep: not hidden");
+  EXPECT_EQ(RemoveLeftoverTempFiles(dir.path()), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / ".CurrentMission.json.tmp-123-4"));
+  for (const char* kept : {"CurrentMission.json", ".hidden", "notes.tmp-1"})
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / kept)) << kept;
+  EXPECT_EQ(RemoveLeftoverTempFiles(dir.path() / "missing"), 0);
+}
+
 TEST(ReadWholeFile, ReadsExactBytes) {
   TempFolder folder;
   const auto file = folder / "data.bin";
