@@ -173,6 +173,16 @@ std::string FormatNumber(double value) { return FormatGeneral(value, 15); }
 
 std::string FormatNumber(float value) { return FormatGeneral(value, 7); }
 
+std::string FormatNumber(long long value) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::string out = ToUtf8(Current().plain.formatInt(static_cast<int64_t>(value), status), status);
+  if (U_FAILURE(status)) {
+    ReportIcuFailure(status);
+    return FormatInt(value);
+  }
+  return out;
+}
+
 std::string FormatInt(long long value) { return std::to_string(value); }
 
 }  // namespace engine::text

@@ -6,6 +6,7 @@
 // SetCulture swaps them without locking.
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine::text {
 
@@ -30,6 +31,16 @@ std::string FormatMoney(long long value);
 // "0.10000000149011612").
 std::string FormatNumber(double value);
 std::string FormatNumber(float value);
+// Whole numbers in the general format: all digits, no grouping, the culture's minus sign.
+std::string FormatNumber(long long value);
+// Any other integer type, so that FormatNumber(3) is not ambiguous between float and double.
+template <class Int>
+  requires(std::is_integral_v<Int> && !std::is_same_v<Int, bool> && !std::is_same_v<Int, long long>)
+std::string FormatNumber(Int value) {
+  static_assert(sizeof(Int) < sizeof(long long) || std::is_signed_v<Int>,
+                "unsigned 64-bit values do not fit FormatNumber(long long)");
+  return FormatNumber(static_cast<long long>(value));
+}
 
 // Plain decimal digits with a leading '-' when negative, the same in every culture.
 std::string FormatInt(long long value);

@@ -121,11 +121,12 @@ TEST_P(EarlyCloseTest, ClosedBeforeTheEndNeverPays) {
     EXPECT_THAT(PumpKinds(), IsEmpty());
   }
   ads.Advance(100);
-  if (GetParam().closes)
+  if (GetParam().closes) {
     EXPECT_THAT(PumpKinds(), IsEmpty()) << "a closed video finished later";
-  else
+  } else {
     EXPECT_THAT(PumpKinds(), ElementsAre(K::RewardedVideoEnded, K::RewardedVideoRewarded))
         << "pressing the hidden close button stopped the video";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, EarlyCloseTest,

@@ -123,6 +123,30 @@ INSTANTIATE_TEST_SUITE_P(Cultures, FloatNumberTest,
                                            FloatCase{"de_DE", 1.5f, "1,5"},
                                            FloatCase{"de_DE", 100.0f, "100"}));
 
+struct WholeCase {
+  const char* culture;
+  long long value;
+  const char* expected;
+};
+
+class WholeNumberTest : public CultureTest, public ::testing::WithParamInterface<WholeCase> {};
+
+TEST_P(WholeNumberTest, AllDigitsWithTheCulturesMinus) {
+  SetCulture(GetParam().culture);
+  EXPECT_EQ(FormatNumber(GetParam().value), GetParam().expected);
+  if (GetParam().value >= INT_MIN && GetParam().value <= INT_MAX) {
+    EXPECT_EQ(FormatNumber(static_cast<int>(GetParam().value)), GetParam().expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cultures, WholeNumberTest,
+                         ::testing::Values(WholeCase{"en_US", 25000, "25000"},
+                                           WholeCase{"de_DE", -1234567, "-1234567"},
+                                           WholeCase{"sv_SE", -5, "\u22125"},
+                                           // Beyond a double's exact range, every digit stays.
+                                           WholeCase{"en_US", 9007199254740993LL,
+                                                     "9007199254740993"}));
+
 TEST_F(CultureTest, IntegersIgnoreTheCulture) {
   for (const char* culture : {"en_US", "de_DE", "sv_SE", "ar_EG"}) {
     SetCulture(culture);
