@@ -34,6 +34,14 @@ void Take(const J& j, const char* name, int& out) {
   out = static_cast<int>(it->template get<int64_t>());
 }
 
+// A record is a JSON object; anything else is of the wrong kind rather than an empty record
+// (a lookup in a number or a list finds no member, so it would read as all defaults).
+void RequireObject(const nlohmann::json& j, const char* record) {
+  if (!j.is_object())
+    throw nlohmann::json::type_error::create(302, std::string(record) + " must be a JSON object, not " +
+                                                      j.type_name(), nullptr);
+}
+
 }  // namespace
 
 void to_json(nlohmann::ordered_json& j, const MissionParameters& m) {
@@ -49,6 +57,7 @@ void to_json(nlohmann::ordered_json& j, const MissionParameters& m) {
 }
 
 void from_json(const nlohmann::json& j, MissionParameters& m) {
+  RequireObject(j, "MissionParameters");
   Take(j, "destination", m.destination);
   Take(j, "type", m.type);
   Take(j, "passangers", m.passangers);
@@ -64,6 +73,7 @@ void to_json(nlohmann::json& j, const Mission& m) {
 }
 
 void from_json(const nlohmann::json& j, Mission& m) {
+  RequireObject(j, "Mission");
   Take(j, "pathIndex", m.pathIndex);
   Take(j, "rewardCoin", m.rewardCoin);
   Take(j, "rewardExp", m.rewardExp);
@@ -80,6 +90,7 @@ void to_json(nlohmann::ordered_json& j, const PlayerData& p) {
 }
 
 void from_json(const nlohmann::json& j, PlayerData& p) {
+  RequireObject(j, "PlayerData");
   Take(j, "currentCoin", p.currentCoin);
   Take(j, "currentCash", p.currentCash);
   Take(j, "currentExp", p.currentExp);
@@ -92,7 +103,10 @@ void to_json(nlohmann::ordered_json& j, const PlaneData& p) {
   j["ownedPlanes"] = p.ownedPlanes;
 }
 
-void from_json(const nlohmann::json& j, PlaneData& p) { Take(j, "ownedPlanes", p.ownedPlanes); }
+void from_json(const nlohmann::json& j, PlaneData& p) {
+  RequireObject(j, "PlaneData");
+  Take(j, "ownedPlanes", p.ownedPlanes);
+}
 
 void to_json(nlohmann::ordered_json& j, const Initialization& i) {
   j = nlohmann::ordered_json::object();
@@ -102,6 +116,7 @@ void to_json(nlohmann::ordered_json& j, const Initialization& i) {
 }
 
 void from_json(const nlohmann::json& j, Initialization& i) {
+  RequireObject(j, "Initialization");
   Take(j, "isInitialized", i.isInitialized);
   if (auto it = j.find("player"); it != j.end()) from_json(*it, i.player);
   if (auto it = j.find("plane"); it != j.end()) from_json(*it, i.plane);

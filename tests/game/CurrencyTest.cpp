@@ -249,9 +249,22 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"GermanCash", "de_DE", "CASH", -5000, "100.000", "0", "0", "1"},
         // Experience and level are plain digits, never grouped.
         BarCase{"ExpUngrouped", "en_US", "EXP", 1000, "100,000", "5,000", "1000", "1"},
-        BarCase{"LevelUp", "de_DE", "EXP", 1200, "150.000", "10.000", "200", "2"},
-        BarCase{"UnknownKindStillRefreshes", "en_US", "GEMS", 1, "100,000", "5,000", "0", "1"}),
+        BarCase{"LevelUp", "de_DE", "EXP", 1200, "150.000", "10.000", "200", "2"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CurrencyBarRefresh, AnUnknownKindStillRefreshes) {
+  CultureGuard culture("en_US");
+  testing_support::TestRuntime t;
+  t.rt().LoadSceneNow(kMenuScene);
+  // Changed behind the menu's back: the bar still shows the old balance.
+  engine::settings().SetInt(keys::PlayerCoins, 777);
+  const auto coins = [&] { return t.rt().FindObject("Canvas/Currency/Coins")->GetComponent<engine::Text>()->text; };
+  ASSERT_EQ(coins(), "100,000");
+
+  SceneCurrencyManager(t.rt(), "Canvas/Menu").UpdateCurrency("GEMS", 1);
+
+  EXPECT_EQ(coins(), "777");
+}
 
 TEST(CurrencyBarStart, ShowsTheFirstRunProfileWhenTheMenuOpens) {
   CultureGuard culture("en_US");

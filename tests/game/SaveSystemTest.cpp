@@ -8,6 +8,7 @@
 
 #include "engine/storage/Files.h"
 #include "engine/storage/SaveGameStore.h"
+#include "engine/storage/StoreError.h"
 #include "game/profile/SaveSystem.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -181,6 +182,17 @@ TEST(LevelMissionEntries, SavingAgainReplacesTheEntry) {
   EXPECT_FALSE(engine::saves().Load<game::Mission>(SaveSystem::MissionEntry(3)).isLocked);
 }
 
+TEST(LevelMissionEntries, AnEntryThatIsNotAMissionIsAnError) {
+  testing_support::TestRuntime t;
+  const nlohmann::json notMissions[] = {5, nlohmann::json::array(), "Mission", nullptr, {{"pathIndex", 2.5}},
+                                        {{"isLocked", 1}}};
+  for (const auto& value : notMissions) {
+    SCOPED_TRACE(value.dump());
+    engine::saves().SaveJson(SaveSystem::MissionEntry(0), value);
+    EXPECT_THROW(engine::saves().Load<game::Mission>(SaveSystem::MissionEntry(0)), engine::StoreError);
+  }
+}
+
 TEST(ProfileFiles, PlayerDataRoundTripsWithoutADefaultPlane) {
   testing_support::TestRuntime t;
   SaveSystem::SavePlayerData(100000, -5, INT32_MAX, 3);
@@ -231,6 +243,29 @@ TEST(ProfileFiles, UnreadableFilesAreErrorsNamingTheFile) {
     } catch (const game::SaveRecordError& e) {
       EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(ProfileRecords, InitializationRoundTripsWithItsNestedRecords) {
+  game::Initialization in;
+  in.isInitialized = true;
+  in.player = {1, 2, 3, 4, "Wrenlet"};
+  in.plane.ownedPlanes = {"Wrenlet", "Bluewing"};
+  const nlohmann::ordered_json written = in;
+
+  const auto out = nlohmann::json::parse(written.dump()).get<game::Initialization>();
+  EXPECT_TRUE(out.isInitialized);
+  EXPECT_EQ(out.player.currentCoin, 1);
+  EXPECT_EQ(out.player.currentLvl, 4);
+  EXPECT_EQ(out.player.defaultPlane, "Wrenlet");
+  EXPECT_EQ(out.plane.ownedPlanes, in.plane.ownedPlanes);
+}
+
+TEST(ProfileRecords, NestedRecordsOfTheWrongKindAreErrors) {
+  for (const char* text : {R"({"player":5})", R"({"player":[]})", R"({"plane":"Wrenlet"})",
+                           R"({"plane":{"ownedPlanes":"Wrenlet"}})", R"({"player":{"currentLvl":1e12}})"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(nlohmann::json::parse(text).get<game::Initialization>(), nlohmann::json::exception);
   }
 }
 
