@@ -1,0 +1,198 @@
+#pragma once
+// Rigid-body physics as the game sees it: bodies, colliders (any of them can be a trigger
+// volume), wheels, ray casts and the contact reports the runtime delivers after each step.
+//
+// The world steps inside the runtime's fixed step, after FixedUpdate. Contacts are then
+// delivered, in the engine's way, to the components of both objects concerned: the
+// collider's own object and, when the collider belongs to a rigid body on another object,
+// that body's object too.
+//   OnTriggerEnter/OnTriggerExit(Collider& other)   once when an overlap with a trigger begins
+//                                                   and ends (a trigger never pushes)
+//   OnCollisionEnter(const Collision&)              once when two solid colliders start to touch
+// Layers 0..31 carry names (config/layers) and a layer-to-layer collision matrix
+// (config/physics): pairs of layers that ignore each other neither collide nor trigger.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Math.h"
+#include "engine/runtime/Ref.h"
+
+namespace engine {
+
+class GameObject;
+class Collider;
+class Rigidbody;
+class TypeRegistry;
+
+// What a collision report says about the other side.
+struct Collision {
+  Collider* collider = nullptr;        // the other collider
+  GameObject* gameObject = nullptr;    // its rigid body's object, or its own object without one
+  Rigidbody* rigidbody = nullptr;      // the other rigid body, or none
+  int layer = 0;                       // layer of gameObject
+  Vec3 impulse{0.f};                   // total impulse the solver applied at the contact
+  Vec3 relativeVelocity{0.f};
+  Vec3 point{0.f};                     // first contact point, world space
+};
+
+struct RaycastHit {
+  Vec3 point{0.f};
+  Vec3 normal{0.f};
+  float distance = 0.f;
+  Collider* collider = nullptr;
+};
+
+namespace layers {
+// Bit mask of the named layers (unknown names add nothing).
+uint32_t GetMask(std::initializer_list<std::string_view> names);
+inline constexpr uint32_t kAll = 0xffffffffu;
+}  // namespace layers
+
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+class PhysicsWorld;
+
+// ---------------------------------------------------------------- bodies
+
+class Rigidbody : public Component {
+ public:
+  float mass = 1.f;
+  float drag = 0.f;         // linear damping per second
+  float angularDrag = 0.05f;
+  bool useGravity = true;   // the world's gravity, (0, -9.81, 0)
+  bool isKinematic = false; // moved only by its transform and MovePosition/MoveRotation
+
+  Vec3 velocity() const;
+  void SetVelocity(const Vec3& v);
+  Vec3 angularVelocity() const;  // radians per second, world space
+  void SetAngularVelocity(const Vec3& w);
+  Vec3 centerOfMass() const { return centerOfMass_; }  // local to the body's object
+  void SetCenterOfMass(const Vec3& local);
+  void SetMass(float m);
+  void SetUseGravity(bool on);
+  void SetKinematic(bool on);
+
+  Vec3 position() const;  // the body's world position (its object's)
+  Quat rotation() const;
+
+  // Continuous force or torque for the coming step (cleared after each step).
+  void AddForce(const Vec3& worldForce, ForceMode mode = ForceMode::Force);
+  void AddRelativeForce(const Vec3& localForce, ForceMode mode = ForceMode::Force);
+  void AddTorque(const Vec3& worldTorque, ForceMode mode = ForceMode::Force);
+  void AddRelativeTorque(const Vec3& localTorque, ForceMode mode = ForceMode::Force);
+  // Moves the body to position during the next step, sweeping through the world (contacts on
+  // the way are reported), unlike setting the transform, which teleports.
+  void MovePosition(const Vec3& worldPosition);
+  void MoveRotation(const Quat& worldRotation);
+  // Recomputes the inertia tensor from the body's colliders.
+  void ResetInertiaTensor();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  static void Register(TypeRegistry& types);
+
+ private:
+  friend class PhysicsWorld;
+  Vec3 centerOfMass_{0.f};
+  void* handle_ = nullptr;  // the backend's body
+};
+
+// ---------------------------------------------------------------- colliders
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  Vec3 center{0.f};  // offset in the object's frame
+
+  // The rigid body this collider moves with (on its object or an ancestor), or none.
+  Rigidbody* attachedRigidbody() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  friend class PhysicsWorld;
+  void* handle_ = nullptr;  // the backend's shape or object
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1.f, 1.f, 1.f};
+  static void Register(TypeRegistry& types);
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  static void Register(TypeRegistry& types);
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.f;
+  int direction = 1;  // axis of the capsule: 0 x, 1 y, 2 z
+  static void Register(TypeRegistry& types);
+};
+
+// A static triangle mesh, given in content as vertices and triangle indices.
+class MeshCollider : public Collider {
+ public:
+  std::vector<Vec3> vertices;
+  std::vector<int> triangles;  // three indices per triangle
+  static void Register(TypeRegistry& types);
+};
+
+// A height field over the x/z plane: rows × columns samples spread over size.x by size.z,
+// heights in world units, origin at the object's position (its first sample).
+class TerrainCollider : public Collider {
+ public:
+  int rows = 2;
+  int columns = 2;
+  Vec3 size{100.f, 0.f, 100.f};
+  std::vector<float> heights;  // rows × columns, row-major along z then x
+  static void Register(TypeRegistry& types);
+};
+
+struct JointSpring {
+  float spring = 0.f;
+  float damper = 0.f;
+  float targetPosition = 0.f;
+};
+
+// A wheel: a ray-cast suspension under its object, pushing its rigid body up and driving it.
+class WheelCollider : public Collider {
+ public:
+  float mass = 20.f;
+  float radius = 0.5f;
+  float suspensionDistance = 0.3f;
+  JointSpring suspensionSpring{35000.f, 4500.f, 0.5f};
+  float motorTorque = 0.f;
+  float brakeTorque = 0.f;
+
+  bool isGrounded() const { return grounded_; }
+  // Where the wheel touches the ground, when it does.
+  bool GetGroundHit(RaycastHit& hit) const;
+  static void Register(TypeRegistry& types);
+
+ private:
+  friend class PhysicsWorld;
+  bool grounded_ = false;
+  RaycastHit groundHit_;
+};
+
+// ---------------------------------------------------------------- queries
+
+namespace physics {
+// Casts a ray against the colliders on the layers of mask (triggers are ignored). On a hit
+// fills hit (when given) with the nearest one.
+bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask = layers::kAll,
+             RaycastHit* hit = nullptr);
+// Registers the physics components with content.
+void RegisterTypes(TypeRegistry& types);
+}  // namespace physics
+
+}  // namespace engine
