@@ -1,9 +1,6 @@
 #include "engine/runtime/EngineTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
-#include "engine/input/Joystick.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/Presentation.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -15,9 +12,6 @@ void RegisterEngineTypes(TypeRegistry& types) {
   Button::Register(types);
   Slider::Register(types);
   LayoutGroup::Register(types);
-  Joystick::Register(types);
-  physics::RegisterTypes(types);
-  render::RegisterTypes(types);
 }
 
 }  // namespace engine

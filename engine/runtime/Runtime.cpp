@@ -6,7 +6,6 @@
 #include "engine/assets/ObjectLoader.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TypeRegistry.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/EngineTypes.h"
 #include "engine/runtime/Errors.h"
 #include "engine/services/ServiceHub.h"
@@ -48,9 +47,6 @@ Runtime::Runtime(RuntimeOptions options)
   RegisterEngineTypes(*types_);
   if (options.registerTypes) options.registerTypes(*types_);
   resources_ = std::make_unique<Resources>(ResolveAssetsRoot(options.assetsRoot), *types_);
-  physics_ = std::make_unique<PhysicsWorld>(LoadPhysicsSettings(*resources_));
-  if (const auto inputFile = resources_->FileOf("config/input"); std::filesystem::exists(inputFile))
-    input_.LoadDefinitions(inputFile.string());
   EnsureFolder(dataFolder_);
   if (const int stale = RemoveLeftoverTempFiles(dataFolder_); stale > 0)
     log::Info("removed {} unfinished temporary file(s) from {}", stale, dataFolder_.string());
@@ -266,8 +262,7 @@ void Runtime::Frame(double unscaledSeconds) {
   const double frameStart = time_.time;
   const double frameEnd = frameStart + scaled;
 
-  services_->Update(static_cast<float>(unscaledSeconds));
-  input_.BeginFrame(static_cast<float>(unscaledSeconds));
+  services_->Pump();
   MergeNewComponents();
   RunPendingStarts();
   MergeNewComponents();
@@ -280,7 +275,6 @@ void Runtime::Frame(double unscaledSeconds) {
     time_.time = time_.fixedTime;
     ++time_.fixedStepCount;
     ForEachRunning(&Component::FixedUpdate, "FixedUpdate");
-    physics_->Step(time_.fixedDeltaTime);
     if (physicsStep_) physicsStep_(time_.fixedDeltaTime);
     MergeNewComponents();
     RunPendingStarts();

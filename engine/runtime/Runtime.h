@@ -4,7 +4,7 @@
 // (clock, random generator, resources, stores, outside services).
 //
 // One frame, in order:
-//   services and input advance; pending Starts; fixed steps (each: FixedUpdate, physics step and its contact callbacks)
+//   pending Starts; fixed steps (each: FixedUpdate, physics step and its contact callbacks)
 //   as many as the scaled clock holds; pending Starts; Update; routines; LateUpdate;
 //   deferred destroys; scene change.
 #include <filesystem>
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/Input.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
@@ -28,7 +27,6 @@ class TypeRegistry;
 class Resources;
 class Template;
 class SettingsStore;
-class PhysicsWorld;
 class SaveGameStore;
 namespace services {
 struct ServiceHub;
@@ -67,8 +65,6 @@ class Runtime {
   SettingsStore& settings() { return *settings_; }
   SaveGameStore& saves() { return *saves_; }
   services::ServiceHub& services() { return *services_; }
-  PhysicsWorld& physics() { return *physics_; }
-  Input& input() { return input_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
   // The data folder as the game builds file names from it: no trailing separator.
   std::string persistentDataPath() const;
@@ -76,7 +72,6 @@ class Runtime {
   // ---- Frame loop
   void Frame(double unscaledSeconds);
   void RunFrames(int count, double unscaledSeconds = 1.0 / 60.0);
-  // An extra hook run after each physics step (tests use it to watch steps).
   void SetPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
   // Tells every component that the app went to the background (true) or came back (false).
   void SendApplicationPause(bool paused);
@@ -164,8 +159,6 @@ class Runtime {
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<SaveGameStore> saves_;
   std::unique_ptr<services::ServiceHub> services_;
-  std::unique_ptr<PhysicsWorld> physics_;
-  Input input_;
 
   std::unique_ptr<Scene> activeScene_;
   std::unique_ptr<Scene> persistentScene_;
@@ -193,8 +186,6 @@ inline Resources& resources() { return Runtime::Current().resources(); }
 inline SettingsStore& settings() { return Runtime::Current().settings(); }
 inline SaveGameStore& saves() { return Runtime::Current().saves(); }
 inline services::ServiceHub& serviceHub() { return Runtime::Current().services(); }
-inline PhysicsWorld& physics() { return Runtime::Current().physics(); }
-inline Input& input() { return Runtime::Current().input(); }
 inline Scene& activeScene() { return Runtime::Current().activeScene(); }
 inline std::string persistentDataPath() { return Runtime::Current().persistentDataPath(); }
 inline void Destroy(Object* object, double delaySeconds = 0.0) {
