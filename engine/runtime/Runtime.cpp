@@ -262,7 +262,7 @@ void Runtime::Frame(double unscaledSeconds) {
   const double frameStart = time_.time;
   const double frameEnd = frameStart + scaled;
 
-  services_->Pump();
+  services_->Update(static_cast<float>(unscaledSeconds));
   MergeNewComponents();
   RunPendingStarts();
   MergeNewComponents();
