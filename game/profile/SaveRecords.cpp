@@ -29,8 +29,8 @@ void Take(const J& j, const char* name, int& out) {
     fits = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
   }
   if (!fits)
-    throw nlohmann::json::type_error::create(302, std::string(name) + " must be a whole 32-bit number, not " +
-                                                      it->dump(), nullptr);
+    throw nlohmann::json::type_error::create(
+        302, std::string(name) + " must be a whole 32-bit number, not " + it->dump(), nullptr);
   out = static_cast<int>(it->template get<int64_t>());
 }
 
@@ -38,8 +38,8 @@ void Take(const J& j, const char* name, int& out) {
 // (a lookup in a number or a list finds no member, so it would read as all defaults).
 void RequireObject(const nlohmann::json& j, const char* record) {
   if (!j.is_object())
-    throw nlohmann::json::type_error::create(302, std::string(record) + " must be a JSON object, not " +
-                                                      j.type_name(), nullptr);
+    throw nlohmann::json::type_error::create(
+        302, std::string(record) + " must be a JSON object, not " + j.type_name(), nullptr);
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         CreditCase{"ExpEqualToTheCapStays", {0, 0, 900, 1}, {{"EXP", 100}}, {0, 0, 1000, 1}},
         CreditCase{"ExpReachesTheCapInSteps", {0, 0, 0, 1}, {{"EXP", 500}, {"EXP", 500}}, {0, 0, 1000, 1}},
         CreditCase{"ExpAboveTheCapLevelsUpWithABonus", {10, 20, 900, 1}, {{"EXP", 101}}, {50010, 5020, 1, 2}},
-        CreditCase{"OneCreditRaisesOneLevelAndKeepsTheRest", {0, 0, 0, 1}, {{"EXP", 2500}}, {50000, 5000, 1500, 2}},
+        CreditCase{
+            "OneCreditRaisesOneLevelAndKeepsTheRest", {0, 0, 0, 1}, {{"EXP", 2500}}, {50000, 5000, 1500, 2}},
         CreditCase{"ZeroExpLevelsUpAgainWhenTheRestIsAboveTheCap",
                    {0, 0, 0, 1},
                    {{"EXP", 2500}, {"EXP", 0}},
@@ -95,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         CreditCase{"CoinsWrapAtTheTop", {INT_MAX, 0, 0, 1}, {{"COIN", 1}}, {INT_MIN, 0, 0, 1}},
         CreditCase{"CashWrapsAtTheBottom", {0, INT_MIN, 0, 1}, {{"CASH", -1}}, {0, INT_MAX, 0, 1}},
         CreditCase{"ExpWrapsBelowTheCap", {0, 0, INT_MAX, 1}, {{"EXP", 1}}, {0, 0, INT_MIN, 1}},
-        CreditCase{"LevelUpBonusWraps", {INT_MAX - 9999, INT_MAX, 1000, INT_MAX}, {{"EXP", 1}},
+        CreditCase{"LevelUpBonusWraps",
+                   {INT_MAX - 9999, INT_MAX, 1000, INT_MAX},
+                   {{"EXP", 1}},
                    {INT_MIN + 40000, INT_MIN + 4999, 1, INT_MIN}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -137,7 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         PurchaseCase{"CoinsExactlyEnough", {10000, 50, 0, 1}, 10000, "COIN", "SCC", {0, 50, 0, 1}},
         PurchaseCase{"CoinsOneShort", {9999, 50000, 0, 1}, 10000, "COIN", "ERR", {9999, 50000, 0, 1}},
         PurchaseCase{"CashExactlyEnough", {10, 5000, 0, 1}, 5000, "CASH", "SCC", {10, 0, 0, 1}},
-        PurchaseCase{"CashOneShortWhatever The Coins", {1000000, 4999, 0, 1}, 5000, "CASH", "ERR",
+        PurchaseCase{"CashOneShortWhatever The Coins",
+                     {1000000, 4999, 0, 1},
+                     5000,
+                     "CASH",
+                     "ERR",
                      {1000000, 4999, 0, 1}},
         PurchaseCase{"ExpIsNotACurrency", {1000, 1000, 900, 1}, 100, "EXP", "Error", {1000, 1000, 900, 1}},
         PurchaseCase{"KindsAreCaseSensitive", {1000, 1000, 0, 1}, 100, "coin", "Error", {1000, 1000, 0, 1}},
@@ -221,7 +228,8 @@ class CurrencyBar : public testing::TestWithParam<BarCase> {
  protected:
   static std::string Label(engine::Runtime& rt, const char* name) {
     engine::GameObject* o = rt.FindObject(std::string("Canvas/Currency/") + name);
-    if (o == nullptr || o->GetComponent<engine::Text>() == nullptr) return "<no label " + std::string(name) + ">";
+    if (o == nullptr || o->GetComponent<engine::Text>() == nullptr)
+      return "<no label " + std::string(name) + ">";
     return o->GetComponent<engine::Text>()->text;
   }
 };
@@ -243,13 +251,12 @@ TEST_P(CurrencyBar, ShowsTheBalancesAfterEachChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cultures, CurrencyBar,
-    testing::Values(
-        BarCase{"EnglishCoins", "en_US", "COIN", 50000, "150,000", "5,000", "0", "1"},
-        BarCase{"GermanCoins", "de_DE", "COIN", 50000, "150.000", "5.000", "0", "1"},
-        BarCase{"GermanCash", "de_DE", "CASH", -5000, "100.000", "0", "0", "1"},
-        // Experience and level are plain digits, never grouped.
-        BarCase{"ExpUngrouped", "en_US", "EXP", 1000, "100,000", "5,000", "1000", "1"},
-        BarCase{"LevelUp", "de_DE", "EXP", 1200, "150.000", "10.000", "200", "2"}),
+    testing::Values(BarCase{"EnglishCoins", "en_US", "COIN", 50000, "150,000", "5,000", "0", "1"},
+                    BarCase{"GermanCoins", "de_DE", "COIN", 50000, "150.000", "5.000", "0", "1"},
+                    BarCase{"GermanCash", "de_DE", "CASH", -5000, "100.000", "0", "0", "1"},
+                    // Experience and level are plain digits, never grouped.
+                    BarCase{"ExpUngrouped", "en_US", "EXP", 1000, "100,000", "5,000", "1000", "1"},
+                    BarCase{"LevelUp", "de_DE", "EXP", 1200, "150.000", "10.000", "200", "2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CurrencyBarRefresh, AnUnknownKindStillRefreshes) {
@@ -258,7 +265,9 @@ TEST(CurrencyBarRefresh, AnUnknownKindStillRefreshes) {
   t.rt().LoadSceneNow(kMenuScene);
   // Changed behind the menu's back: the bar still shows the old balance.
   engine::settings().SetInt(keys::PlayerCoins, 777);
-  const auto coins = [&] { return t.rt().FindObject("Canvas/Currency/Coins")->GetComponent<engine::Text>()->text; };
+  const auto coins = [&] {
+    return t.rt().FindObject("Canvas/Currency/Coins")->GetComponent<engine::Text>()->text;
+  };
   ASSERT_EQ(coins(), "100,000");
 
   SceneCurrencyManager(t.rt(), "Canvas/Menu").UpdateCurrency("GEMS", 1);
@@ -270,7 +279,9 @@ TEST(CurrencyBarStart, ShowsTheFirstRunProfileWhenTheMenuOpens) {
   CultureGuard culture("en_US");
   testing_support::TestRuntime t;
   t.rt().LoadSceneNow(kMenuScene);
-  const auto text = [&](const char* path) { return t.rt().FindObject(path)->GetComponent<engine::Text>()->text; };
+  const auto text = [&](const char* path) {
+    return t.rt().FindObject(path)->GetComponent<engine::Text>()->text;
+  };
   EXPECT_EQ(text("Canvas/Currency/Coins"), "100,000");
   EXPECT_EQ(text("Canvas/Currency/Cash"), "5,000");
   EXPECT_EQ(text("Canvas/Currency/Exp"), "0");

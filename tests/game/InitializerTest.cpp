@@ -39,7 +39,7 @@ TEST(FirstRun, WritesTheStartingProfileOnce) {
     std::string_view key;
     int value;
   } expected[] = {
-      {keys::PlayerCoins, 100000}, {keys::PlayerCash, 5000}, {keys::PlayerLevel, 1},
+      {keys::PlayerCoins, 100000}, {keys::PlayerCash, 5000},   {keys::PlayerLevel, 1},
       {keys::PlayerExp, 0},        {keys::CurrentMission, -1}, {keys::init, 1},
   };
   for (const auto& e : expected) {
@@ -124,7 +124,9 @@ struct NameCase {
   const char* planeName;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.assetName << '"'; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << '"' << c.assetName << '"';
+}
 
 class CatalogueName : public testing::TestWithParam<NameCase> {};
 
@@ -139,15 +141,14 @@ TEST_P(CatalogueName, IsTheAssetNameWithoutEngine) {
   EXPECT_EQ(game::plane_paths::PlaneNameOf(GetParam().assetName), GetParam().planeName);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, CatalogueName,
-    testing::Values(NameCase{"X-Engine", "X"}, NameCase{"X", "X"}, NameCase{"A-EngineB-Engine", "AB"},
-                    NameCase{"-Engine-Engine", ""},
-                    // Removal is one pass over the name: what the removal joins stays.
-                    NameCase{"X-En-Enginegine", "X-Engine"},
-                    // Only the exact text "-Engine" goes.
-                    NameCase{"XEngine", "XEngine"}, NameCase{"X-engine", "X-engine"},
-                    NameCase{"Engine-X", "Engine-X"}));
+INSTANTIATE_TEST_SUITE_P(Names, CatalogueName,
+                         testing::Values(NameCase{"X-Engine", "X"}, NameCase{"X", "X"},
+                                         NameCase{"A-EngineB-Engine", "AB"}, NameCase{"-Engine-Engine", ""},
+                                         // Removal is one pass over the name: what the removal joins stays.
+                                         NameCase{"X-En-Enginegine", "X-Engine"},
+                                         // Only the exact text "-Engine" goes.
+                                         NameCase{"XEngine", "XEngine"}, NameCase{"X-engine", "X-engine"},
+                                         NameCase{"Engine-X", "Engine-X"}));
 
 struct EmptyCatalogueCase {
   const char* name;
@@ -202,11 +203,11 @@ TEST_P(FirstRunProgression, IsWrittenForThePlaneSelectedAtThatMoment) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Selection, FirstRunProgression,
-    testing::Values(ProgressionCase{"NothingSelected", nullptr, "MissionProgression"},
-                    ProgressionCase{"PlaneSelected", "Bluewing", "BluewingMissionProgression"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Selection, FirstRunProgression,
+                         testing::Values(ProgressionCase{"NothingSelected", nullptr, "MissionProgression"},
+                                         ProgressionCase{"PlaneSelected", "Bluewing",
+                                                         "BluewingMissionProgression"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The shipped catalogue.
 class RealCatalogue : public testing::Test {
@@ -236,9 +237,11 @@ TEST_F(RealCatalogue, ListsEveryPlaneDearestFirst) {
   EXPECT_EQ(CatalogueSize(engine::settings()), static_cast<int>(all.size()));
   for (size_t i = 1; i < entries.size(); ++i)
     EXPECT_GE(entries[i - 1]->coinPrice, entries[i]->coinPrice) << "entries " << i - 1 << " and " << i;
-  const int dearest = std::max_element(all.begin(), all.end(), [](const auto& a, const auto& b) {
-                        return a->coinPrice < b->coinPrice;
-                      })->get()->coinPrice;
+  const int dearest =
+      std::max_element(all.begin(), all.end(),
+                       [](const auto& a, const auto& b) { return a->coinPrice < b->coinPrice; })
+          ->get()
+          ->coinPrice;
   EXPECT_EQ(entries.front()->coinPrice, dearest);
 }
 

@@ -51,9 +51,8 @@ TEST_F(CurrentJobFile, IsOneCompactObjectWithTheMembersInOrder) {
   SaveSystem::SaveMission(PassengerJob());
 
   EXPECT_EQ(SaveSystem::CurrentMissionPath(), t.rt().persistentDataPath() + "/CurrentMission.json");
-  EXPECT_EQ(RawRead(File()),
-            R"({"destination":"Port Alder","type":"Passengers","passangers":120,"cargo":0,)"
-            R"("rewardType":"COIN","rewardCoin":25000,"rewardCash":0,"rewardExp":300})");
+  EXPECT_EQ(RawRead(File()), R"({"destination":"Port Alder","type":"Passengers","passangers":120,"cargo":0,)"
+                             R"("rewardType":"COIN","rewardCoin":25000,"rewardCash":0,"rewardExp":300})");
 }
 
 TEST_F(CurrentJobFile, RoundTripsEveryField) {
@@ -78,9 +77,8 @@ TEST_F(CurrentJobFile, SecondSaveReplacesTheFirstCompletely) {
   SaveSystem::SaveMission(CargoJob());
 
   EXPECT_EQ(SaveSystem::LoadMission(), CargoJob());
-  EXPECT_EQ(RawRead(File()),
-            R"({"destination":"Ny","type":"Cargo","passangers":0,"cargo":40,)"
-            R"("rewardType":"CASH","rewardCoin":0,"rewardCash":900,"rewardExp":75})");
+  EXPECT_EQ(RawRead(File()), R"({"destination":"Ny","type":"Cargo","passangers":0,"cargo":40,)"
+                             R"("rewardType":"CASH","rewardCoin":0,"rewardCash":900,"rewardExp":75})");
 }
 
 TEST_F(CurrentJobFile, EachLoadIsAFreshRecord) {
@@ -124,9 +122,8 @@ TEST_P(UnreadableJob, IsASaveRecordErrorNamingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, UnreadableJob,
-                         testing::Values("", "{", "not json", R"({"destination":"A"} trailing)",
-                                         "[1,2]", "42", "null", R"({"passangers":"many"})",
-                                         R"({"destination":7})",
+                         testing::Values("", "{", "not json", R"({"destination":"A"} trailing)", "[1,2]",
+                                         "42", "null", R"({"passangers":"many"})", R"({"destination":7})",
                                          // Counts are whole 32-bit numbers.
                                          R"({"passangers":2.5})", R"({"rewardCoin":1.5e300})",
                                          R"({"cargo":3000000000})", R"({"rewardExp":-2147483649})"));
@@ -155,7 +152,8 @@ TEST(LevelMissionEntries, TwentyRoundTripAndTheTwentyFirstIsMissing) {
   testing_support::TempFolder data;
   {
     testing_support::TestRuntime t(DataIn(data.path()));
-    for (int i = 0; i < 20; ++i) engine::saves().Save<game::Mission>(SaveSystem::MissionEntry(i), LevelMission(i));
+    for (int i = 0; i < 20; ++i)
+      engine::saves().Save<game::Mission>(SaveSystem::MissionEntry(i), LevelMission(i));
     for (int i = 0; i < 20; ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(engine::saves().Load<game::Mission>(SaveSystem::MissionEntry(i)), LevelMission(i));
@@ -184,8 +182,8 @@ TEST(LevelMissionEntries, SavingAgainReplacesTheEntry) {
 
 TEST(LevelMissionEntries, AnEntryThatIsNotAMissionIsAnError) {
   testing_support::TestRuntime t;
-  const nlohmann::json notMissions[] = {5, nlohmann::json::array(), "Mission", nullptr, {{"pathIndex", 2.5}},
-                                        {{"isLocked", 1}}};
+  const nlohmann::json notMissions[] = {5,       nlohmann::json::array(), "Mission",
+                                        nullptr, {{"pathIndex", 2.5}},    {{"isLocked", 1}}};
   for (const auto& value : notMissions) {
     SCOPED_TRACE(value.dump());
     engine::saves().SaveJson(SaveSystem::MissionEntry(0), value);

@@ -54,7 +54,7 @@ void PrintTo(const Numbers& n, std::ostream* os) {
 }
 
 Numbers Of(const game::PlaneParameters& p) {
-  return {p.seatCapacity, p.enginePower, p.fuelCapacity, p.fuelConsumption, p.cargoCapacity,
+  return {p.seatCapacity, p.enginePower, p.fuelCapacity, p.fuelConsumption,   p.cargoCapacity,
           p.rating,       p.coinPrice,   p.cashPrice,    p.hangarCameraOffset};
 }
 
