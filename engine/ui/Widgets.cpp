@@ -37,14 +37,34 @@ void Image::Register(TypeRegistry& types) {
       .Field("fillAmount", &Image::fillAmount_);
 }
 
-bool Button::Click() {
+bool Button::Fire(Event& event, const char* name) {
   if (!interactable || !isActiveAndEnabled()) return false;
-  runtime().Call(*this, "onClick", [this] { onClick.Invoke(); });
+  runtime().Call(*this, name, [&event] { event.Invoke(); });
+  return true;
+}
+
+bool Button::Click() { return Fire(onClick, "onClick"); }
+
+bool Button::PointerDown() {
+  if (!Fire(onPointerDown, "onPointerDown")) return false;
+  pressed_ = true;
+  return true;
+}
+
+// A release always gets through while the button is held, so a control never sticks.
+bool Button::PointerUp() {
+  if (!pressed_) return false;
+  pressed_ = false;
+  runtime().Call(*this, "onPointerUp", [this] { onPointerUp.Invoke(); });
   return true;
 }
 
 void Button::Register(TypeRegistry& types) {
-  types.Component<Button>("Button").Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+  types.Component<Button>("Button")
+      .Field("interactable", &Button::interactable)
+      .Field("onClick", &Button::onClick)
+      .Field("onPointerDown", &Button::onPointerDown)
+      .Field("onPointerUp", &Button::onPointerUp);
 }
 
 float Slider::Clamp(float v) const {

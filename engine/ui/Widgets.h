@@ -56,12 +56,23 @@ class Button : public Component {
  public:
   bool interactable = true;
   Event onClick;
+  // Held controls (the attitude buttons) act while the finger is down: these fire when it
+  // goes down and when it comes up again (or slides off the button).
+  Event onPointerDown;
+  Event onPointerUp;
 
   // A press by the player (or a test): runs the click listeners when the button is shown
   // and interactable. Returns whether it ran them.
   bool Click();
+  bool PointerDown();
+  bool PointerUp();
+  bool pressed() const { return pressed_; }
 
   static void Register(TypeRegistry& types);
+
+ private:
+  bool Fire(Event& event, const char* name);
+  bool pressed_ = false;
 };
 
 class Slider : public Component {

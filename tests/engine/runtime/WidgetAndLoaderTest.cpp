@@ -219,3 +219,27 @@ TEST_F(Widgets, CopiesOfLiveObjectsPointTheirOwnReferencesAtTheirOwnParts) {
 
 }  // namespace
 }  // namespace runtime_tests
+
+namespace runtime_tests {
+namespace {
+
+TEST_F(Widgets, HeldButtonsReportDownAndUpAndAReleaseNeverSticks) {
+  Load(json::array({ProbeNode("Target", "t"),
+                    {{"name", "Hold"},
+                     {"components",
+                      {{{"type", "Button"},
+                        {"fields",
+                         {{"onPointerDown", json::array({{{"target", "Target"}, {"component", "Probe"}, {"method", "PokeWith"}, {"arg", 1}}})},
+                          {"onPointerUp", json::array({{{"target", "Target"}, {"component", "Probe"}, {"method", "PokeWith"}, {"arg", 0}}})}}}}}}}}));
+  auto* b = On<engine::Button>("Hold");
+  EXPECT_FALSE(b->PointerUp());  // not held: nothing to release
+  EXPECT_TRUE(b->PointerDown());
+  EXPECT_TRUE(b->pressed());
+  b->interactable = false;       // disabled while held: the release still arrives
+  EXPECT_TRUE(b->PointerUp());
+  EXPECT_FALSE(b->PointerDown());
+  EXPECT_EQ(Journal(), (J{"t:Poke1", "t:Poke0"}));
+}
+
+}  // namespace
+}  // namespace runtime_tests
