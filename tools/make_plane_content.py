@@ -4,9 +4,11 @@
 graphics template (airplanes/graphics/<name>-Graphics).
 
 The numbers live here, in one table, so the catalogue stays consistent; run it again after
-changing them. The templates carry the structure the game relies on: Stats on the engine
-root, the centre-of-mass marker as its third child, "WheelColliders" with one object per
-wheel, and a graphics root whose second child is hidden wherever the plane is shown.
+changing them. The templates carry the structure the game relies on: a rigid body, Stats and the gear
+animators' setup on the engine root, the centre-of-mass marker as its third child,
+"WheelColliders" with one object per wheel, the five named body colliders with their crash
+detectors, two gear animators, the lights, a ground sensor that streams terrain detail, and
+a graphics root whose second child is hidden wherever the plane is shown.
 """
 import json
 import pathlib
@@ -41,21 +43,64 @@ def parameters(p):
 
 
 def engine_template(p):
+    """The plane's physical parts, sized from its camera size h: length L = h / 6."""
     name, size = p[0], p[9]
-    half = size / 4.0
-    wheel = lambda n, pos: {"name": n, "position": pos}
+    L = size / 6.0
+    r = lambda v: round(v, 3)
+
+    def box(obj_name, pos, dims, detect=True):
+        comps = [{"type": "BoxCollider", "fields": {"size": [r(d) for d in dims]}}]
+        if detect:
+            comps.append({"type": "CollisionDetection"})
+        return {"name": obj_name, "layer": 3, "position": [r(v) for v in pos], "components": comps}
+
+    def wheel(obj_name, pos):
+        return {"name": obj_name, "layer": 3, "position": [r(v) for v in pos],
+                "components": [{"type": "WheelCollider", "fields": {
+                    "radius": r(0.04 * L), "suspensionDistance": r(0.02 * L)}}]}
+
+    def light(obj_name, pos, color):
+        return {"name": obj_name, "layer": 3, "position": [r(v) for v in pos],
+                "components": [{"type": "Light", "enabled": False,
+                                "fields": {"kind": 1, "color": color, "range": r(3 * L)}}]}
+
+    gear_y = -0.2 * L
     return {"template": {
         "name": name + "-Engine",
         "layer": 3,
-        "components": [{"type": "Stats"}],
+        "components": [
+            {"type": "Rigidbody", "fields": {"mass": 1500, "drag": 0.5, "angularDrag": 4}},
+            {"type": "Stats"},
+            {"type": "AnimatorSetup"},
+        ],
         "children": [
-            {"name": "Fuselage", "layer": 3},
-            {"name": "Wings", "layer": 3},
+            {"name": "Body", "layer": 3, "children": [
+                box("BodyCollider1", [0, 0, 0.33 * L], [0.12 * L, 0.12 * L, 0.34 * L]),
+                box("BodyCollider2", [0, 0, 0], [0.12 * L, 0.12 * L, 0.33 * L]),
+                box("BodyCollider3", [0, 0.02 * L, -0.33 * L], [0.1 * L, 0.12 * L, 0.34 * L]),
+            ]},
+            {"name": "Wings", "layer": 3, "children": [
+                box("WingRight", [0.25 * L, 0, 0.02 * L], [0.38 * L, 0.03 * L, 0.15 * L]),
+                box("WingLeft", [-0.25 * L, 0, 0.02 * L], [0.38 * L, 0.03 * L, 0.15 * L]),
+            ]},
             {"name": "CenterOfMass", "position": [0.0, 0.0, 0.0]},
-            {"name": "WheelColliders", "children": [
-                wheel("NoseWheel", [0.0, -0.5, half]),
-                wheel("LeftWheel", [-half / 2, -0.5, -half / 4]),
-                wheel("RightWheel", [half / 2, -0.5, -half / 4]),
+            {"name": "WheelColliders", "layer": 3, "children": [
+                wheel("NoseWheel", [0, gear_y, 0.3 * L]),
+                wheel("LeftWheel", [-0.12 * L, gear_y, -0.05 * L]),
+                wheel("RightWheel", [0.12 * L, gear_y, -0.05 * L]),
+            ]},
+            {"name": "Gear", "layer": 3, "children": [
+                {"name": "FrontGear", "layer": 3, "components": [{"type": "Animator", "fields": {"state": "Opened"}}]},
+                {"name": "MainGear", "layer": 3, "components": [{"type": "Animator", "fields": {"state": "Opened"}}]},
+            ]},
+            {"name": "Lights", "layer": 3, "children": [
+                light("NavLightLeft", [-0.44 * L, 0, 0], [1, 0.1, 0.1]),
+                light("NavLightRight", [0.44 * L, 0, 0], [0.1, 1, 0.1]),
+                light("LandingLight", [0, -0.05 * L, 0.45 * L], [1, 1, 0.9]),
+            ]},
+            {"name": "GroundSensor", "layer": 9, "components": [
+                {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 1500}},
+                {"type": "DynamicGroundEnable"},
             ]},
         ]}}
 

@@ -1,0 +1,405 @@
+#!/usr/bin/env python3
+"""Writes the flight scene (scenes/Flight) and the world templates it streams in: the city
+model "City", the fast-travel goal rings "Cities/Prefabs/Goals", the level courses
+"Missions/Mission1".."Mission5" and the terrain details "Terrains/<tile>".
+
+World scale: planes are a few units long and fly at about 30 units a second at full
+throttle; neighbouring cities lie 3,400 to 4,200 units apart, one to three minutes of flight.
+Layers: 3 the plane, 6 "Asphalt" (the ground probe), 7 obstacles, 8 landing surfaces,
+9 the plane's ground sensor.
+"""
+import json
+import math
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
+
+CITIES = [  # name, x, z, runway heading (degrees)
+    ("Alderport", 0, 0, 0),
+    ("Brinmoor", 3500, 800, 90),
+    ("Caskwell", 6800, -400, 0),
+    ("Duneholt", 1200, 3800, 180),
+    ("Emberly", 4600, 4200, 90),
+    ("Fernhollow", 8000, 3600, 270),
+]
+TILE = 2000
+TILES_X = range(-1, 5)  # x from -2000 to 10000
+TILES_Z = range(-1, 3)  # z from -2000 to 6000
+LEVEL_SPAWN = (-1200, 60, 4800)
+RUNWAY_LENGTH = 400
+RUNWAY_WIDTH = 24
+
+
+def r(v):
+    return round(v, 3)
+
+
+def write(path, doc):
+    f = ROOT / (path + ".json")
+    f.parent.mkdir(parents=True, exist_ok=True)
+    f.write_text(json.dumps(doc, indent=1) + "\n")
+
+
+def obj(name, pos=None, rot=None, comps=None, children=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    if pos is not None:
+        o["position"] = [r(v) for v in pos]
+    if rot is not None:
+        o["rotation"] = [r(v) for v in rot]
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def box(size, trigger=False, center=None):
+    f = {"size": [r(v) for v in size]}
+    if trigger:
+        f["isTrigger"] = True
+    if center:
+        f["center"] = center
+    return {"type": "BoxCollider", "fields": f}
+
+
+def ref(path, component=None):
+    d = {"ref": path}
+    if component:
+        d["component"] = component
+    return d
+
+
+def call(target, component, method, arg=None):
+    c = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+# ---------------------------------------------------------------- world
+
+def city_object(name, x, z, heading):
+    h = math.radians(heading)
+    fwd = (math.sin(h), math.cos(h))
+    right = (math.cos(h), -math.sin(h))
+
+    def along(d, side=0.0, y=0.0):
+        return (x + fwd[0] * d + right[0] * side, y, z + fwd[1] * d + right[1] * side)
+
+    start = along(-RUNWAY_LENGTH / 2 + 30, 0, 0.85)
+    anchors = [
+        obj("WorldPosition", pos=(x, 0, z)),
+        obj("SpawnPosition", pos=start, rot=(0, heading, 0)),
+        obj("FlightSpawnPosition", pos=along(RUNWAY_LENGTH, 0, 80), rot=(0, heading, 0)),
+        obj("FastTravelPosition", pos=along(-900, 0, 60), rot=(0, heading, 0)),
+        obj("JobStation", pos=along(-RUNWAY_LENGTH / 2 - 60, 0, 6)),
+        obj("DestinationMarker", pos=along(0, 60, 2)),
+    ]
+    runway = obj("Runway", pos=(x, -0.5, z), rot=(0, heading, 0), layer="Landing",
+                 comps=[box((RUNWAY_WIDTH, 1, RUNWAY_LENGTH))],
+                 children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt",
+                               comps=[box((RUNWAY_WIDTH, 0.1, RUNWAY_LENGTH))])])
+    masts = [obj("Mast%d" % i, pos=along(side_d, side, 40), layer="Obstacles",
+                 comps=[box((4, 80, 4))])
+             for i, (side_d, side) in enumerate([(RUNWAY_LENGTH, 160), (-RUNWAY_LENGTH, -150), (0, -260)])]
+    hangar = obj("Hangar", pos=along(-60, 70, 8), rot=(0, heading, 0),
+                 comps=[box((40, 16, 30)), {"type": "DamageControl"}])
+    return obj(name, comps=[
+        {"type": "City", "fields": {
+            "CityName": name,
+            "worldPosition": ref("Cities/%s/WorldPosition" % name),
+            "spawnPosition": ref("Cities/%s/SpawnPosition" % name),
+            "flightSpawnPosition": ref("Cities/%s/FlightSpawnPosition" % name),
+            "fastTravelPosition": ref("Cities/%s/FastTravelPosition" % name),
+            "jobStation": ref("Cities/%s/JobStation" % name),
+            "destinationMarker": ref("Cities/%s/DestinationMarker" % name),
+            "minimapPosition": [r(x / 20.0), r(z / 20.0), 0]}},
+        box((1600, 600, 1600), trigger=True, center=[x, 150, z])],
+        children=anchors + [runway, hangar] + masts)
+
+
+def tile_name(i, j):
+    return "Tile_%d_%d" % (i, j)
+
+
+def ground():
+    tiles = []
+    for i in TILES_X:
+        for j in TILES_Z:
+            cx, cz = i * TILE + TILE / 2, j * TILE + TILE / 2
+            tiles.append(obj(tile_name(i, j), pos=(cx, -1, cz), tag="Ground", comps=[box((TILE, 2, TILE))]))
+    return obj("Ground", children=tiles)
+
+
+def hills():
+    spots = [(1800, 1600, 120), (5200, 1900, 160), (2900, 2600, 90), (7400, 1500, 140), (600, 5600, 110)]
+    return obj("Hills", children=[
+        obj("Hill%d" % k, pos=(x, hgt / 2, z), layer="Obstacles", comps=[box((260, hgt, 260))])
+        for k, (x, z, hgt) in enumerate(spots)])
+
+
+# ---------------------------------------------------------------- HUD
+
+def rect(anchor, pos, size, pivot=None):
+    return {"type": "UIRect", "fields": {"anchorMin": anchor, "anchorMax": anchor,
+                                         "pivot": pivot or anchor, "anchoredPosition": pos, "sizeDelta": size}}
+
+
+def label(name, anchor, pos, text, size=(320, 56), font=36):
+    return obj(name, comps=[rect(anchor, pos, list(size)),
+                            {"type": "Text", "fields": {"text": text, "fontSize": font, "alignment": 1}}])
+
+
+def button(name, anchor, pos, caption, on_click=None, down=None, up=None, size=(150, 110), active=True):
+    fields = {}
+    if on_click:
+        fields["onClick"] = on_click
+    if down:
+        fields["onPointerDown"] = down
+    if up:
+        fields["onPointerUp"] = up
+    o = obj(name, comps=[rect(anchor, pos, list(size)), {"type": "Image", "fields": {"color": [0.1, 0.12, 0.18, 0.75]}},
+                         {"type": "Button", "fields": fields}],
+            children=[label("Caption", [0.5, 0.5], [0, 0], caption, size=size, font=30)])
+    if not active:
+        o["active"] = False
+    return o
+
+
+def panel(name, anchor, pos, size, children, active=True, color=(0, 0, 0, 0)):
+    o = obj(name, comps=[rect(anchor, pos, list(size)), {"type": "Image", "fields": {"color": list(color), "raycastTarget": False}}],
+            children=children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+FC = "Plane"
+UI = "Canvas/HUD"
+
+
+def fc(method, arg=None):
+    return [call(FC, "FlightController", method, arg)]
+
+
+def ui(method, arg=None):
+    return [call(UI, "InGameUIHandler", method, arg)]
+
+
+def hold(name, pos, caption, method, value):
+    return button(name, [0, 0], pos, caption, down=fc(method, value), up=fc(method, 0.0))
+
+
+def hud():
+    readouts = panel("Panel", [0, 1], [20, -20], [360, 260], [
+        label("Power", [0, 1], [10, -10], "0 %"),
+        label("Speed", [0, 1], [10, -70], "0 mph"),
+        label("Ground", [0, 1], [10, -130], "0 ft"),
+        label("Distance", [0, 1], [10, -190], "0 ft"),
+    ], color=(0, 0, 0, 0.35))
+    info = panel("Info", [1, 1], [-20, -20], [420, 200], [
+        label("Destination", [1, 1], [-10, -10], "None", size=(400, 56)),
+        label("Coins", [1, 1], [-10, -70], "0", size=(400, 56)),
+        label("Cash", [1, 1], [-10, -130], "0", size=(400, 56)),
+    ], color=(0, 0, 0, 0.35))
+    keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [
+        hold("RollLeft", [40, 150], "Roll L", "OnLeftRoll", 3.0),
+        hold("RollRight", [360, 150], "Roll R", "OnRightRoll", -3.0),
+        hold("PitchDown", [200, 280], "Nose Dn", "OnFrontPitch", 3.0),
+        hold("PitchUp", [200, 20], "Nose Up", "OnBackPitch", -3.0),
+        hold("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -1.0),
+        hold("YawRight", [720, 20], "Yaw R", "OnRightYaw", 1.0),
+    ], active=False)
+    joystick = panel("JoystickInput", [0, 0], [0, 0], [520, 520], [
+        obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
+                            {"type": "Image", "fields": {"color": [1, 1, 1, 0.25]}},
+                            {"type": "Joystick", "fields": {"radius": 130}}]),
+    ], active=False)
+    throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
+                                      {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])
+    systems = panel("Systems", [1, 0], [-180, 20], [760, 130], [
+        button("Gear", [0, 0], [0, 0], "Gear", on_click=fc("OnWheelsOpen")),
+        button("Brakes", [0, 0], [160, 0], "Brakes", on_click=fc("BrakesEnabled")),
+        button("Lights", [0, 0], [320, 0], "Lights", on_click=fc("OnLightsEnable")),
+        button("Camera", [0, 0], [480, 0], "Camera", on_click=fc("OnCamerapositionChange")),
+    ])
+    controls = panel("Controls", [0, 0], [0, 0], [1920, 1080], [keys, joystick, throttle, systems])
+    selection = panel("InputSelectionWindow", [0.5, 0.5], [0, 0], [900, 420], [
+        label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44),
+        button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
+        button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
+    ], active=False, color=(0.05, 0.07, 0.12, 0.92))
+    failure = panel("Failure", [0.5, 0.5], [0, 0], [900, 460], [
+        label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56),
+        button("Restart", [0.5, 0.5], [-220, -60], "Restart", on_click=ui("OnRestart", False), size=(360, 140)),
+        button("Continue", [0.5, 0.5], [220, -60], "Continue", on_click=ui("OnRestart", True), size=(360, 140)),
+    ], active=False, color=(0.25, 0.05, 0.05, 0.92))
+    world_map = panel("WorldMap", [0.5, 0.5], [0, 0], [1920, 1080], [
+        label("Title", [0.5, 1], [0, -40], "World map", size=(800, 70), font=56)] + [
+        label("City%d" % k, [0.5, 0.5], [r(x / 12.0 - 330), r(z / 12.0 - 170)], name, size=(260, 50), font=30)
+        for k, (name, x, z, _) in enumerate(CITIES)], active=False, color=(0.05, 0.12, 0.2, 1))
+    pause_panel = panel("PausePanel", [0.5, 0.5], [0, 0], [700, 600], [
+        label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56),
+        button("Resume", [0.5, 0.5], [0, 90], "Resume", on_click=ui("OnResume"), size=(420, 120)),
+        button("Controls", [0.5, 0.5], [0, -50], "Controls", on_click=ui("OpenInputSelectionWindow"), size=(420, 120)),
+        button("Garage", [0.5, 0.5], [0, -190], "Garage", on_click=fc("OnGarageReturn"), size=(420, 120)),
+    ], active=False, color=(0.05, 0.07, 0.12, 0.92))
+    levels_pause = panel("LevelsPausePanel", [0.5, 0.5], [0, 0], [700, 600], [
+        label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56),
+        button("Resume", [0.5, 0.5], [0, 40], "Resume", on_click=ui("OnResume"), size=(420, 120)),
+        button("Garage", [0.5, 0.5], [0, -110], "Garage", on_click=fc("OnGarageReturn"), size=(420, 120)),
+    ], active=False, color=(0.05, 0.07, 0.12, 0.92))
+    goals = panel("LevelGoals", [0.5, 1], [0, -20], [300, 80], [
+        label("CurrentGoals", [0.5, 0.5], [0, 0], "0 / 8", size=(280, 70), font=44)], active=False,
+        color=(0, 0, 0, 0.35))
+    pause = button("Pause", [0.5, 1], [0, -20], "II", on_click=ui("OnPause"), size=(110, 110))
+    map_button = button("Map", [0.5, 1], [150, -20], "Map", on_click=ui("OnWorldMapEnable"), size=(110, 110))
+    back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False)
+
+    handler = {"type": "InGameUIHandler", "fields": {
+        "Controls": ref("Canvas/HUD/Controls"),
+        "Failure": ref("Canvas/HUD/Failure"),
+        "InputSelectionWindow": ref("Canvas/HUD/InputSelectionWindow"),
+        "ButtonInput": ref("Canvas/HUD/Controls/ButtonInput"),
+        "JoystickInput": ref("Canvas/HUD/Controls/JoystickInput"),
+        "WorldMap": ref("Canvas/HUD/WorldMap"),
+        "Pause": ref("Canvas/HUD/Pause"),
+        "Back": ref("Canvas/HUD/Back"),
+        "Panel": ref("Canvas/HUD/Panel"),
+        "PausePanel": ref("Canvas/HUD/PausePanel"),
+        "LevelsPausePanel": ref("Canvas/HUD/LevelsPausePanel"),
+        "LevelGoals": ref("Canvas/HUD/LevelGoals"),
+        "destination": ref("Canvas/HUD/Info/Destination", "Text"),
+        "Ground": ref("Canvas/HUD/Panel/Ground", "Text"),
+        "Distance": ref("Canvas/HUD/Panel/Distance", "Text"),
+        "Power": ref("Canvas/HUD/Panel/Power", "Text"),
+        "Speed": ref("Canvas/HUD/Panel/Speed", "Text"),
+        "CurrentGoals": ref("Canvas/HUD/LevelGoals/CurrentGoals", "Text"),
+        "currentCoin": ref("Canvas/HUD/Info/Coins", "Text"),
+        "currentCash": ref("Canvas/HUD/Info/Cash", "Text")}}
+    hud_obj = obj("HUD", comps=[handler], children=[
+        readouts, info, controls, map_button, pause, goals, back, world_map, selection, failure, pause_panel,
+        levels_pause])
+    return obj("Canvas", layer="UI", children=[hud_obj])
+
+
+# ---------------------------------------------------------------- plane, cameras, managers
+
+def plane():
+    positions = [((-2, 0.8, -4), (10, 25, 0)), ((5, 1, 0), (5, -90, 0)), ((0, 1.2, 6), (8, 180, 0)),
+                 ((0, 6, -1), (80, 0, 0))]
+    fixed = obj("FixedCameras", comps=[{"type": "GamePlaneOffset", "fields": {
+        "cameraPosition": ref("Plane/FixedCameras/CameraPosition"),
+        "positions": [ref("Plane/FixedCameras/Pos%d" % i) for i in range(4)]}}],
+        children=[obj("CameraPosition", pos=positions[0][0], rot=positions[0][1],
+                      comps=[{"type": "Camera", "fields": {"depth": 1}}])] +
+        [obj("Pos%d" % i, pos=p, rot=rt) for i, (p, rt) in enumerate(positions)])
+    minimap = obj("MinimapCamera", pos=(0, 600, 0), rot=(90, 0, 0), comps=[
+        {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 500, "depth": 2,
+                                       "viewportMin": [0.78, 0.62], "viewportMax": [0.98, 0.97]}},
+        {"type": "CameraStabilization"}])
+    return obj("Plane", layer="Plane", comps=[{"type": "FlightController", "fields": {
+        "speed": 12, "speedLimit": 0.75, "yawConstant": 20,
+        "uIHandler": ref("Canvas/HUD", "InGameUIHandler"),
+        "lineRenderer": ref("GuideLine", "WorldLine"),
+        "stickInput": ref("Canvas/HUD/Controls/JoystickInput/Stick", "Joystick"),
+        "slider": ref("Canvas/HUD/Controls/Throttle", "Slider"),
+        "camController": ref("Plane/FixedCameras", "GamePlaneOffset"),
+        "CVC": ref("FollowCamera", "VirtualCameraRig")}}],
+        children=[fixed, minimap])
+
+
+def templates():
+    return obj("Templates", active=False, children=[
+        obj("DragPoint", pos=(0, 0, 10)),
+        obj("Safety", layer="Plane", comps=[{"type": "SphereCollider", "fields": {"radius": 0.25}}]),
+    ])
+
+
+def managers():
+    return obj("Managers", comps=[
+        {"type": "UserParameters"},
+        {"type": "CurrencyManager", "fields": {"userCurrency": ref("Managers", "UserParameters")}},
+        {"type": "PlaneLoader", "fields": {
+            "plane": ref("Plane"),
+            "dragPoint": ref("Templates/DragPoint"),
+            "FC": ref("Plane", "FlightController"),
+            "CVC": ref("FollowCamera", "VirtualCameraRig"),
+            "camPositioning": ref("Plane/FixedCameras", "GamePlaneOffset"),
+            "cityHandler": ref("Cities", "CityHandler"),
+            "safety": ref("Templates/Safety"),
+            "missionTypeSpawnPosition": ref("LevelSpawn")}}])
+
+
+def flight_scene():
+    cities = obj("Cities", comps=[{"type": "CityHandler", "fields": {
+        "Cities": [ref("Cities/" + c[0], "City") for c in CITIES]}}],
+        children=[city_object(*c) for c in CITIES])
+    return {"scene": {"objects": [
+        obj("Sun", rot=(50, -30, 0), comps=[{"type": "Light", "fields": {"kind": 0, "intensity": 1.1}}]),
+        cities,
+        ground(),
+        hills(),
+        obj("LevelSpawn", pos=LEVEL_SPAWN),
+        obj("GuideLine", comps=[{"type": "WorldLine", "fields": {"width": 2}}]),
+        templates(),
+        obj("FollowCamera", tag="MainCamera", comps=[
+            {"type": "Camera", "fields": {"fieldOfView": 60}},
+            {"type": "VirtualCameraRig", "fields": {"followOffset": [0, 1.33, -4], "damping": 0.15}}]),
+        plane(),
+        hud(),
+        managers(),
+    ]}}
+
+
+# ---------------------------------------------------------------- streamed templates
+
+def ring(name, pos, rot=(0, 0, 0)):
+    return obj(name, pos=pos, rot=rot, comps=[box((30, 30, 4), trigger=True), {"type": "DisableOnEnter"}])
+
+
+def city_model():
+    blocks = []
+    for k in range(12):
+        a = k * 30.0
+        d = 300 + (k % 3) * 90
+        hgt = 30 + (k * 37) % 70
+        blocks.append(obj("Block%d" % k, pos=(r(math.cos(math.radians(a)) * d), hgt / 2, r(math.sin(math.radians(a)) * d)),
+                          layer="Obstacles", comps=[box((50, hgt, 50))]))
+    return {"template": obj("City", children=blocks)}
+
+
+def goals():
+    return {"template": obj("Goals", children=[
+        ring("Ring%d" % k, (0, 60 + 10 * k, -700 + 120 * k)) for k in range(4)])}
+
+
+def course(n):
+    rings = []
+    for k in range(8):
+        z = 160 * (k + 1)
+        x = math.sin((k + n) * 0.9) * 60 * n / 2
+        y = 10 * math.sin(k * 0.7 + n) + 4 * n
+        rings.append(ring("Goal%d" % (k + 1), (r(x), r(y), z)))
+    return {"template": obj("Mission%d" % n, children=rings)}
+
+
+def terrain(i, j):
+    return {"template": obj("Detail", children=[
+        obj("Field%d" % k, pos=(r(-600 + 400 * k), 0.05, r(-300 + 200 * ((k + i + j) % 3)))) for k in range(4)])}
+
+
+def main():
+    write("scenes/Flight", flight_scene())
+    write("City", city_model())
+    write("Cities/Prefabs/Goals", goals())
+    for n in range(1, 6):
+        write("Missions/Mission%d" % n, course(n))
+    for i in TILES_X:
+        for j in TILES_Z:
+            write("Terrains/" + tile_name(i, j), terrain(i, j))
+
+
+if __name__ == "__main__":
+    main()
