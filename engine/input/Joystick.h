@@ -19,9 +19,15 @@ class Joystick : public Component {
   Vec2 Direction() const { return value_; }
   bool held() const { return held_; }
 
-  void SetInput(const Vec2& v);            // clamped to the unit circle
-  void Drag(const Vec2& offsetPixels);     // from the ring's centre
+  // Touches the knob: the value is clamped to the unit circle, and one whose length is
+  // below deadZone reads as 0. A value that is not a number reads as 0.
+  void SetInput(const Vec2& v);
+  // The knob dragged offsetPixels from the ring's centre: the offset over radius. A radius
+  // that is not positive raises ArgumentError.
+  void Drag(const Vec2& offsetPixels);
   void Release();
+  // A hidden joystick lets go, so it cannot keep steering.
+  void OnDisable() override { Release(); }
 
   static void Register(TypeRegistry& types);
 

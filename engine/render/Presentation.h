@@ -28,9 +28,13 @@ class Camera : public Component {
 
   // The enabled, active camera tagged "MainCamera" (the first found), or none.
   static Camera* main();
-  // Screen pixels (x right, y up from the bottom left) and depth of a world point.
+  // Screen pixels (x right, y up from the bottom left) and depth of a world point: its
+  // distance along the camera's forward, negative behind it. The camera draws into its
+  // viewport rectangle of the screen.
   Vec3 WorldToScreenPoint(const Vec3& world, const Vec2& screenSize = {1920.f, 1080.f}) const;
+  // World to the camera's frame (left-handed: it looks along its +z).
   Mat4 ViewMatrix() const;
+  // To clip space with depth -1..1 at the clip planes; aspect is width over height.
   Mat4 ProjectionMatrix(float aspect) const;
 
   static void Register(TypeRegistry& types);
@@ -48,34 +52,49 @@ class Light : public Component {
   static void Register(TypeRegistry& types);
 };
 
-// Plays named animations on named triggers. Headless it records the triggers in order and
-// holds the state the last trigger moved it to.
+// Plays named animations on named triggers. Headless it has no clips: it records the
+// triggers in order and holds the state the last trigger moved it to (the state is named
+// after the trigger). A trigger stays pending, as one no transition has taken, until
+// ResetTrigger drops it.
 class Animator : public Component {
  public:
   std::string state;  // current state name; the window backend animates towards it
 
-  void SetTrigger(const std::string& name);
+  void SetTrigger(const std::string& name);  // an empty name raises ArgumentError
   void ResetTrigger(const std::string& name);
+  bool IsTriggerPending(const std::string& name) const;
+  // Every trigger set, in order, repeats included; ResetTrigger leaves this alone.
   const std::vector<std::string>& firedTriggers() const { return fired_; }
 
   static void Register(TypeRegistry& types);
 
  private:
   std::vector<std::string> fired_;
+  std::vector<std::string> pending_;
 };
 
 // The follow camera: after every frame's LateUpdate of the game it places its object at the
 // follow target's position plus followOffset in the target's frame and turns it to the
-// look-at target. Disabled, it leaves its object alone.
+// look-at target. Disabled, or without a follow target, it leaves its object alone; without a
+// look-at target it keeps its rotation.
 class VirtualCameraRig : public Component {
  public:
+  // Late in every phase, so the targets have moved for the frame before the rig follows.
+  static constexpr int kExecutionOrder = 1000;
+
   Ref<GameObject> follow;
   Ref<GameObject> lookAt;
   Vec3 followOffset{0.f, 1.f, -4.f};
-  float damping = 0.f;  // seconds to close most of the gap; 0 = rigid
+  // Seconds of unscaled time to close 99% of the gap; 0 = rigid. The first placement after
+  // the rig is enabled is rigid either way, so it does not fly in from where it stood.
+  float damping = 0.f;
 
+  void OnEnable() override { placed_ = false; }
   void LateUpdate() override;
   static void Register(TypeRegistry& types);
+
+ private:
+  bool placed_ = false;
 };
 
 // A line through world points (the guide line to a job's destination).

@@ -1,6 +1,8 @@
 #include "engine/runtime/EngineTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/input/Joystick.h"
+#include "engine/render/Presentation.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -12,6 +14,8 @@ void RegisterEngineTypes(TypeRegistry& types) {
   Button::Register(types);
   Slider::Register(types);
   LayoutGroup::Register(types);
+  Joystick::Register(types);
+  render::RegisterTypes(types);
 }
 
 }  // namespace engine

@@ -47,6 +47,8 @@ Runtime::Runtime(RuntimeOptions options)
   RegisterEngineTypes(*types_);
   if (options.registerTypes) options.registerTypes(*types_);
   resources_ = std::make_unique<Resources>(ResolveAssetsRoot(options.assetsRoot), *types_);
+  if (const auto inputFile = resources_->FileOf("config/input"); std::filesystem::exists(inputFile))
+    input_.LoadDefinitions(inputFile.string());
   EnsureFolder(dataFolder_);
   if (const int stale = RemoveLeftoverTempFiles(dataFolder_); stale > 0)
     log::Info("removed {} unfinished temporary file(s) from {}", stale, dataFolder_.string());
@@ -263,6 +265,7 @@ void Runtime::Frame(double unscaledSeconds) {
   const double frameEnd = frameStart + scaled;
 
   services_->Update(static_cast<float>(unscaledSeconds));
+  input_.BeginFrame(static_cast<float>(unscaledSeconds));
   MergeNewComponents();
   RunPendingStarts();
   MergeNewComponents();

@@ -4,7 +4,7 @@
 // (clock, random generator, resources, stores, outside services).
 //
 // One frame, in order:
-//   pending Starts; fixed steps (each: FixedUpdate, physics step and its contact callbacks)
+//   services and input advance; pending Starts; fixed steps (each: FixedUpdate, physics step and its contact callbacks)
 //   as many as the scaled clock holds; pending Starts; Update; routines; LateUpdate;
 //   deferred destroys; scene change.
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
@@ -65,6 +66,7 @@ class Runtime {
   SettingsStore& settings() { return *settings_; }
   SaveGameStore& saves() { return *saves_; }
   services::ServiceHub& services() { return *services_; }
+  Input& input() { return input_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
   // The data folder as the game builds file names from it: no trailing separator.
   std::string persistentDataPath() const;
@@ -78,6 +80,8 @@ class Runtime {
 
   // ---- Scenes
   Scene& activeScene() { return *activeScene_; }
+  // The scene holding the objects kept across scene loads (DontDestroyOnLoad).
+  Scene& persistentScene() { return *persistentScene_; }
   int sceneCountInBuild() const;
   void LoadScene(int buildIndex);  // at the end of the current frame
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
@@ -159,6 +163,7 @@ class Runtime {
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<SaveGameStore> saves_;
   std::unique_ptr<services::ServiceHub> services_;
+  Input input_;
 
   std::unique_ptr<Scene> activeScene_;
   std::unique_ptr<Scene> persistentScene_;
@@ -186,6 +191,7 @@ inline Resources& resources() { return Runtime::Current().resources(); }
 inline SettingsStore& settings() { return Runtime::Current().settings(); }
 inline SaveGameStore& saves() { return Runtime::Current().saves(); }
 inline services::ServiceHub& serviceHub() { return Runtime::Current().services(); }
+inline Input& input() { return Runtime::Current().input(); }
 inline Scene& activeScene() { return Runtime::Current().activeScene(); }
 inline std::string persistentDataPath() { return Runtime::Current().persistentDataPath(); }
 inline void Destroy(Object* object, double delaySeconds = 0.0) {
