@@ -1,5 +1,13 @@
 #include "game/GameTypes.h"
 
+#include "game/career/City.h"
+#include "game/career/CityHandler.h"
+#include "game/career/CityParameters.h"
+#include "game/career/DisableOnEnter.h"
+#include "game/career/DynamicGroundEnable.h"
+#include "game/career/JobSystem.h"
+#include "game/career/LevelHandler.h"
+#include "game/hud/InGameUIHandler.h"
 #include "game/menu/UIHandler.h"
 #include "game/planes/PlaneAssembler.h"
 #include "game/planes/PlaneParameters.h"
@@ -22,6 +30,14 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   UIHandler::Register(types);
   UserParameters::Register(types);
   CurrencyManager::Register(types);
+  CityParameters::Register(types);
+  City::Register(types);
+  CityHandler::Register(types);
+  DynamicGroundEnable::Register(types);
+  DisableOnEnter::Register(types);
+  JobSystem::Register(types);
+  LevelHandler::Register(types);
+  InGameUIHandler::Register(types);
 }
 
 }  // namespace game

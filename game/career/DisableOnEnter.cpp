@@ -1,0 +1,28 @@
+#include "game/career/DisableOnEnter.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/physics/Physics.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/GameObject.h"
+#include "game/career/JobSystem.h"
+#include "game/career/LevelHandler.h"
+#include "game/career/World.h"
+#include "game/hud/InGameUIHandler.h"
+
+namespace game {
+
+void DisableOnEnter::OnTriggerEnter(engine::Collider& other) {
+  engine::GameObject& plane = other.gameObject();
+  if (plane.layer() != world::kPlaneLayer || !gameObject().activeSelf()) return;
+  gameObject().SetActive(false);
+  auto* levelHandler = plane.GetComponentInParent<LevelHandler>();
+  if (levelHandler == nullptr)
+    throw engine::NullReferenceError("no LevelHandler on '" + plane.Path() + "' or above it");
+  InGameUIHandler& hud = *levelHandler->jobSysytem->uIHandler;
+  ++hud.goalsCount;
+  hud.UpdateGoals();
+}
+
+void DisableOnEnter::Register(engine::TypeRegistry& types) { types.Component<DisableOnEnter>("DisableOnEnter"); }
+
+}  // namespace game
