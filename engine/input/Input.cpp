@@ -98,14 +98,17 @@ void ReadBool(const json& entry, const char* key, bool& out, const std::string& 
   out = entry[key].get<bool>();
 }
 
-// The entry as an object with a name, and only the keys it may have.
-std::string EntryName(const json& entry, const std::set<std::string>& allowed, const std::string& where) {
+std::string EntryName(const json& entry, const std::string& where) {
   if (!entry.is_object()) throw ContentError(where + ": expected an object, got " + entry.dump());
-  for (const auto& [k, v] : entry.items())
-    if (allowed.count(k) == 0) throw ContentError(where + ": unknown key \"" + k + "\"");
   if (!entry.contains("name") || !entry["name"].is_string() || entry["name"].get<std::string>().empty())
     throw ContentError(where + ": needs a \"name\"");
   return entry["name"].get<std::string>();
+}
+
+// Only known keys, so a misspelt one is not silently left at its default.
+void CheckFields(const json& entry, const std::set<std::string>& allowed, const std::string& where) {
+  for (const auto& [k, v] : entry.items())
+    if (allowed.count(k) == 0) throw ContentError(where + ": unknown key \"" + k + "\"");
 }
 
 const json& ListOf(const json& doc, const char* key, const std::string& file) {
@@ -185,11 +188,12 @@ void Input::LoadDefinitions(const std::string& file) {
       const json& e = axisList[i];
       std::string where = file + ": axes[" + std::to_string(i) + "]";
       AxisDefinition a;
-      a.name = EntryName(e,
-                         {"name", "positive", "negative", "gamepadAxis", "gamepadNegativeAxis", "invert",
-                          "deadZone", "sensitivity", "gravity", "snap"},
-                         where);
+      a.name = EntryName(e, where);
       where += " (" + a.name + ")";
+      CheckFields(e,
+                  {"name", "positive", "negative", "gamepadAxis", "gamepadNegativeAxis", "invert", "deadZone",
+                   "sensitivity", "gravity", "snap"},
+                  where);
       if (!seen.insert("axis " + a.name).second) throw ContentError(where + ": defined twice");
       a.positiveKeys = ReadNames(e, "positive", where);
       a.negativeKeys = ReadNames(e, "negative", where);
@@ -212,8 +216,9 @@ void Input::LoadDefinitions(const std::string& file) {
       const json& e = buttonList[i];
       std::string where = file + ": buttons[" + std::to_string(i) + "]";
       ButtonDefinition b;
-      b.name = EntryName(e, {"name", "keys", "gamepadButton"}, where);
+      b.name = EntryName(e, where);
       where += " (" + b.name + ")";
+      CheckFields(e, {"name", "keys", "gamepadButton"}, where);
       if (!seen.insert("button " + b.name).second) throw ContentError(where + ": defined twice");
       b.keys = ReadNames(e, "keys", where);
       b.gamepadButton = ReadString(e, "gamepadButton", where);
