@@ -96,6 +96,7 @@ void FlightSceneTest::Launch(const std::vector<json>& flightObjects) {
   content.Write("scenes/BuildSettings", {{"scenes", {"scenes/Menu", "scenes/Flight"}}});
   testing_support::TestRuntimeOptions options;
   options.assetsRoot = content.root();
+  options.registerTypes = testTypes;
   options.makeServices = [this](engine::Runtime&) {
     auto scripted = engine::services::testing::MakeScriptedServices({});
     ads = scripted.ads;

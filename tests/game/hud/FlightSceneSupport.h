@@ -5,6 +5,7 @@
 // the ad calls and analytics events the scene made.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -59,6 +60,7 @@ class FlightSceneTest : public testing::Test {
   size_t Errors() const { return t->log().Count(engine::LogLevel::Error); }
 
   game_tests::ContentFolder content;
+  std::function<void(engine::TypeRegistry&)> testTypes;  // components of a test's own
   std::unique_ptr<testing_support::TestRuntime> t;
   engine::services::testing::ScriptedAdService* ads = nullptr;
   engine::services::testing::RecordingAnalytics* analytics = nullptr;
