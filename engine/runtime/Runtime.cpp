@@ -44,6 +44,15 @@ Runtime::Runtime(RuntimeOptions options)
       persistentScene_(std::make_unique<Scene>(-1, "DontDestroyOnLoad")) {
   previous_ = current_;
   current_ = this;
+  try {
+    Boot(options);
+  } catch (...) {
+    current_ = previous_;  // a runtime that failed to start is nobody's current one
+    throw;
+  }
+}
+
+void Runtime::Boot(const RuntimeOptions& options) {
   RegisterEngineTypes(*types_);
   if (options.registerTypes) options.registerTypes(*types_);
   resources_ = std::make_unique<Resources>(ResolveAssetsRoot(options.assetsRoot), *types_);

@@ -137,6 +137,7 @@ class Runtime {
     double at;
   };
 
+  void Boot(const RuntimeOptions& options);
   void ReportError(Component& c, const char* hook, const char* what);
   void Awaken(const std::vector<Component*>& components);
   static void CollectActive(GameObject& root, std::vector<Component*>& out, bool onlyNew);

@@ -1,6 +1,8 @@
 // Order of the lifecycle calls, deferred destroys, checked references and contained errors.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/assets/Resources.h"
 #include "tests/engine/runtime/Probe.h"
 
@@ -171,6 +173,21 @@ TEST_F(Lifecycle, ComponentAddedToALiveObjectAwakesAtOnce) {
   t_->Frames(1);
   EXPECT_TRUE(p.started());
   EXPECT_EQ(p.updates, 1);
+}
+
+}  // namespace
+}  // namespace runtime_tests
+
+namespace runtime_tests {
+namespace {
+
+TEST(RuntimeStart, AFailedStartLeavesNoRuntimeBehind) {
+  ContentFolder content;
+  content.Scenes({json::array()});
+  std::filesystem::create_directories(content.root() / "config");
+  std::ofstream(content.root() / "config/input.json") << "{\"axes\": 3}";
+  EXPECT_THROW(testing_support::TestRuntime t(ProbeOptions(content)), engine::ContentError);
+  EXPECT_EQ(engine::Runtime::CurrentOrNull(), nullptr);
 }
 
 }  // namespace
