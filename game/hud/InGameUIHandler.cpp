@@ -1,5 +1,7 @@
 #include "game/hud/InGameUIHandler.h"
 
+#include <string>
+
 #include "engine/assets/TypeRegistry.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/ServiceHub.h"
