@@ -11,11 +11,27 @@
 //   OnCollisionEnter(const Collision&)              once when two solid colliders start to touch
 // Layers 0..31 carry names (config/layers) and a layer-to-layer collision matrix
 // (config/physics): pairs of layers that ignore each other neither collide nor trigger.
+// As in most engines, a pair with no rigid body on either side (two static colliders) never
+// reports, nor does a kinematic body against a static or kinematic one unless a trigger is
+// involved.
+//
+// A collider reads its fields (size, radius, center, isTrigger, ...) and its object's scale
+// when it joins the world, at the first step or query after it is enabled; to change them
+// later, disable and enable it. Static colliders follow their object when it moves (cheaply:
+// their transforms report changes, nothing polls them); colliders on a body follow its object
+// and their own placement under it.
+//
+// When a collider leaves the world (disabled, deactivated or destroyed) its trigger overlaps
+// end: at the next step the other side of each gets OnTriggerExit, but only while the one that
+// left still exists (disabled or deactivated); a destroyed collider ends them silently, since
+// there is nothing left to hand over.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Ref.h"
@@ -33,8 +49,10 @@ struct Collision {
   GameObject* gameObject = nullptr;    // its rigid body's object, or its own object without one
   Rigidbody* rigidbody = nullptr;      // the other rigid body, or none
   int layer = 0;                       // layer of gameObject
-  Vec3 impulse{0.f};                   // total impulse the solver applied at the contact
-  Vec3 relativeVelocity{0.f};
+  Vec3 impulse{0.f};                   // total impulse the solver applied at the contact, as
+                                       // received by this side (N s; pushes it away from the other)
+  Vec3 relativeVelocity{0.f};          // the other side's velocity relative to this one's at the
+                                       // contact, just before the step
   Vec3 point{0.f};                     // first contact point, world space
 };
 
@@ -59,6 +77,7 @@ class PhysicsWorld;
 
 class Rigidbody : public Component {
  public:
+  // The fields may be set directly; the world picks them up at the next step.
   float mass = 1.f;
   float drag = 0.f;         // linear damping per second
   float angularDrag = 0.05f;
@@ -69,7 +88,8 @@ class Rigidbody : public Component {
   void SetVelocity(const Vec3& v);
   Vec3 angularVelocity() const;  // radians per second, world space
   void SetAngularVelocity(const Vec3& w);
-  Vec3 centerOfMass() const { return centerOfMass_; }  // local to the body's object
+  // Local to the body's object, unscaled; the object's origin unless set.
+  Vec3 centerOfMass() const { return centerOfMass_; }
   void SetCenterOfMass(const Vec3& local);
   void SetMass(float m);
   void SetUseGravity(bool on);
@@ -83,8 +103,12 @@ class Rigidbody : public Component {
   void AddRelativeForce(const Vec3& localForce, ForceMode mode = ForceMode::Force);
   void AddTorque(const Vec3& worldTorque, ForceMode mode = ForceMode::Force);
   void AddRelativeTorque(const Vec3& localTorque, ForceMode mode = ForceMode::Force);
+  // A force applied at a world point: it pushes the centre of mass and turns the body about it.
+  void AddForceAtPosition(const Vec3& worldForce, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
   // Moves the body to position during the next step, sweeping through the world (contacts on
-  // the way are reported), unlike setting the transform, which teleports.
+  // the way are reported), unlike setting the transform, which teleports. A dynamic body gets
+  // the velocity that takes it there in the step (neither gravity nor forces act on it in that
+  // step) and stops at the first obstacle on the way; a kinematic one is carried there.
   void MovePosition(const Vec3& worldPosition);
   void MoveRotation(const Quat& worldRotation);
   // Recomputes the inertia tensor from the body's colliders.
@@ -138,7 +162,8 @@ class CapsuleCollider : public Collider {
   static void Register(TypeRegistry& types);
 };
 
-// A static triangle mesh, given in content as vertices and triangle indices.
+// A static triangle mesh, given in content as vertices and triangle indices. On a rigid body
+// it collides as the convex hull of its vertices.
 class MeshCollider : public Collider {
  public:
   std::vector<Vec3> vertices;
@@ -164,6 +189,13 @@ struct JointSpring {
 };
 
 // A wheel: a ray-cast suspension under its object, pushing its rigid body up and driving it.
+// Each step a ray goes down (along the object's -y) from the wheel's centre, suspensionDistance
+// + radius long. On a hit the suspension pushes the body up at the wheel with
+// spring × (compression - suspensionDistance × targetPosition) + damper × compression speed
+// (never pulling), motorTorque / radius drives it along the body's forward over the ground and
+// brakeTorque / radius holds it back. With spring and damper 0 a wheel pushes nothing. Content
+// sets the spring as "suspensionSpring": {"spring": s, "damper": d, "targetPosition": t}. A
+// wheel without a rigid body does nothing.
 class WheelCollider : public Collider {
  public:
   float mass = 20.f;
@@ -194,5 +226,26 @@ bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint3
 // Registers the physics components with content.
 void RegisterTypes(TypeRegistry& types);
 }  // namespace physics
+
+// A suspension spring in content: {"spring": s, "damper": d, "targetPosition": t}; keys left
+// out keep their values.
+template <>
+struct FieldCodec<JointSpring> : PlainCopy<JointSpring> {
+  static void Read(JointSpring& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("expected {\"spring\": s, \"damper\": d, \"targetPosition\": t}, got " + j.dump());
+    for (const auto& [key, value] : j.items()) {
+      float* field = key == "spring"           ? &out.spring
+                     : key == "damper"         ? &out.damper
+                     : key == "targetPosition" ? &out.targetPosition
+                                               : nullptr;
+      if (field == nullptr) ctx.Fail("unknown key \"" + key + "\" in a suspension spring");
+      if (!value.is_number()) ctx.Fail("expected a number for \"" + key + "\", got " + value.dump());
+      *field = value.get<float>();
+    }
+  }
+  static nlohmann::json Write(const JointSpring& v) {
+    return {{"spring", v.spring}, {"damper", v.damper}, {"targetPosition", v.targetPosition}};
+  }
+};
 
 }  // namespace engine

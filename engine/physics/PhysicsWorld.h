@@ -1,6 +1,10 @@
 #pragma once
 // The runtime's physics world: owns the backend, keeps it in step with the objects'
 // transforms, steps it and delivers the contact reports. One per runtime.
+//
+// Rigid bodies are always simulated. Static colliders live in a query structure of their own
+// (ray casts see all of them) and join the simulation only while a body, or a trigger riding
+// one, comes near; so a step costs what happens around the bodies, not the size of the world.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,8 +20,9 @@ struct PhysicsSettings {
   Vec3 gravity{0.f, -9.81f, 0.f};
   // ignores[a] has bit b set when layers a and b neither collide nor trigger.
   uint32_t ignores[32] = {};
-  void SetIgnore(int a, int b, bool ignore);
+  void SetIgnore(int a, int b, bool ignore);  // both ways; throws ArgumentError off 0..31
   bool Collides(int a, int b) const { return (ignores[a] & (1u << b)) == 0; }
+  uint32_t CollisionMask(int layer) const { return ~ignores[layer]; }  // the layers it meets
 };
 
 class PhysicsWorld {
@@ -41,12 +46,16 @@ class PhysicsWorld {
   void Add(Collider& collider);
   void Remove(Collider& collider);
 
-  // Counts for tests and benchmarks.
+  // Counts for tests and benchmarks: registered bodies and colliders (wheels included), and
+  // the objects taking part in the simulation now (bodies, triggers riding them, and the
+  // static colliders near them).
   size_t bodyCount() const;
   size_t colliderCount() const;
+  size_t simulatedCount() const;
+
+  struct Impl;  // the backend's, opaque here
 
  private:
-  struct Impl;
   PhysicsSettings settings_;
   std::unique_ptr<Impl> impl_;
 };
@@ -56,6 +65,7 @@ class PhysicsWorld {
 namespace engine {
 class Resources;
 // The world's settings from content: config/physics ({"gravity": [x, y, z],
-// "ignore": [["Plane", "UI"], ...]} with layer names or numbers); defaults when absent.
+// "ignore": [["Plane", "UI"], ...]} with layer names or numbers, "*" for every layer);
+// defaults when absent. A malformed file or an unknown layer name is a ContentError.
 PhysicsSettings LoadPhysicsSettings(Resources& resources);
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/input/Joystick.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Presentation.h"
 #include "engine/ui/Widgets.h"
 
@@ -15,6 +16,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
   Slider::Register(types);
   LayoutGroup::Register(types);
   Joystick::Register(types);
+  physics::RegisterTypes(types);
   render::RegisterTypes(types);
 }
 

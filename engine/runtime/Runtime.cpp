@@ -6,6 +6,7 @@
 #include "engine/assets/ObjectLoader.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/EngineTypes.h"
 #include "engine/runtime/Errors.h"
 #include "engine/services/ServiceHub.h"
@@ -56,6 +57,7 @@ void Runtime::Boot(const RuntimeOptions& options) {
   RegisterEngineTypes(*types_);
   if (options.registerTypes) options.registerTypes(*types_);
   resources_ = std::make_unique<Resources>(ResolveAssetsRoot(options.assetsRoot), *types_);
+  physics_ = std::make_unique<PhysicsWorld>(LoadPhysicsSettings(*resources_));
   if (const auto inputFile = resources_->FileOf("config/input"); std::filesystem::exists(inputFile))
     input_.LoadDefinitions(inputFile.string());
   EnsureFolder(dataFolder_);
@@ -77,6 +79,7 @@ Runtime::~Runtime() {
   }
   activeScene_.reset();
   persistentScene_.reset();
+  physics_.reset();  // after the scenes, whose colliders leave it as they go
   for (auto& slot : routines_)
     if (slot->handle) slot->handle.destroy();
   routines_.clear();
@@ -287,6 +290,7 @@ void Runtime::Frame(double unscaledSeconds) {
     time_.time = time_.fixedTime;
     ++time_.fixedStepCount;
     ForEachRunning(&Component::FixedUpdate, "FixedUpdate");
+    physics_->Step(time_.fixedDeltaTime);
     if (physicsStep_) physicsStep_(time_.fixedDeltaTime);
     MergeNewComponents();
     RunPendingStarts();

@@ -28,6 +28,7 @@ class TypeRegistry;
 class Resources;
 class Template;
 class SettingsStore;
+class PhysicsWorld;
 class SaveGameStore;
 namespace services {
 struct ServiceHub;
@@ -66,6 +67,7 @@ class Runtime {
   SettingsStore& settings() { return *settings_; }
   SaveGameStore& saves() { return *saves_; }
   services::ServiceHub& services() { return *services_; }
+  PhysicsWorld& physics() { return *physics_; }
   Input& input() { return input_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
   // The data folder as the game builds file names from it: no trailing separator.
@@ -164,6 +166,7 @@ class Runtime {
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<SaveGameStore> saves_;
   std::unique_ptr<services::ServiceHub> services_;
+  std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes: ~Runtime tears them down first
   Input input_;
 
   std::unique_ptr<Scene> activeScene_;
@@ -192,6 +195,8 @@ inline Resources& resources() { return Runtime::Current().resources(); }
 inline SettingsStore& settings() { return Runtime::Current().settings(); }
 inline SaveGameStore& saves() { return Runtime::Current().saves(); }
 inline services::ServiceHub& serviceHub() { return Runtime::Current().services(); }
+// (No physics() shorthand: engine::physics is the namespace of the ray casts; use
+// runtime().physics().)
 inline Input& input() { return Runtime::Current().input(); }
 inline Scene& activeScene() { return Runtime::Current().activeScene(); }
 inline std::string persistentDataPath() { return Runtime::Current().persistentDataPath(); }

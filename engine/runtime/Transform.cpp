@@ -39,11 +39,13 @@ Vec3 Transform::lossyScale() const {
 void Transform::SetPosition(const Vec3& p) {
   const Transform* par = parent();
   localPosition_ = par != nullptr ? par->InverseTransformPoint(p) : p;
+  Touch();
 }
 
 void Transform::SetRotation(const Quat& q) {
   const Transform* par = parent();
   localRotation_ = glm::normalize(par != nullptr ? glm::inverse(par->rotation()) * q : q);
+  Touch();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -67,6 +69,7 @@ void Transform::Rotate(const Vec3& eulerDegrees, Space space) {
   const Quat r = EulerToQuat(eulerDegrees);
   if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * r);
+    Touch();
   } else {
     SetRotation(r * rotation());
   }
@@ -173,6 +176,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                        ps.y != 0.f ? worldScale.y / ps.y : worldScale.y,
                        ps.z != 0.f ? worldScale.z / ps.z : worldScale.z);
   }
+  Touch();  // a new parent is a new placement, kept or not
 
   const bool parentActive = newParent == nullptr || newParent->gameObject().activeInHierarchy();
   const bool nowLive = newParent == nullptr || newParent->gameObject().IsLive();

@@ -2,6 +2,7 @@
 // The placement of an object: local position, rotation and scale under its parent, with the
 // world placement derived. The hierarchy itself (parent, children) lives on GameObject; the
 // transform is the usual way to walk it.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/runtime/Math.h"
@@ -24,11 +25,23 @@ class Transform {
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
   const Vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Touch();
+  }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+  }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    Touch();
+  }
   Vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
-  void SetLocalEulerAngles(const Vec3& e) { localRotation_ = EulerToQuat(e); }
+  void SetLocalEulerAngles(const Vec3& e) {
+    localRotation_ = EulerToQuat(e);
+    Touch();
+  }
 
   // World placement.
   Vec3 position() const;
@@ -71,11 +84,31 @@ class Transform {
   int GetSiblingIndex() const;
   bool IsChildOf(const Transform& ancestor) const;
 
+  // Change tracking for the systems that mirror placements (physics). Every change of the
+  // local placement or of the parent takes a new stamp from one counter shared by all
+  // transforms, so a world placement changed anywhere up the parent chain shows as a stamp
+  // on the chain newer than the one last seen. A watched transform also reports each of its
+  // changes to the change hook, so watchers need not poll it.
+  uint64_t changeStamp() const { return stamp_; }
+  bool watched() const { return watched_; }
+  void SetWatched(bool watched) { watched_ = watched; }
+  using ChangeHook = void (*)(Transform& changed);
+  static void SetChangeHook(ChangeHook hook) { changeHook_ = hook; }
+
  private:
+  void Touch() {
+    stamp_ = ++stampCounter_;
+    if (watched_ && changeHook_ != nullptr) changeHook_(*this);
+  }
+
+  inline static uint64_t stampCounter_ = 0;
+  inline static ChangeHook changeHook_ = nullptr;
   GameObject& owner_;
   Vec3 localPosition_ = vec3::zero;
   Quat localRotation_ = IdentityQuat();
   Vec3 localScale_ = vec3::one;
+  uint64_t stamp_ = 0;
+  bool watched_ = false;
 };
 
 }  // namespace engine

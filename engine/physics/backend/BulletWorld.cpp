@@ -1,0 +1,1229 @@
+#include "engine/physics/backend/BulletWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+
+using bullet::BodyEntry;
+using bullet::ColliderEntry;
+using bullet::ObjectTag;
+using bullet::Pose;
+using bullet::Role;
+using bullet::ToBt;
+using bullet::ToQuat;
+using bullet::ToVec;
+
+namespace {
+
+constexpr float kMinMass = 1e-4f;
+// Contacts closer than this count as touching when a pair first meets.
+constexpr btScalar kTouchSlop = 0.005f;
+// Motion per step above which a dynamic body sweeps its parts ahead.
+constexpr btScalar kSweepMin = 0.01f;
+// How far into the first obstacle a swept body is let go.
+constexpr btScalar kSweepDepth = 0.02f;
+// Around what moves, how far static colliders are brought into the simulation, and for how
+// many steps they stay once nothing is near.
+constexpr btScalar kStreamMargin = 2.f;
+constexpr long long kStreamLinger = 25;
+constexpr float kMaxRayLength = 1e7f;
+
+// The world the transform hook reports to: the most recently made one still alive, as with
+// the runtime itself.
+PhysicsWorld::Impl* gActive = nullptr;
+
+void OnWatchedTransformChanged(Transform& t) {
+  if (gActive != nullptr) gActive->moved.emplace_back(&t.gameObject());
+}
+
+const ObjectTag* TagOf(const btCollisionObject* o) {
+  return o != nullptr ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+
+const ObjectTag* TagOf(const btBroadphaseProxy* p) {
+  return TagOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
+
+// The collider a contact or hit on o stands for: o's own, or the compound child at index.
+ColliderEntry* ColliderOf(const ObjectTag& tag, int index) {
+  if (tag.collider != nullptr) return tag.collider;
+  if (tag.body == nullptr || tag.body->compound == nullptr) return nullptr;
+  const btCompoundShape& compound = *tag.body->compound;
+  if (index < 0 || index >= compound.getNumChildShapes()) return nullptr;
+  return static_cast<ColliderEntry*>(compound.getChildShape(index)->getUserPointer());
+}
+
+// Compound children on layers that ignore each other do not meet, though their bodies may.
+bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
+  const auto* ea = static_cast<const ColliderEntry*>(a->getUserPointer());
+  const auto* eb = static_cast<const ColliderEntry*>(b->getUserPointer());
+  if (ea == nullptr || eb == nullptr) return true;
+  return ea->world->settings().Collides(ea->layer, eb->layer);
+}
+
+// Which pairs the simulation looks at: layers that meet, at least one side moving, a body's
+// own parts never against each other, and something to report (a dynamic body or a trigger).
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+        (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+      return false;
+    const ObjectTag* a = TagOf(p0);
+    const ObjectTag* b = TagOf(p1);
+    if (a == nullptr || b == nullptr) return false;
+    if (!a->moving && !b->moving) return false;
+    if (a->body != nullptr && a->body == b->body) return false;
+    return a->dynamic || b->dynamic || a->trigger || b->trigger;
+  }
+};
+
+int AsFilter(uint32_t bits) { return static_cast<int>(bits); }
+
+uint64_t ChainStamp(const GameObject& obj) {
+  uint64_t s = 0;
+  for (const GameObject* o = &obj; o != nullptr; o = o->parent()) s = std::max(s, o->transform().changeStamp());
+  return s;
+}
+
+// The newest stamp from obj up to, not including, top.
+uint64_t StampBelow(const GameObject& obj, const GameObject& top) {
+  uint64_t s = 0;
+  for (const GameObject* o = &obj; o != nullptr && o != &top; o = o->parent())
+    s = std::max(s, o->transform().changeStamp());
+  return s;
+}
+
+void Watch(GameObject& obj) {
+  for (GameObject* o = &obj; o != nullptr; o = o->parent()) o->transform().SetWatched(true);
+}
+
+float MaxComponent(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
+
+// Ray hits: the nearest collider on the mask, triggers never.
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  RayCallback(uint32_t mask, const BodyEntry* ignore, bool skipStatic)
+      : layerMask(mask), ignore(ignore), skipStatic(skipStatic) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ObjectTag* tag = TagOf(proxy);
+    if (tag == nullptr || tag->trigger) return false;
+    if (skipStatic && !tag->moving) return false;
+    if (ignore != nullptr && tag->body == ignore) return false;
+    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const ObjectTag* tag = TagOf(r.m_collisionObject);
+    if (tag == nullptr) return m_closestHitFraction;
+    const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderEntry* c = ColliderOf(*tag, index);
+    if (c == nullptr || c->trigger || (layerMask & (1u << c->layer)) == 0) return m_closestHitFraction;
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    collider = c;
+    return r.m_hitFraction;
+  }
+
+  uint32_t layerMask;
+  const BodyEntry* ignore;
+  bool skipStatic;
+  btVector3 normal{0.f, 1.f, 0.f};
+  ColliderEntry* collider = nullptr;
+};
+
+// A part swept along its body's motion: the first obstacle it would run into, leaving out
+// what it only grazes or already touches (the solver handles those).
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  SweepCallback(const BodyEntry& self, const ColliderEntry& part, const btVector3& dir, btScalar length)
+      : self(self), part(part), dir(dir), length(length) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ObjectTag* tag = TagOf(proxy);
+    if (tag == nullptr || tag->trigger || tag->body == &self) return false;
+    const PhysicsSettings& s = part.world->settings();
+    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & s.CollisionMask(part.layer)) != 0 &&
+           (static_cast<uint32_t>(proxy->m_collisionFilterMask) & (1u << part.layer)) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const ObjectTag* tag = TagOf(r.m_hitCollisionObject);
+    if (tag == nullptr) return m_closestHitFraction;
+    const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const ColliderEntry* c = ColliderOf(*tag, index);
+    if (c == nullptr || c->trigger || !part.world->settings().Collides(part.layer, c->layer)) return m_closestHitFraction;
+    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(dir) > -0.1f) return m_closestHitFraction;          // grazing or moving away
+    if (r.m_hitFraction * length < 2 * kTouchSlop) return m_closestHitFraction;  // touching already
+    if (r.m_hitFraction < m_closestHitFraction) m_closestHitFraction = r.m_hitFraction;
+    return m_closestHitFraction;
+  }
+
+  const BodyEntry& self;
+  const ColliderEntry& part;
+  btVector3 dir;
+  btScalar length;
+};
+
+// Static colliders whose bounds meet a box.
+struct NearCallback : btBroadphaseAabbCallback {
+  explicit NearCallback(std::vector<ColliderEntry*>& out) : out(out) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (const ObjectTag* tag = TagOf(proxy); tag != nullptr && tag->collider != nullptr) out.push_back(tag->collider);
+    return true;
+  }
+  std::vector<ColliderEntry*>& out;
+};
+
+// Moment of inertia of a shape, taking concave ones (which Bullet does not compute) as their
+// bounding box.
+btVector3 ShapeInertia(const btCollisionShape& shape, btScalar mass) {
+  btVector3 inertia(0.f, 0.f, 0.f);
+  if (shape.isConvex()) {
+    shape.calculateLocalInertia(mass, inertia);
+    return inertia;
+  }
+  btVector3 lo;
+  btVector3 hi;
+  shape.getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 e = hi - lo;
+  return btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(), e.x() * e.x() + e.y() * e.y()) *
+         (mass / 12.f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the world
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : owner(owner) {
+  filter = std::make_unique<PairFilter>();
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+  sim = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+  sim->setGravity(ToBt(owner.settings().gravity));
+  // Static objects are placed by hand when they move; only what moves is refreshed each step.
+  sim->setForceUpdateAllAabbs(false);
+  query = std::make_unique<btCollisionWorld>(&queryDispatcher, &queryBroadphase, &config);
+  query->setForceUpdateAllAabbs(false);
+  gCompoundChildShapePairCallback = &ChildShapesMeet;
+  gCompoundCompoundChildShapePairCallback = &ChildShapesMeet;
+  Transform::SetChangeHook(&OnWatchedTransformChanged);
+  previous = gActive;
+  gActive = this;
+}
+
+PhysicsWorld::Impl::~Impl() {
+  if (gActive == this) gActive = previous;
+  for (auto& c : colliders) {
+    if (c->simObject != nullptr) sim->removeCollisionObject(c->simObject.get());
+    if (c->queryObject != nullptr) query->removeCollisionObject(c->queryObject.get());
+    if (Collider* live = c->ref.get()) live->handle_ = nullptr;
+  }
+  for (auto& b : bodies) {
+    sim->removeRigidBody(b->body.get());
+    if (Rigidbody* live = b->ref.get()) live->handle_ = nullptr;
+  }
+  sim.reset();
+  query.reset();
+}
+
+void PhysicsWorld::Impl::Add(Rigidbody& rb) {
+  if (rb.handle_ != nullptr) return;
+  auto entry = std::make_unique<BodyEntry>();
+  BodyEntry& b = *entry;
+  b.world = this;
+  b.rb = &rb;
+  b.ref = Ref<Rigidbody>(&rb);
+  b.serial = nextSerial++;
+  b.compound = std::make_unique<btCompoundShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, b.compound.get(), btVector3(1.f, 1.f, 1.f));
+  b.body = std::make_unique<btRigidBody>(info);
+  // Gravity per body (useGravity), no gyroscopic term (so a rotation asked for is met).
+  b.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+  b.body->setDamping(0.f, 0.f);  // drag is applied per step by the world
+  b.tag.body = &b;
+  b.tag.moving = true;
+  b.body->setUserPointer(&b.tag);
+  GameObject& obj = rb.gameObject();
+  b.mass = std::max(rb.mass, kMinMass);
+  b.useGravity = rb.useGravity;
+  b.kinematic = rb.isKinematic;
+  b.centerOfMass = rb.centerOfMass();
+  b.scale = obj.transform().lossyScale();
+  b.stamp = ChainStamp(obj);
+  const btTransform w = ObjectPose(b);
+  b.body->setWorldTransform(w);
+  b.body->setInterpolationWorldTransform(w);
+  UpdateFilter(b);
+  ApplyMode(b);
+  rb.handle_ = &b;
+  b.listIndex = static_cast<int>(bodies.size());
+  bodies.push_back(std::move(entry));
+  // Colliders below may have been static or on a body further up: they move to this one.
+  for (Collider* c : obj.GetComponentsInChildren<Collider>(true))
+    if (auto* ce = static_cast<ColliderEntry*>(c->handle_); ce != nullptr && ce->world == this) MarkDirty(*ce);
+  b.shapeDirty = true;
+}
+
+void PhysicsWorld::Impl::Remove(Rigidbody& rb) {
+  auto* b = static_cast<BodyEntry*>(rb.handle_);
+  if (b == nullptr || b->world != this) return;
+  for (auto* list : {&b->parts, &b->riders, &b->wheels}) {
+    const auto members = *list;
+    for (ColliderEntry* c : members) {
+      Detach(*c);
+      MarkDirty(*c);
+    }
+  }
+  sim->removeRigidBody(b->body.get());
+  rb.handle_ = nullptr;
+  const int index = b->listIndex;
+  std::swap(bodies[static_cast<size_t>(index)], bodies.back());
+  bodies[static_cast<size_t>(index)]->listIndex = index;
+  bodies.pop_back();
+}
+
+void PhysicsWorld::Impl::Add(Collider& c) {
+  if (c.handle_ != nullptr) return;
+  auto entry = std::make_unique<ColliderEntry>();
+  ColliderEntry& e = *entry;
+  e.world = this;
+  e.collider = &c;
+  e.ref = Ref<Collider>(&c);
+  e.serial = nextSerial++;
+  e.wheel = dynamic_cast<WheelCollider*>(&c) != nullptr;
+  c.handle_ = &e;
+  e.listIndex = static_cast<int>(colliders.size());
+  colliders.push_back(std::move(entry));
+  MarkDirty(e);
+}
+
+void PhysicsWorld::Impl::Remove(Collider& c) {
+  auto* e = static_cast<ColliderEntry*>(c.handle_);
+  if (e == nullptr || e->world != this) return;
+  Detach(*e);
+  EndPairsOf(*e);
+  if (e->dirty) dirty.erase(std::remove(dirty.begin(), dirty.end(), e), dirty.end());
+  c.handle_ = nullptr;
+  const int index = e->listIndex;
+  std::swap(colliders[static_cast<size_t>(index)], colliders.back());
+  colliders[static_cast<size_t>(index)]->listIndex = index;
+  colliders.pop_back();
+}
+
+BodyEntry* PhysicsWorld::Impl::FindBody(const GameObject& obj) const {
+  for (const GameObject* o = &obj; o != nullptr; o = o->parent())
+    for (const auto& comp : o->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb != nullptr && !rb->IsDestroyed())
+        if (auto* b = static_cast<BodyEntry*>(rb->handle_); b != nullptr && b->world == this) return b;
+  return nullptr;
+}
+
+btTransform PhysicsWorld::Impl::ObjectPose(const BodyEntry& b) const {
+  const Transform& t = b.rb->transform();
+  return Pose(t.position(), t.rotation()) * b.frame;
+}
+
+btTransform PhysicsWorld::Impl::ShapePose(const ColliderEntry& c) const {
+  const Transform& t = c.collider->transform();
+  return Pose(t.TransformPoint(c.collider->center + c.shapeCentre), t.rotation());
+}
+
+// ---------------------------------------------------------------- keeping in step
+
+void PhysicsWorld::Impl::MarkDirty(ColliderEntry& c) {
+  if (c.dirty) return;
+  c.dirty = true;
+  dirty.push_back(&c);
+}
+
+void PhysicsWorld::Impl::Sync() {
+  ProcessMoved();
+  for (auto& b : bodies) SyncBody(*b);
+  while (!dirty.empty()) {
+    auto batch = std::move(dirty);
+    dirty.clear();
+    for (ColliderEntry* c : batch) Refresh(*c);
+  }
+  for (auto& b : bodies)
+    if (b->shapeDirty) Reshape(*b);
+}
+
+void PhysicsWorld::Impl::ProcessMoved() {
+  if (moved.empty()) return;
+  auto list = std::move(moved);
+  moved.clear();
+  for (const Ref<GameObject>& ref : list) {
+    GameObject* root = ref.get();
+    if (root == nullptr) continue;
+    // The static colliders at and below a moved transform follow it (or join a body it was
+    // moved under).
+    bool anyStatic = false;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      for (const auto& comp : o->components())
+        if (auto* col = dynamic_cast<Collider*>(comp.get()))
+          if (auto* e = static_cast<ColliderEntry*>(col->handle_); e != nullptr && e->world == this && e->role == Role::Static) {
+            anyStatic = true;
+            MarkDirty(*e);
+          }
+      for (const auto& child : o->children()) stack.push_back(child.get());
+    }
+    // A body and what is under it move with the body: nothing there to hear about.
+    if (!anyStatic && FindBody(*root) != nullptr) root->transform().SetWatched(false);
+  }
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
+  Rigidbody& rb = *b.rb;
+  ApplyFields(b);
+  if (rb.centerOfMass() != b.centerOfMass) {
+    b.centerOfMass = rb.centerOfMass();
+    b.shapeDirty = true;
+  }
+  GameObject& obj = rb.gameObject();
+  if (const uint64_t s = ChainStamp(obj); s != b.stamp) {
+    // The game placed the object (or something above it): the body follows, keeping its
+    // velocity; a kinematic one is carried there by the step.
+    b.stamp = s;
+    if (const Vec3 scale = obj.transform().lossyScale(); scale != b.scale) {
+      b.scale = scale;
+      for (auto* list : {&b.parts, &b.riders}) {
+        const auto members = *list;
+        for (ColliderEntry* c : members) MarkDirty(*c);
+      }
+    }
+    const btTransform w = ObjectPose(b);
+    b.body->setWorldTransform(w);
+    if (!b.kinematic) {
+      b.body->setInterpolationWorldTransform(w);
+      b.body->activate(true);
+    }
+    sim->updateSingleAabb(b.body.get());
+    b.teleported = true;
+    UpdateRiders(b);
+  }
+  for (auto* list : {&b.parts, &b.riders, &b.wheels})
+    for (ColliderEntry* c : *list) {
+      const GameObject& co = c->collider->gameObject();
+      if (StampBelow(co, obj) != c->relStamp || co.layer() != c->layer) MarkDirty(*c);
+    }
+}
+
+void PhysicsWorld::Impl::ApplyFields(BodyEntry& b) {
+  Rigidbody& rb = *b.rb;
+  if (rb.isKinematic != b.kinematic) {
+    b.kinematic = rb.isKinematic;
+    ApplyMode(b);
+  }
+  const float mass = std::max(rb.mass, kMinMass);
+  if (mass != b.mass || rb.useGravity != b.useGravity) {
+    const bool massChanged = mass != b.mass;
+    b.mass = mass;
+    b.useGravity = rb.useGravity;
+    if (massChanged) b.shapeDirty = true;  // the inertia scales with it
+  }
+}
+
+void PhysicsWorld::Impl::ApplyMode(BodyEntry& b) {
+  btRigidBody& body = *b.body;
+  if (body.isInWorld()) sim->removeRigidBody(&body);
+  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (b.kinematic) {
+    body.setMassProps(0.f, btVector3(0.f, 0.f, 0.f));
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;  // setMassProps marked it static: it is not
+    body.setCollisionFlags(flags);
+    body.setLinearVelocity(btVector3(0.f, 0.f, 0.f));
+    body.setAngularVelocity(btVector3(0.f, 0.f, 0.f));
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body.setCollisionFlags(flags);
+    body.setMassProps(b.mass, b.inertia);
+    body.forceActivationState(ACTIVE_TAG);
+    body.activate(true);
+  }
+  body.updateInertiaTensor();
+  b.tag.dynamic = !b.kinematic;
+  body.setInterpolationWorldTransform(body.getWorldTransform());
+  sim->addRigidBody(&body, b.group, b.mask);
+}
+
+void PhysicsWorld::Impl::UpdateFilter(BodyEntry& b) {
+  uint32_t group = 0;
+  uint32_t mask = 0;
+  for (const ColliderEntry* c : b.parts) {
+    group |= 1u << c->layer;
+    mask |= settings().CollisionMask(c->layer);
+  }
+  if (b.parts.empty()) {
+    const int layer = b.rb->gameObject().layer();
+    group = 1u << layer;
+    mask = settings().CollisionMask(layer);
+  }
+  const int g = AsFilter(group);
+  const int m = AsFilter(mask);
+  if (g == b.group && m == b.mask) return;
+  b.group = g;
+  b.mask = m;
+  if (b.body->isInWorld()) {
+    // Existing pairs were let through by the old filter: the body joins again under the new one.
+    sim->removeRigidBody(b.body.get());
+    sim->addRigidBody(b.body.get(), g, m);
+  }
+}
+
+void PhysicsWorld::Impl::Reshape(BodyEntry& b) {
+  b.shapeDirty = false;
+  btCompoundShape& compound = *b.compound;
+  while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+
+  // Mass shared among the parts by volume; the inertia tensor about the centre of mass, in
+  // the object's frame, then turned to its principal axes (Bullet takes a diagonal one).
+  const btScalar mass = b.mass;
+  btScalar totalVolume = 0.f;
+  for (const ColliderEntry* c : b.parts) totalVolume += c->volume;
+  const btVector3 com = ToBt(b.centerOfMass);
+  btScalar tensor[3][3] = {};
+  for (const ColliderEntry* c : b.parts) {
+    const btScalar m = totalVolume > 0.f ? mass * c->volume / totalVolume : mass / static_cast<btScalar>(b.parts.size());
+    const btVector3 principal = ShapeInertia(*c->shape, m);
+    const btMatrix3x3& r = c->local.getBasis();
+    const btVector3 o = c->local.getOrigin() - com;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        btScalar v = 0.f;
+        for (int k = 0; k < 3; ++k) v += r[i][k] * principal[k] * r[j][k];
+        v += m * ((i == j ? o.dot(o) : 0.f) - o[i] * o[j]);
+        tensor[i][j] += v;
+      }
+  }
+  if (b.parts.empty())
+    for (int i = 0; i < 3; ++i) tensor[i][i] = mass / 6.f;  // a unit cube's
+  btMatrix3x3 t(tensor[0][0], tensor[0][1], tensor[0][2], tensor[1][0], tensor[1][1], tensor[1][2], tensor[2][0],
+                tensor[2][1], tensor[2][2]);
+  btMatrix3x3 axes;
+  t.diagonalize(axes, 1e-5f, 20);
+  const btScalar floor = mass * 1e-4f;
+  b.inertia = btVector3(std::max(t[0][0], floor), std::max(t[1][1], floor), std::max(t[2][2], floor));
+  b.frame = btTransform(axes, com);
+
+  const btTransform toFrame = b.frame.inverse();
+  for (ColliderEntry* c : b.parts) compound.addChildShape(toFrame * c->local, c->shape.get());
+  compound.recalculateLocalAabb();
+
+  btRigidBody& body = *b.body;
+  if (!b.kinematic) {
+    body.setMassProps(mass, b.inertia);
+    body.updateInertiaTensor();
+  }
+  const btTransform w = ObjectPose(b);
+  body.setWorldTransform(w);
+  body.setInterpolationWorldTransform(w);
+  UpdateFilter(b);
+  if (body.isInWorld()) sim->updateSingleAabb(&body);
+  UpdateRiders(b);
+}
+
+void PhysicsWorld::Impl::UpdateRiders(BodyEntry& b) {
+  if (b.riders.empty()) return;
+  const btTransform objectPose = b.body->getWorldTransform() * b.frame.inverse();
+  for (ColliderEntry* c : b.riders)
+    if (c->simObject != nullptr) c->simObject->setWorldTransform(objectPose * c->local);
+}
+
+void PhysicsWorld::Impl::Refresh(ColliderEntry& c) {
+  c.dirty = false;
+  GameObject& obj = c.collider->gameObject();
+  // Read now rather than when enabled: code that adds a collider sets its fields after.
+  const bool trigger = !c.wheel && c.collider->isTrigger;
+  if (trigger != c.trigger) {
+    Detach(c);
+    c.trigger = trigger;
+  }
+  BodyEntry* body = FindBody(obj);
+  const Role role = c.wheel ? (body != nullptr ? Role::Wheel : Role::Idle)
+                            : body != nullptr ? (c.trigger ? Role::Rider : Role::Part)
+                                              : Role::Static;
+  const Vec3 scale = obj.transform().lossyScale();
+  const bool forBody = role == Role::Part;
+  const bool reshape = !c.wheel && (c.shape == nullptr || scale != c.builtScale || obj.layer() != c.layer ||
+                                    forBody != c.shapeForBody);
+  if (role == c.role && body == c.body && !reshape) {
+    // Same place in the world, new placement.
+    switch (c.role) {
+      case Role::Static: PlaceStatic(c); break;
+      case Role::Part:
+      case Role::Rider:
+      case Role::Wheel: {
+        const GameObject& top = body->rb->gameObject();
+        c.relStamp = StampBelow(obj, top);
+        const Transform& bt = top.transform();
+        c.local = Pose(bt.position(), bt.rotation()).inverse() * ShapePose(c);
+        if (c.role == Role::Part) body->shapeDirty = true;
+        if (c.role == Role::Rider) UpdateRiders(*body);
+        break;
+      }
+      default: break;
+    }
+    return;
+  }
+  Detach(c);
+  c.layer = obj.layer();
+  if (reshape && !BuildShape(c, forBody)) {
+    c.role = Role::Idle;
+    return;
+  }
+  Attach(c, role, body);
+}
+
+bool PhysicsWorld::Impl::BuildShape(ColliderEntry& c, bool forBody) {
+  Collider& col = *c.collider;
+  const Vec3 scale = glm::abs(col.transform().lossyScale());
+  c.shape.reset();
+  c.meshArray.reset();
+  c.shapeCentre = Vec3(0.f);
+  c.builtScale = col.transform().lossyScale();
+  c.shapeForBody = forBody;
+  const auto fail = [&](const std::string& why) {
+    log::Error("{} on '{}' is left out of the physics: {}", col.TypeName(), col.gameObject().Path(), why);
+    return false;
+  };
+  if (auto* box = dynamic_cast<BoxCollider*>(&col)) {
+    const Vec3 half = 0.5f * glm::abs(box->size) * scale;
+    auto shape = std::make_unique<btBoxShape>(ToBt(half));
+    shape->setMargin(std::min(0.04f, 0.25f * std::min(half.x, std::min(half.y, half.z))));
+    c.volume = 8.f * half.x * half.y * half.z;
+    c.shape = std::move(shape);
+  } else if (auto* sphere = dynamic_cast<SphereCollider*>(&col)) {
+    const float r = std::abs(sphere->radius) * MaxComponent(scale);
+    c.shape = std::make_unique<btSphereShape>(r);
+    c.volume = 4.f / 3.f * SIMD_PI * r * r * r;
+  } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(&col)) {
+    const int axis = std::clamp(capsule->direction, 0, 2);
+    const float radial = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+    const float r = std::abs(capsule->radius) * radial;
+    const float h = std::max(0.f, std::abs(capsule->height) * scale[axis] - 2.f * r);
+    if (axis == 0) c.shape = std::make_unique<btCapsuleShapeX>(r, h);
+    else if (axis == 1) c.shape = std::make_unique<btCapsuleShape>(r, h);
+    else c.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+    c.volume = SIMD_PI * r * r * h + 4.f / 3.f * SIMD_PI * r * r * r;
+  } else if (auto* mesh = dynamic_cast<MeshCollider*>(&col)) {
+    const size_t nv = mesh->vertices.size();
+    if (nv < 3 || mesh->triangles.empty() || mesh->triangles.size() % 3 != 0)
+      return fail("a mesh needs three vertices or more and triangles of three indices");
+    for (int i : mesh->triangles)
+      if (i < 0 || static_cast<size_t>(i) >= nv) return fail("triangle index " + std::to_string(i) + " is out of range");
+    c.meshVertices.clear();
+    for (const Vec3& v : mesh->vertices) {
+      const Vec3 s = v * col.transform().lossyScale();
+      c.meshVertices.insert(c.meshVertices.end(), {s.x, s.y, s.z});
+    }
+    if (forBody) {
+      auto hull = std::make_unique<btConvexHullShape>(c.meshVertices.data(), static_cast<int>(nv), 3 * sizeof(btScalar));
+      hull->setMargin(0.01f);
+      c.shape = std::move(hull);
+    } else {
+      c.meshIndices = mesh->triangles;
+      c.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+          static_cast<int>(c.meshIndices.size() / 3), c.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
+          static_cast<int>(nv), c.meshVertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
+      c.shape = std::make_unique<btBvhTriangleMeshShape>(c.meshArray.get(), true);
+    }
+    btVector3 lo;
+    btVector3 hi;
+    c.shape->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 e = hi - lo;
+    c.volume = e.x() * e.y() * e.z();
+  } else if (auto* terrain = dynamic_cast<TerrainCollider*>(&col)) {
+    if (terrain->rows < 2 || terrain->columns < 2) return fail("a terrain needs 2 rows and 2 columns or more");
+    const size_t n = static_cast<size_t>(terrain->rows) * static_cast<size_t>(terrain->columns);
+    if (terrain->heights.size() != n)
+      return fail("a terrain of " + std::to_string(terrain->rows) + " x " + std::to_string(terrain->columns) + " needs " +
+                  std::to_string(n) + " heights, not " + std::to_string(terrain->heights.size()));
+    c.heights = terrain->heights;
+    const auto [lo, hi] = std::minmax_element(c.heights.begin(), c.heights.end());
+    const float minH = *lo;
+    const float maxH = *hi;
+    auto field = std::make_unique<btHeightfieldTerrainShape>(terrain->columns, terrain->rows, c.heights.data(), minH, maxH,
+                                                              1, false);
+    const float dx = terrain->size.x / static_cast<float>(terrain->columns - 1);
+    const float dz = terrain->size.z / static_cast<float>(terrain->rows - 1);
+    field->setLocalScaling(btVector3(dx * scale.x, scale.y, dz * scale.z));
+    // Bullet centres the field on its bounds; the object sits at its first sample.
+    c.shapeCentre = Vec3(0.5f * terrain->size.x, 0.5f * (minH + maxH), 0.5f * terrain->size.z);
+    c.volume = terrain->size.x * terrain->size.z * std::max(1.f, maxH - minH);
+    c.shape = std::move(field);
+  } else {
+    return fail("no shape for this collider type");
+  }
+  c.shape->setUserPointer(&c);
+  return true;
+}
+
+void PhysicsWorld::Impl::PlaceStatic(ColliderEntry& c) {
+  c.pose = ShapePose(c);
+  Watch(c.collider->gameObject());
+  if (c.queryObject != nullptr) {
+    c.queryObject->setWorldTransform(c.pose);
+    query->updateSingleAabb(c.queryObject.get());
+  }
+  if (c.simObject != nullptr) {
+    c.simObject->setWorldTransform(c.pose);
+    sim->updateSingleAabb(c.simObject.get());
+  }
+}
+
+void PhysicsWorld::Impl::Attach(ColliderEntry& c, Role role, BodyEntry* body) {
+  c.role = role;
+  c.body = body;
+  c.tag = ObjectTag{};
+  c.tag.trigger = c.trigger;
+  const uint32_t bit = 1u << c.layer;
+  switch (role) {
+    case Role::Static: {
+      c.tag.collider = &c;
+      c.queryObject = std::make_unique<btCollisionObject>();
+      c.queryObject->setCollisionShape(c.shape.get());
+      c.queryObject->setUserPointer(&c.tag);
+      c.queryObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                       (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+      c.pose = ShapePose(c);
+      c.queryObject->setWorldTransform(c.pose);
+      // The query world never pairs its objects: a mask of nothing.
+      query->addCollisionObject(c.queryObject.get(), AsFilter(bit), 0);
+      Watch(c.collider->gameObject());
+      break;
+    }
+    case Role::Part:
+    case Role::Rider:
+    case Role::Wheel: {
+      const GameObject& top = body->rb->gameObject();
+      c.relStamp = StampBelow(c.collider->gameObject(), top);
+      const Transform& bt = top.transform();
+      c.local = Pose(bt.position(), bt.rotation()).inverse() * ShapePose(c);
+      if (role == Role::Part) {
+        body->parts.push_back(&c);
+        body->shapeDirty = true;
+      } else if (role == Role::Wheel) {
+        body->wheels.push_back(&c);
+      } else {
+        body->riders.push_back(&c);
+        c.tag.collider = &c;
+        c.tag.body = body;
+        c.tag.moving = true;
+        c.simObject = std::make_unique<btCollisionObject>();
+        c.simObject->setCollisionShape(c.shape.get());
+        c.simObject->setUserPointer(&c.tag);
+        c.simObject->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        c.simObject->forceActivationState(DISABLE_DEACTIVATION);
+        sim->addCollisionObject(c.simObject.get(), AsFilter(bit), AsFilter(settings().CollisionMask(c.layer)));
+        UpdateRiders(*body);
+        sim->updateSingleAabb(c.simObject.get());
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void PhysicsWorld::Impl::Detach(ColliderEntry& c) {
+  if (c.simObject != nullptr) {
+    if (c.role == Role::Static) StreamOut(c);
+    else {
+      sim->removeCollisionObject(c.simObject.get());
+      c.simObject.reset();
+    }
+  }
+  if (c.queryObject != nullptr) {
+    query->removeCollisionObject(c.queryObject.get());
+    c.queryObject.reset();
+  }
+  if (BodyEntry* b = c.body) {
+    auto drop = [&c](std::vector<ColliderEntry*>& v) { v.erase(std::remove(v.begin(), v.end(), &c), v.end()); };
+    drop(b->parts);
+    drop(b->riders);
+    drop(b->wheels);
+    if (c.role == Role::Part) {
+      // Out of the compound at once, so it never points at a shape that is gone.
+      b->compound->removeChildShape(c.shape.get());
+      b->shapeDirty = true;
+    }
+  }
+  if (c.wheel) {
+    auto& wheel = static_cast<WheelCollider&>(*c.collider);
+    wheel.grounded_ = false;
+  }
+  c.role = Role::None;
+  c.body = nullptr;
+}
+
+// ---------------------------------------------------------------- streaming statics
+
+void PhysicsWorld::Impl::StreamIn(ColliderEntry& c) {
+  c.simObject = std::make_unique<btCollisionObject>();
+  c.simObject->setCollisionShape(c.shape.get());
+  c.simObject->setUserPointer(&c.tag);
+  c.simObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                 (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  c.simObject->setWorldTransform(c.pose);
+  // Static objects sleep: the simulation neither refreshes their bounds nor pairs two of them.
+  c.simObject->forceActivationState(ISLAND_SLEEPING);
+  sim->addCollisionObject(c.simObject.get(), AsFilter(1u << c.layer), AsFilter(settings().CollisionMask(c.layer)));
+  c.streamedIndex = static_cast<int>(streamed.size());
+  streamed.push_back(&c);
+}
+
+void PhysicsWorld::Impl::StreamOut(ColliderEntry& c) {
+  sim->removeCollisionObject(c.simObject.get());
+  c.simObject.reset();
+  const int index = c.streamedIndex;
+  std::swap(streamed[static_cast<size_t>(index)], streamed.back());
+  streamed[static_cast<size_t>(index)]->streamedIndex = index;
+  streamed.pop_back();
+  c.streamedIndex = -1;
+}
+
+void PhysicsWorld::Impl::Stream() {
+  std::vector<ColliderEntry*> near;
+  NearCallback callback(near);
+  const auto around = [&](const btCollisionShape& shape, const btTransform& pose, const btVector3& motion) {
+    btVector3 lo;
+    btVector3 hi;
+    shape.getAabb(pose, lo, hi);
+    lo.setMin(lo + motion);
+    hi.setMax(hi + motion);
+    const btVector3 margin(kStreamMargin, kStreamMargin, kStreamMargin);
+    queryBroadphase.aabbTest(lo - margin, hi + margin, callback);
+  };
+  for (auto& b : bodies) {
+    if (!b->parts.empty()) around(*b->compound, b->body->getWorldTransform(), b->predicted);
+    for (ColliderEntry* r : b->riders)
+      if (r->simObject != nullptr) around(*r->shape, r->simObject->getWorldTransform(), b->predicted);
+  }
+  for (ColliderEntry* c : near) {
+    c->nearStep = stepIndex;
+    if (c->simObject == nullptr && c->role == Role::Static) StreamIn(*c);
+  }
+  for (size_t i = streamed.size(); i-- > 0;)
+    if (streamed[i]->nearStep < stepIndex - kStreamLinger) StreamOut(*streamed[i]);
+}
+
+// ---------------------------------------------------------------- one step
+
+void PhysicsWorld::Impl::Step(float dt) {
+  if (!(dt > 0.f)) return;
+  ++stepIndex;
+  Sync();
+  stepping = true;
+  for (auto& b : bodies) DriveWheels(*b, dt);
+  for (auto& b : bodies) Prepare(*b, dt);
+  Stream();
+  for (auto& b : bodies) Sweep(*b);
+  sim->stepSimulation(dt, 0, dt);
+  for (auto& b : bodies) Finish(*b);
+  stepping = false;
+  // Reports are gathered first and delivered after: a callback may destroy objects, change
+  // the time scale or move things, none of which may happen half-way through the list.
+  std::vector<Event> events = std::move(pendingExits);
+  pendingExits.clear();
+  Collect(events);
+  Deliver(events);
+}
+
+void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
+  if (b.wheels.empty()) return;
+  btRigidBody& body = *b.body;
+  const btVector3 centre = body.getCenterOfMassPosition();
+  const Vec3 forward = b.rb->transform().forward();
+  const float share = b.mass / static_cast<float>(b.wheels.size());
+  for (ColliderEntry* c : b.wheels) {
+    auto& wheel = static_cast<WheelCollider&>(*c->collider);
+    const Transform& t = wheel.transform();
+    const Vec3 origin = t.TransformPoint(wheel.center);
+    const Vec3 up = t.up();
+    const float reach = std::max(0.f, wheel.suspensionDistance) + std::max(0.f, wheel.radius);
+    RaycastHit hit;
+    wheel.grounded_ = reach > 0.f && Raycast(origin, -up, reach, settings().CollisionMask(c->layer), &hit, &b, false);
+    wheel.groundHit_ = wheel.grounded_ ? hit : RaycastHit{};
+    if (!wheel.grounded_ || b.kinematic) continue;
+    const btVector3 at = ToBt(hit.point);
+    const btVector3 rel = at - centre;
+    const btVector3 pointVelocity = body.getLinearVelocity() + body.getAngularVelocity().cross(rel);
+    // Suspension: compression past the target, and how fast it compresses.
+    const float extension = std::clamp(hit.distance - wheel.radius, 0.f, wheel.suspensionDistance);
+    const float compression = wheel.suspensionDistance - extension;
+    const float rate = -pointVelocity.dot(ToBt(up));
+    const JointSpring& spring = wheel.suspensionSpring;
+    // The damper never more than stops the wheel's share of the body in one step (a stiff one
+    // would otherwise throw it back).
+    const float damp = std::clamp(spring.damper * rate, -std::abs(rate) * share / dt, std::abs(rate) * share / dt);
+    const float push = spring.spring * (compression - wheel.suspensionDistance * spring.targetPosition) + damp;
+    btVector3 f(0.f, 0.f, 0.f);
+    if (push > 0.f) f += ToBt(up) * push;
+    // Drive and brake along the body's forward, laid on the ground.
+    Vec3 along = forward - hit.normal * glm::dot(forward, hit.normal);
+    if (glm::length(along) > 1e-4f && wheel.radius > 0.f) {
+      along = glm::normalize(along);
+      f += ToBt(along) * (wheel.motorTorque / wheel.radius);
+      if (wheel.brakeTorque > 0.f) {
+        const float speed = pointVelocity.dot(ToBt(along));
+        const float most = wheel.brakeTorque / wheel.radius;
+        const float stop = std::abs(speed) * share / dt;  // no more than halts it
+        f -= ToBt(along) * (std::copysign(std::min(most, stop), speed));
+      }
+    }
+    if (f.length2() > 0.f) {
+      b.force += f;
+      b.torque += rel.cross(f);
+    }
+  }
+}
+
+void PhysicsWorld::Impl::Prepare(BodyEntry& b, float dt) {
+  btRigidBody& body = *b.body;
+  b.clamped = false;
+  const Transform& t = b.rb->transform();
+  const btTransform w = body.getWorldTransform();
+  if (b.kinematic) {
+    if (b.movePosition || b.moveRotation)
+      body.setWorldTransform(Pose(b.movePosition.value_or(t.position()), b.moveRotation.value_or(t.rotation())) * b.frame);
+    b.predicted = body.getWorldTransform().getOrigin() - body.getInterpolationWorldTransform().getOrigin();
+    b.force = b.torque = b.deltaV = b.deltaW = btVector3(0.f, 0.f, 0.f);
+    return;
+  }
+  btVector3 v = body.getLinearVelocity();
+  btVector3 omega = body.getAngularVelocity();
+  bool wake = b.teleported;
+  const btVector3 gravity = b.useGravity && !b.movePosition ? ToBt(settings().gravity) : btVector3(0.f, 0.f, 0.f);
+  if (b.movePosition) {
+    // The velocity that takes it there in this step, and nothing else acting on it.
+    const Quat rotation = b.moveRotation.value_or(t.rotation());
+    v = ((Pose(*b.movePosition, rotation) * b.frame).getOrigin() - w.getOrigin()) / dt;
+    wake = true;
+  } else {
+    v += b.deltaV;
+    v *= std::clamp(1.f - b.rb->drag * dt, 0.f, 1.f);
+    if (!b.force.fuzzyZero()) {
+      body.applyCentralForce(b.force);
+      wake = true;
+    }
+    wake = wake || !b.deltaV.fuzzyZero();
+  }
+  if (b.moveRotation) {
+    btQuaternion dq = (Pose(t.position(), *b.moveRotation) * b.frame).getRotation() * w.getRotation().inverse();
+    if (dq.w() < 0.f) dq = -dq;
+    const btScalar angle = dq.getAngle();
+    omega = angle > 1e-6f ? dq.getAxis() * (angle / dt) : btVector3(0.f, 0.f, 0.f);
+    wake = true;
+  } else {
+    omega += b.deltaW;
+    omega *= std::clamp(1.f - b.rb->angularDrag * dt, 0.f, 1.f);
+    if (!b.torque.fuzzyZero()) {
+      body.applyTorque(b.torque);
+      wake = true;
+    }
+    wake = wake || !b.deltaW.fuzzyZero();
+  }
+  body.setGravity(gravity);
+  body.setLinearVelocity(v);
+  body.setAngularVelocity(omega);
+  if (wake) body.activate(true);
+  b.predicted = b.movePosition ? v * dt : (v + (b.force * body.getInvMass() + gravity) * dt) * dt;
+  if (!body.isActive()) b.predicted.setZero();
+  b.preLinear = v;
+  b.preAngular = omega;
+  b.preCentre = w.getOrigin();
+  b.force = b.torque = b.deltaV = b.deltaW = btVector3(0.f, 0.f, 0.f);
+}
+
+void PhysicsWorld::Impl::Sweep(BodyEntry& b) {
+  if (b.kinematic || b.parts.empty()) return;
+  const btScalar length = b.predicted.length();
+  if (length < kSweepMin) return;
+  const btVector3 dir = b.predicted / length;
+  const btTransform w = b.body->getWorldTransform();
+  btScalar first = 1.f;
+  const btCompoundShape& compound = *b.compound;
+  for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+    const btCollisionShape* shape = compound.getChildShape(i);
+    const auto* part = static_cast<const ColliderEntry*>(shape->getUserPointer());
+    if (part == nullptr || !shape->isConvex()) continue;
+    const btTransform from = w * compound.getChildTransform(i);
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + b.predicted);
+    SweepCallback callback(b, *part, dir, length);
+    sim->convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, callback);
+    first = std::min(first, callback.m_closestHitFraction);
+  }
+  if (first >= 1.f) return;
+  b.clamped = true;
+  b.sweepStart = w.getOrigin();
+  b.sweepDir = dir;
+  // A little way into the obstacle, so the next step meets a real overlap (a full face of
+  // contact points) rather than a graze.
+  b.sweepLimit = first * length + kSweepDepth;
+}
+
+void PhysicsWorld::Impl::Finish(BodyEntry& b) {
+  btRigidBody& body = *b.body;
+  Transform& t = b.rb->transform();
+  bool write = false;
+  if (b.kinematic) {
+    write = b.movePosition || b.moveRotation;
+  } else {
+    if (b.clamped) {
+      // Stop where the sweep met the obstacle; the velocity stays, so the contact there is
+      // solved (and reported) with it at the next step.
+      btTransform w = body.getWorldTransform();
+      const btScalar along = (w.getOrigin() - b.sweepStart).dot(b.sweepDir);
+      if (along > b.sweepLimit) {
+        w.setOrigin(w.getOrigin() - b.sweepDir * (along - b.sweepLimit));
+        body.setWorldTransform(w);
+        body.setInterpolationWorldTransform(w);
+      }
+    }
+    write = body.isActive() || b.teleported;
+  }
+  if (write) {
+    const btTransform pose = body.getWorldTransform() * b.frame.inverse();
+    t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+  }
+  b.movePosition.reset();
+  b.moveRotation.reset();
+  b.teleported = false;
+  UpdateRiders(b);
+  b.stamp = ChainStamp(b.rb->gameObject());
+}
+
+// ---------------------------------------------------------------- contacts
+
+btVector3 PhysicsWorld::Impl::VelocityAt(const ColliderEntry& c, const btVector3& point) const {
+  const BodyEntry* b = c.body;
+  if (b == nullptr) return btVector3(0.f, 0.f, 0.f);
+  if (b->kinematic) {
+    const btRigidBody& body = *b->body;
+    return body.getLinearVelocity() + body.getAngularVelocity().cross(point - body.getCenterOfMassPosition());
+  }
+  return b->preLinear + b->preAngular.cross(point - b->preCentre);
+}
+
+void PhysicsWorld::Impl::AddTargets(const ColliderEntry& c, Event e, std::vector<Event>& events) const {
+  GameObject& own = c.collider->gameObject();
+  e.target = Ref<GameObject>(&own);
+  events.push_back(e);
+  if (c.body != nullptr)
+    if (GameObject& bodyObject = c.body->rb->gameObject(); &bodyObject != &own) {
+      e.target = Ref<GameObject>(&bodyObject);
+      events.push_back(e);
+    }
+}
+
+void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
+  struct Touch {
+    ColliderEntry* a = nullptr;
+    ColliderEntry* b = nullptr;
+    btVector3 impulseOnA{0.f, 0.f, 0.f};
+    btVector3 point{0.f, 0.f, 0.f};
+    bool hasPoint = false;
+    bool real = false;
+  };
+  std::map<Key, Touch> touches;
+  std::map<Key, Touch> overlaps;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int n = m->getNumContacts();
+    if (n == 0) continue;
+    const ObjectTag* t0 = TagOf(m->getBody0());
+    const ObjectTag* t1 = TagOf(m->getBody1());
+    if (t0 == nullptr || t1 == nullptr) continue;
+    for (int j = 0; j < n; ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      ColliderEntry* c0 = ColliderOf(*t0, p.m_index0);
+      ColliderEntry* c1 = ColliderOf(*t1, p.m_index1);
+      if (c0 == nullptr || c1 == nullptr || c0 == c1) continue;
+      const bool flip = c1->serial < c0->serial;
+      ColliderEntry* a = flip ? c1 : c0;
+      ColliderEntry* b = flip ? c0 : c1;
+      const bool trigger = a->trigger || b->trigger;
+      Touch& touch = (trigger ? overlaps : touches)[Key{a->serial, b->serial}];
+      touch.a = a;
+      touch.b = b;
+      if (trigger) {
+        touch.real = touch.real || p.getDistance() < 0.f;
+        continue;
+      }
+      // The impulse on body 0 is along the normal on body 1, which points at body 0.
+      const btVector3 onFirst = p.m_normalWorldOnB * p.getAppliedImpulse();
+      touch.impulseOnA += flip ? -onFirst : onFirst;
+      if (!touch.hasPoint) {
+        touch.point = 0.5f * (p.getPositionWorldOnA() + p.getPositionWorldOnB());
+        touch.hasPoint = true;
+      }
+      touch.real = touch.real || p.getDistance() <= kTouchSlop || p.getAppliedImpulse() > 0.f;
+    }
+  }
+
+  // Solid pairs: a pair counts from the first step it really touches until its contact
+  // points are all gone.
+  std::map<Key, Pair> nowTouching;
+  for (const auto& [key, touch] : touches) {
+    const bool was = touching.count(key) != 0;
+    if (!was && !touch.real) continue;
+    nowTouching.emplace(key, Pair{touch.a, touch.b});
+    if (was) continue;
+    const btVector3 va = VelocityAt(*touch.a, touch.point);
+    const btVector3 vb = VelocityAt(*touch.b, touch.point);
+    const auto side = [&](const ColliderEntry& self, const ColliderEntry& other, const btVector3& impulse,
+                          const btVector3& relative) {
+      Event e;
+      e.kind = Event::Kind::CollisionEnter;
+      e.other = Ref<Collider>(other.collider);
+      e.otherObject = Ref<GameObject>(other.body != nullptr ? &other.body->rb->gameObject() : &other.collider->gameObject());
+      e.otherBody = Ref<Rigidbody>(other.body != nullptr ? other.body->rb : nullptr);
+      e.impulse = ToVec(impulse);
+      e.relativeVelocity = ToVec(relative);
+      e.point = ToVec(touch.point);
+      AddTargets(self, e, events);
+    };
+    side(*touch.a, *touch.b, touch.impulseOnA, vb - va);
+    side(*touch.b, *touch.a, -touch.impulseOnA, va - vb);
+  }
+  touching.swap(nowTouching);
+
+  // Trigger overlaps: from the first step the shapes really overlap until no contact point
+  // is left; exits are delivered before enters.
+  std::map<Key, Pair> nowOverlapping;
+  for (const auto& [key, o] : overlaps)
+    if (o.real || overlapping.count(key) != 0) nowOverlapping.emplace(key, Pair{o.a, o.b});
+  const auto both = [&](Event::Kind kind, const Pair& pair) {
+    Event e;
+    e.kind = kind;
+    e.other = Ref<Collider>(pair.b->collider);
+    AddTargets(*pair.a, e, events);
+    e.other = Ref<Collider>(pair.a->collider);
+    AddTargets(*pair.b, e, events);
+  };
+  for (const auto& [key, pair] : overlapping)
+    if (nowOverlapping.count(key) == 0) both(Event::Kind::TriggerExit, pair);
+  for (const auto& [key, pair] : nowOverlapping)
+    if (overlapping.count(key) == 0) both(Event::Kind::TriggerEnter, pair);
+  overlapping.swap(nowOverlapping);
+}
+
+void PhysicsWorld::Impl::EndPairsOf(ColliderEntry& c) {
+  for (auto it = touching.begin(); it != touching.end();)
+    it = it->second.a == &c || it->second.b == &c ? touching.erase(it) : std::next(it);
+  for (auto it = overlapping.begin(); it != overlapping.end();) {
+    if (it->second.a != &c && it->second.b != &c) {
+      ++it;
+      continue;
+    }
+    // The side still in the world hears that the overlap ended, at the next step, as long as
+    // the one leaving still exists then.
+    const ColliderEntry& other = it->second.a == &c ? *it->second.b : *it->second.a;
+    Event e;
+    e.kind = Event::Kind::TriggerExit;
+    e.other = Ref<Collider>(c.collider);
+    AddTargets(other, e, pendingExits);
+    it = overlapping.erase(it);
+  }
+}
+
+void PhysicsWorld::Impl::Deliver(std::vector<Event>& events) {
+  Runtime* rt = Runtime::CurrentOrNull();
+  if (rt == nullptr) return;
+  for (const Event& e : events) {
+    GameObject* target = e.target.get();
+    Collider* other = e.other.get();
+    if (target == nullptr || other == nullptr) continue;
+    switch (e.kind) {
+      case Event::Kind::CollisionEnter: {
+        Collision collision;
+        collision.collider = other;
+        GameObject* otherObject = e.otherObject.get();
+        collision.gameObject = otherObject != nullptr ? otherObject : &other->gameObject();
+        collision.rigidbody = e.otherBody.get();
+        collision.layer = collision.gameObject->layer();
+        collision.impulse = e.impulse;
+        collision.relativeVelocity = e.relativeVelocity;
+        collision.point = e.point;
+        rt->SendToComponents(*target, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(collision); });
+        break;
+      }
+      case Event::Kind::TriggerEnter:
+        rt->SendToComponents(*target, "OnTriggerEnter", [other](Component& c) { c.OnTriggerEnter(*other); });
+        break;
+      case Event::Kind::TriggerExit:
+        rt->SendToComponents(*target, "OnTriggerExit", [other](Component& c) { c.OnTriggerExit(*other); });
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                                 RaycastHit* hit, const BodyEntry* ignore, bool sync) {
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f) || !(maxDistance > 0.f)) return false;
+  if (sync && !stepping) Sync();
+  const float reach = std::min(maxDistance, kMaxRayLength);
+  const Vec3 dir = direction / length;
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + dir * reach);
+  // Bodies (and the statics streamed in beside them, left out here) from the simulation; all
+  // statics from the query world.
+  RayCallback moving(layerMask, ignore, true);
+  sim->rayTest(from, to, moving);
+  RayCallback still(layerMask, ignore, false);
+  still.m_closestHitFraction = moving.m_closestHitFraction;
+  query->rayTest(from, to, still);
+  const RayCallback& best = still.collider != nullptr ? still : moving;
+  if (best.collider == nullptr) return false;
+  if (hit != nullptr) {
+    hit->distance = best.m_closestHitFraction * reach;
+    hit->point = origin + dir * hit->distance;
+    hit->normal = glm::normalize(ToVec(best.normal));
+    hit->collider = best.collider->collider;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
+    : settings_(settings), impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                           RaycastHit* hit) const {
+  return impl_->Raycast(origin, direction, maxDistance, layerMask, hit, nullptr, true);
+}
+
+void PhysicsWorld::Add(Rigidbody& body) { impl_->Add(body); }
+void PhysicsWorld::Remove(Rigidbody& body) { impl_->Remove(body); }
+void PhysicsWorld::Add(Collider& collider) { impl_->Add(collider); }
+void PhysicsWorld::Remove(Collider& collider) { impl_->Remove(collider); }
+
+size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::simulatedCount() const {
+  return static_cast<size_t>(impl_->sim->getNumCollisionObjects());
+}
+
+}  // namespace engine

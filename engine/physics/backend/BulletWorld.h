@@ -1,0 +1,234 @@
+#pragma once
+// The Bullet side of the physics world: what it keeps per body and per collider, and the
+// world itself. Only the files of this folder include it.
+//
+// Two Bullet worlds: the simulation (a btDiscreteDynamicsWorld on a btDbvtBroadphase) holds
+// the rigid bodies, the triggers riding them and the static colliders near them; the query
+// world holds every static collider, for ray casts and for finding what is near a body. A
+// static collider joins the simulation while something that moves comes close and leaves it
+// some steps after, so the cost of a step does not grow with the size of the world.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
+
+namespace engine::bullet {
+
+struct BodyEntry;
+struct ColliderEntry;
+
+// What a Bullet collision object stands for, behind its user pointer.
+struct ObjectTag {
+  ColliderEntry* collider = nullptr;  // the one collider of a static object or a trigger
+  BodyEntry* body = nullptr;          // the body a compound, or a trigger riding it, moves with
+  bool moving = false;                // on a rigid body
+  bool dynamic = false;               // a dynamic (not kinematic) body's compound
+  bool trigger = false;
+};
+
+// How a collider takes part: a static object; a solid part of a body's compound; a trigger
+// riding a body; a wheel of a body; or nothing (a wheel without a body, a shape that cannot
+// be built).
+enum class Role { None, Static, Part, Rider, Wheel, Idle };
+
+struct ColliderEntry {
+  PhysicsWorld::Impl* world = nullptr;
+  Collider* collider = nullptr;
+  Ref<Collider> ref;
+  uint64_t serial = 0;  // order of joining: keys contact pairs in a stable order
+  bool trigger = false;
+  bool wheel = false;
+
+  Role role = Role::None;
+  BodyEntry* body = nullptr;
+  bool dirty = false;  // to be (re)placed at the next sync
+  int layer = 0;
+
+  // The shape, built for the role it has (a mesh is a hull on a body, a tree when static).
+  std::unique_ptr<btCollisionShape> shape;
+  bool shapeForBody = false;
+  Vec3 builtScale{1.f};
+  Vec3 shapeCentre{0.f};  // where the shape's own origin sits in the collider's frame (terrains)
+  float volume = 0.f;     // shares the body's mass among its parts
+  std::vector<btScalar> meshVertices;
+  std::vector<int> meshIndices;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::vector<float> heights;
+
+  // Parts, riders, wheels: placement relative to the body's object (unscaled frames), and the
+  // newest change stamp on the way up to it when that was taken.
+  btTransform local = btTransform::getIdentity();
+  uint64_t relStamp = 0;
+  // Statics: placement in the world.
+  btTransform pose = btTransform::getIdentity();
+
+  ObjectTag tag;
+  std::unique_ptr<btCollisionObject> queryObject;  // statics, in the query world
+  std::unique_ptr<btCollisionObject> simObject;    // statics while streamed in; riders
+  long long nearStep = -1;
+  int streamedIndex = -1;
+  int listIndex = -1;  // in the world's collider list
+};
+
+struct BodyEntry {
+  PhysicsWorld::Impl* world = nullptr;
+  Rigidbody* rb = nullptr;
+  Ref<Rigidbody> ref;
+  uint64_t serial = 0;
+  int listIndex = -1;
+
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  ObjectTag tag;
+  std::vector<ColliderEntry*> parts;
+  std::vector<ColliderEntry*> riders;
+  std::vector<ColliderEntry*> wheels;
+  bool shapeDirty = true;
+  // The body's frame in its object's: centre of mass and principal axes of inertia.
+  btTransform frame = btTransform::getIdentity();
+  btVector3 inertia{1.f, 1.f, 1.f};
+  int group = 0;
+  int mask = 0;
+
+  // The component's fields as last applied.
+  float mass = 0.f;
+  bool useGravity = true;
+  bool kinematic = false;
+  Vec3 centerOfMass{0.f};
+  Vec3 scale{1.f};
+  uint64_t stamp = 0;  // newest change stamp on the object's chain when last in step
+
+  // Gathered for the coming step.
+  btVector3 force{0.f, 0.f, 0.f};
+  btVector3 torque{0.f, 0.f, 0.f};
+  btVector3 deltaV{0.f, 0.f, 0.f};
+  btVector3 deltaW{0.f, 0.f, 0.f};
+  std::optional<Vec3> movePosition;
+  std::optional<Quat> moveRotation;
+  bool teleported = false;
+
+  // This step: motion expected (for the sweep and for streaming), velocities before it, and
+  // how far the sweep lets the centre of mass go along the motion.
+  btVector3 predicted{0.f, 0.f, 0.f};
+  btVector3 preLinear{0.f, 0.f, 0.f};
+  btVector3 preAngular{0.f, 0.f, 0.f};
+  btVector3 preCentre{0.f, 0.f, 0.f};
+  bool clamped = false;
+  btVector3 sweepStart{0.f, 0.f, 0.f};
+  btVector3 sweepDir{0.f, 0.f, 0.f};
+  btScalar sweepLimit = 0.f;
+};
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform Pose(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+}  // namespace engine::bullet
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& owner);
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  using Key = std::pair<uint64_t, uint64_t>;  // serials of a pair, lower first
+  struct Pair {
+    bullet::ColliderEntry* a = nullptr;
+    bullet::ColliderEntry* b = nullptr;
+  };
+  struct Event {
+    enum class Kind { CollisionEnter, TriggerExit, TriggerEnter } kind = Kind::CollisionEnter;
+    Ref<GameObject> target;
+    Ref<Collider> other;
+    Ref<GameObject> otherObject;
+    Ref<Rigidbody> otherBody;
+    Vec3 impulse{0.f};
+    Vec3 relativeVelocity{0.f};
+    Vec3 point{0.f};
+  };
+
+  // PhysicsWorld's operations.
+  void Step(float dt);
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask, RaycastHit* hit,
+               const bullet::BodyEntry* ignore, bool sync);
+  void Add(Rigidbody& rb);
+  void Remove(Rigidbody& rb);
+  void Add(Collider& c);
+  void Remove(Collider& c);
+
+  // For the components.
+  void ApplyFields(bullet::BodyEntry& b);  // mass, gravity, kinematic from the component
+  void Reshape(bullet::BodyEntry& b);      // compound, centre of mass and inertia
+  bullet::BodyEntry* FindBody(const GameObject& obj) const;
+  const PhysicsSettings& settings() const { return owner.settings(); }
+
+  // Bringing Bullet in step with the objects.
+  void Sync();
+  void ProcessMoved();
+  void SyncBody(bullet::BodyEntry& b);
+  void MarkDirty(bullet::ColliderEntry& c);
+  void Refresh(bullet::ColliderEntry& c);
+  bool BuildShape(bullet::ColliderEntry& c, bool forBody);
+  void Attach(bullet::ColliderEntry& c, bullet::Role role, bullet::BodyEntry* body);
+  void Detach(bullet::ColliderEntry& c);
+  void PlaceStatic(bullet::ColliderEntry& c);
+  void ApplyMode(bullet::BodyEntry& b);
+  void UpdateFilter(bullet::BodyEntry& b);
+  void UpdateRiders(bullet::BodyEntry& b);
+  btTransform ShapePose(const bullet::ColliderEntry& c) const;
+  btTransform ObjectPose(const bullet::BodyEntry& b) const;
+
+  // One step.
+  void DriveWheels(bullet::BodyEntry& b, float dt);
+  void Prepare(bullet::BodyEntry& b, float dt);
+  void Stream();
+  void StreamIn(bullet::ColliderEntry& c);
+  void StreamOut(bullet::ColliderEntry& c);
+  void Sweep(bullet::BodyEntry& b);
+  void Finish(bullet::BodyEntry& b);
+  void Collect(std::vector<Event>& events);
+  void AddTargets(const bullet::ColliderEntry& c, Event e, std::vector<Event>& events) const;
+  btVector3 VelocityAt(const bullet::ColliderEntry& c, const btVector3& point) const;
+  void Deliver(std::vector<Event>& events);
+  void EndPairsOf(bullet::ColliderEntry& c);
+
+  PhysicsWorld& owner;
+  Impl* previous = nullptr;  // the world the transform hook reported to before this one
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  std::unique_ptr<btOverlapFilterCallback> filter;
+  std::unique_ptr<btDiscreteDynamicsWorld> sim;
+  btCollisionDispatcher queryDispatcher{&config};
+  btDbvtBroadphase queryBroadphase;
+  std::unique_ptr<btCollisionWorld> query;
+
+  std::vector<std::unique_ptr<bullet::BodyEntry>> bodies;
+  std::vector<std::unique_ptr<bullet::ColliderEntry>> colliders;
+  std::vector<bullet::ColliderEntry*> dirty;
+  std::vector<bullet::ColliderEntry*> streamed;
+  std::vector<Ref<GameObject>> moved;  // watched transforms that changed since the last sync
+  std::map<Key, Pair> touching;
+  std::map<Key, Pair> overlapping;
+  std::vector<Event> pendingExits;
+  uint64_t nextSerial = 1;
+  long long stepIndex = 0;
+  bool stepping = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+// Trigger volumes: one enter and one exit per overlap, on both sides, the layer matrix, and
+// colliders that leave the world in the middle of one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/runtime/GameObject.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace physics_tests {
+namespace {
+
+using engine::GameObject;
+using engine::Rigidbody;
+using engine::Vec3;
+using Lines = std::vector<std::string>;
+
+class Triggers : public PhysicsTest {
+ protected:
+  // A weightless box body at x = -5 heading through a trigger at the origin at 10 units/s.
+  GameObject& Flyer(int layer = kDefault) {
+    GameObject& box = BoxBody("Flyer", {-5, 0, 0}, {1, 1, 1}, 1.f, layer);
+    auto* rb = box.GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->SetVelocity({10, 0, 0});
+    return box;
+  }
+};
+
+TEST_F(Triggers, ABodyPassingThroughEntersOnceAndExitsOnceOnBothSides) {
+  GameObject& gate = Trigger("Gate", {0, 0, 0}, {2, 4, 4});
+  Log(gate, "gate");
+  GameObject& flyer = Flyer();
+  Log(flyer, "flyer");
+  Steps(25);  // x = 0: inside
+  EXPECT_EQ(Journal(), (Lines{"gate:OnTriggerEnter:Flyer", "flyer:OnTriggerEnter:Gate"}));
+  Steps(50);  // x = 5: well out
+  EXPECT_EQ(Journal(), (Lines{"gate:OnTriggerEnter:Flyer", "flyer:OnTriggerEnter:Gate", "gate:OnTriggerExit:Flyer",
+                              "flyer:OnTriggerExit:Gate"}));
+  // A trigger never pushes.
+  EXPECT_NEAR(flyer.GetComponent<Rigidbody>()->velocity().x, 10.f, 1e-3f);
+}
+
+TEST_F(Triggers, TriggersOnLayersThatIgnoreTheBodyNeverFire) {
+  GameObject& gate = Trigger("Gate", {0, 0, 0}, {2, 4, 4}, kPlane);
+  Log(gate, "gate");
+  Log(Flyer(kGhost), "flyer");
+  Steps(100);
+  EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(Triggers, StaticCollidersWithoutABodyDoNotTriggerEachOther) {
+  GameObject& gate = Trigger("Gate", {0, 0, 0}, {2, 4, 4});
+  Log(gate, "gate");
+  Solid("Pillar", {0, 0, 0}, {1, 1, 1});
+  Steps(10);
+  EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(Triggers, ATriggerRidingABodyReportsTheStaticCollidersItSweepsOver) {
+  // The ground sensor of a plane: a big trigger sphere on a child of the body, finding tiles.
+  for (int i = 0; i < 4; ++i) Solid("Tile" + std::to_string(i), {20.f * static_cast<float>(i), -1, 0}, {20, 2, 20});
+  GameObject& plane = Flyer();
+  plane.transform().SetPosition({-30, 5, 0});
+  plane.GetComponent<Rigidbody>()->SetVelocity({40, 0, 0});
+  GameObject& sensor = GameObject::Create("Sensor", &plane.transform());
+  sensor.transform().SetLocalPosition({0, 0, 0});
+  auto& sphere = sensor.AddComponent<engine::SphereCollider>();
+  sphere.isTrigger = true;
+  sphere.radius = 8.f;
+  Log(sensor, "sensor");
+  Steps(100);  // from x = -30 to x = 50
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "sensor:OnTriggerEnter:Tile" + std::to_string(i)), 1) << i;
+  EXPECT_EQ(Count("sensor", "OnTriggerExit"), 2);  // tiles 0 and 1 are left behind
+}
+
+TEST_F(Triggers, LeavingTheWorldMidOverlapEndsTheOverlap) {
+  // A deactivated collider still exists: the trigger hears it leave. A destroyed one ends its
+  // overlaps silently, and nothing reaches the components that went with it.
+  struct Case {
+    const char* how;
+    int gateExits;
+  } cases[] = {{"deactivate", 1}, {"destroy", 0}, {"disable collider", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Restart();
+    GameObject& gate = Trigger("Gate", {0, 0, 0}, {2, 4, 4});
+    Log(gate, "gate");
+    GameObject& flyer = Flyer();
+    Log(flyer, "flyer");
+    Steps(25);
+    ASSERT_EQ(Count("gate", "OnTriggerEnter"), 1);
+    const std::string how = c.how;
+    if (how == "deactivate") flyer.SetActive(false);
+    if (how == "destroy") engine::Destroy(&flyer);
+    if (how == "disable collider") flyer.GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    Steps(60);
+    EXPECT_EQ(Count("gate", "OnTriggerExit"), c.gateExits);
+    EXPECT_EQ(Count("flyer", "OnTriggerExit"), 0);
+    EXPECT_EQ(Count("gate", "OnTriggerEnter"), 1);
+  }
+}
+
+TEST_F(Triggers, AHandlerThatDeactivatesItsOwnTriggerIsSafe) {
+  // Like a goal ring that switches itself off when the plane flies through.
+  struct SwitchOff : engine::Component {
+    void OnTriggerEnter(engine::Collider&) override { gameObject().SetActive(false); }
+  };
+  struct DestroyOther : engine::Component {
+    void OnTriggerEnter(engine::Collider& other) override { engine::Destroy(&other.gameObject()); }
+  };
+  GameObject& ring = Trigger("Ring", {0, 0, 0}, {2, 4, 4});
+  Log(ring, "ring");
+  ring.AddComponent<SwitchOff>();
+  GameObject& mine = Trigger("Mine", {10, 0, 0}, {2, 4, 4});
+  mine.AddComponent<DestroyOther>();
+  engine::Ref<GameObject> flyer(&Flyer());
+  Log(*flyer, "flyer");
+  Steps(150);  // through the ring, into the mine
+  EXPECT_FALSE(ring.activeSelf());
+  EXPECT_EQ(flyer.get(), nullptr);
+  EXPECT_EQ(Journal(), (Lines{"ring:OnTriggerEnter:Flyer", "flyer:OnTriggerEnter:Ring", "flyer:OnTriggerExit:Ring",
+                              "flyer:OnTriggerEnter:Mine"}));
+}
+
+}  // namespace
+}  // namespace physics_tests
