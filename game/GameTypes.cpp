@@ -8,6 +8,13 @@
 #include "game/career/JobSystem.h"
 #include "game/career/LevelHandler.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/menu/TakeScreen.h"
+#include "game/flight/AnimatorSetup.h"
+#include "game/flight/Cameras.h"
+#include "game/flight/Crashes.h"
+#include "game/flight/FlightController.h"
+#include "game/flight/OtherFlightScripts.h"
+#include "game/flight/PlaneLoader.h"
 #include "game/menu/UIHandler.h"
 #include "game/planes/PlaneAssembler.h"
 #include "game/planes/PlaneParameters.h"
@@ -28,6 +35,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   Initializer::Register(types);
   SaveSystem::Register(types);
   UIHandler::Register(types);
+  TakeScreen::Register(types);
   UserParameters::Register(types);
   CurrencyManager::Register(types);
   CityParameters::Register(types);
@@ -38,6 +46,23 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   JobSystem::Register(types);
   LevelHandler::Register(types);
   InGameUIHandler::Register(types);
+  AnimatorSetup::Register(types);
+  FlightController::Register(types);
+  PlaneLoader::Register(types);
+  WheelDrive::Register(types);
+  CameraRotation::Register(types);
+  GamePlaneOffset::Register(types);
+  CameraStabilization::Register(types);
+  LookAt::Register(types);
+  Rotate::Register(types);
+  DamageHandler::Register(types);
+  CollisionDetection::Register(types);
+  DamageControl::Register(types);
+  FlightScript::Register(types);
+  test::Register(types);
+  StickInput::Register(types);
+  JetMovement::Register(types);
+  HeadsUpDisplay::Register(types);
 }
 
 }  // namespace game

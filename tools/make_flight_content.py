@@ -204,10 +204,10 @@ def hud():
         label("Cash", [1, 1], [-10, -130], "0", size=(400, 56)),
     ], color=(0, 0, 0, 0.35))
     keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [
-        hold("RollLeft", [40, 150], "Roll L", "OnLeftRoll", 3.0),
-        hold("RollRight", [360, 150], "Roll R", "OnRightRoll", -3.0),
-        hold("PitchDown", [200, 280], "Nose Dn", "OnFrontPitch", 3.0),
-        hold("PitchUp", [200, 20], "Nose Up", "OnBackPitch", -3.0),
+        hold("RollLeft", [40, 150], "Roll L", "OnLeftRoll", 1.5),
+        hold("RollRight", [360, 150], "Roll R", "OnRightRoll", -1.5),
+        hold("PitchDown", [200, 280], "Nose Dn", "OnFrontPitch", 1.5),
+        hold("PitchUp", [200, 20], "Nose Up", "OnBackPitch", -1.5),
         hold("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -1.0),
         hold("YawRight", [720, 20], "Yaw R", "OnRightYaw", 1.0),
     ], active=False)

@@ -5,6 +5,7 @@
 #include "engine/assets/ObjectLoader.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/storage/SettingsStore.h"
 #include "tests/support/TestRuntime.h"
 
 namespace {
@@ -47,6 +48,9 @@ TEST(Content, EverySceneRunsItsFirstFramesWithoutErrors) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     testing_support::TestRuntime t;
+    // The menu always runs before a flight; a flight needs a plane and a city chosen there.
+    t.rt().settings().SetString("SelectedPlane", "Wrenlet");
+    t.rt().settings().SetString("OriginCity", "Alderport");
     t.rt().LoadSceneNow(i);
     t.Frames(3);
     EXPECT_EQ(t.log().Count(engine::LogLevel::Error), 0u) << (t.log().Texts(engine::LogLevel::Error).empty()

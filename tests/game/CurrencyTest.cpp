@@ -47,7 +47,7 @@ Balances Read(const game::UserParameters& user) {
 
 class FlightScene : public testing::Test {
  protected:
-  void SetUp() override { t.rt().LoadSceneNow(kFlightScene); }
+  void SetUp() override { LoadFlightScene(t.rt()); }
 
   game::CurrencyManager& cm() { return SceneCurrencyManager(t.rt(), "Managers"); }
   game::UserParameters& user() { return *cm().userCurrency; }
@@ -194,7 +194,7 @@ TEST(CurrencyPersistence, EveryChangeIsInTheStoreFileAtOnceAndAfterTheGameEnds) 
   const auto file = data.path() / "settings.db";
   {
     testing_support::TestRuntime t(DataIn(data.path()));
-    t.rt().LoadSceneNow(kFlightScene);
+    LoadFlightScene(t.rt());
     auto& cm = SceneCurrencyManager(t.rt(), "Managers");
     cm.UpdateCurrency("COIN", 1234);
     cm.UpdateCurrency("EXP", 1500);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/runtime/Runtime.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"
 #include "game/profile/CurrencyManager.h"
 #include "tests/support/TestRuntime.h"
@@ -21,6 +22,15 @@ namespace game_tests {
 
 inline constexpr int kMenuScene = 0;
 inline constexpr int kFlightScene = 1;
+
+// Loads the real flight scene the way the menu leaves the profile: a plane selected and a
+// city picked (a plane and city of the test's choosing stay as they are).
+inline void LoadFlightScene(engine::Runtime& rt) {
+  auto& store = rt.settings();
+  if (store.GetString("SelectedPlane").empty()) store.SetString("SelectedPlane", "Wrenlet");
+  if (store.GetString("OriginCity").empty()) store.SetString("OriginCity", "Alderport");
+  rt.LoadSceneNow(kFlightScene);
+}
 
 // Runtime options: an existing data folder (a later start of the app on the same device), or
 // an assets folder of the test's own.

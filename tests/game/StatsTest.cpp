@@ -2,6 +2,8 @@
 // naming of a plane's three resources and the structure of its templates.
 #include <gtest/gtest.h>
 
+#include "engine/physics/Physics.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
@@ -172,7 +174,11 @@ class DisabledStats : public testing::TestWithParam<DisabledCase> {};
 
 TEST_P(DisabledStats, NeverStartAndKeepEveryNumberAtZero) {
   testing_support::TestRuntime t;
-  t.rt().LoadSceneNow(GetParam().scene);
+  if (GetParam().scene == kFlightScene) {
+    LoadFlightScene(t.rt());
+  } else {
+    t.rt().LoadSceneNow(GetParam().scene);
+  }
   const std::string plane = CataloguePlanes().front();
   engine::Transform* parent = nullptr;
   if (GetParam().underAssembler) {
@@ -183,9 +189,13 @@ TEST_P(DisabledStats, NeverStartAndKeepEveryNumberAtZero) {
   }
 
   // As the plane builders do: disabled in the step that builds it.
-  Stats* stats = BuildEngine(t.rt(), plane, parent).GetComponent<Stats>();
+  engine::GameObject& built = BuildEngine(t.rt(), plane, parent);
+  Stats* stats = built.GetComponent<Stats>();
   ASSERT_NE(stats, nullptr);
   stats->SetEnabled(false);
+  // Kept clear of the world: a plane with no flight model above it must not crash into it.
+  built.transform().SetPosition({0.f, 500.f, 0.f});
+  if (auto* body = built.GetComponent<engine::Rigidbody>()) body->SetUseGravity(false);
   t.Frames(5);
 
   EXPECT_FALSE(stats->started());
@@ -217,7 +227,7 @@ class PlaneTemplates : public testing::TestWithParam<std::string> {
 };
 
 TEST_P(PlaneTemplates, HaveTheStructureTheFlightCodeRelies) {
-  t.rt().LoadSceneNow(kFlightScene);
+  LoadFlightScene(t.rt());
   engine::GameObject& engineRoot = BuildEngine(t.rt(), GetParam(), nullptr);
   engineRoot.GetComponent<Stats>()->SetEnabled(false);
 

@@ -1,0 +1,394 @@
+// The real flight scene, flown headless: the plane built at its start point, the flight
+// model's lag, readouts and authority, the pilot's systems, cameras, crashes and streaming.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/assets/Resources.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Presentation.h"
+#include "engine/services/ServiceConfig.h"
+#include "engine/services/testing/ScriptedServices.h"
+#include "engine/storage/SaveGameStore.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/career/City.h"
+#include "game/career/CityHandler.h"
+#include "game/flight/AnimatorSetup.h"
+#include "game/flight/Cameras.h"
+#include "game/flight/FlightController.h"
+#include "game/flight/PlaneLoader.h"
+#include "game/hud/InGameUIHandler.h"
+#include "game/planes/Stats.h"
+#include "game/profile/SaveRecords.h"
+#include "game/profile/SaveSystem.h"
+#include "game/profile/StoredKeys.h"
+#include "tests/support/TestRuntime.h"
+
+namespace {
+
+using engine::Vec3;
+using engine::services::ProgressionStatus;
+namespace keys = game::keys;
+
+constexpr int kFlightScene = 1;
+constexpr int kMenuScene = 0;
+
+struct Profile {
+  std::string plane = "Bluewing";  // engine power 10, camera size 16
+  std::string origin = "Alderport";
+  int missionType = 0;
+  int missionIndex = 0;
+  int pathIndex = 1;
+  std::string input = "KEYS";
+};
+
+class RealFlight : public ::testing::Test {
+ protected:
+  void Fly(const Profile& p = {}) {
+    testing_support::TestRuntimeOptions o;
+    o.makeServices = [this](engine::Runtime&) {
+      auto s = engine::services::testing::MakeScriptedServices(
+          engine::services::LoadServiceConfig(testing_support::AssetsRoot()));
+      ads = s.ads;
+      analytics = s.analytics;
+      return std::make_unique<engine::services::ServiceHub>(std::move(s.hub));
+    };
+    if (!t) t = std::make_unique<testing_support::TestRuntime>(o);
+    auto& store = rt().settings();
+    store.SetString(keys::SelectedPlane, p.plane);
+    store.SetString(keys::OriginCity, p.origin);
+    store.SetInt(keys::MissionTypeGame, p.missionType);
+    store.SetInt(keys::MissionIndex, p.missionIndex);
+    store.SetString(keys::INPUT, p.input);
+    game::Mission m;
+    m.pathIndex = p.pathIndex;
+    rt().saves().Save(game::SaveSystem::MissionEntry(p.missionIndex), m);
+    rt().LoadSceneNow(kFlightScene);
+  }
+  engine::Runtime& rt() { return t->rt(); }
+  engine::GameObject& Obj(const std::string& path) {
+    engine::GameObject* o = rt().activeScene().Find(path);
+    if (o == nullptr) throw std::runtime_error("no object " + path);
+    return *o;
+  }
+  game::FlightController& FC() { return *Obj("Plane").GetComponent<game::FlightController>(); }
+  engine::GameObject& Engine() { return *FC().planeEngine; }
+  engine::Slider& Throttle() { return *FC().slider; }
+  game::InGameUIHandler& Hud() { return *Obj("Canvas/HUD").GetComponent<game::InGameUIHandler>(); }
+  void Steps(int n) {
+    const long long target = rt().time().fixedStepCount + n;
+    while (rt().time().fixedStepCount < target) rt().Frame(0.02);
+  }
+  void Seconds(double s) { Steps(static_cast<int>(std::lround(s / 0.02))); }
+  void Teleport(const Vec3& p) {
+    Engine().transform().SetPosition(p);
+    FC().rigidBody->SetVelocity(engine::vec3::zero);
+  }
+  size_t FailEvents() const {
+    size_t n = 0;
+    for (const auto& e : analytics->Events())
+      if (e.status == ProgressionStatus::Fail) ++n;
+    return n;
+  }
+
+  std::unique_ptr<testing_support::TestRuntime> t;
+  engine::services::testing::ScriptedAdService* ads = nullptr;
+  engine::services::testing::RecordingAnalytics* analytics = nullptr;
+};
+
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(RealFlight, CareerFlightBuildsThePlaneAtTheOriginCitysSpawnPoint) {
+  Fly();
+  const engine::Transform& spawn = Obj("Cities/Alderport/SpawnPosition").transform();
+  ExpectNear(Obj("Plane").transform().position(), spawn.position());
+  EXPECT_EQ(Engine().transform().parent(), &Obj("Plane").transform());
+  EXPECT_EQ(Engine().name(), "Bluewing-Engine");
+
+  engine::Transform& graphics = *Engine().transform().Find("Bluewing-Graphics");
+  ExpectNear(graphics.localScale(), Vec3(0.1f));
+  EXPECT_FALSE(graphics.GetChild(1).gameObject().activeSelf());
+
+  const auto* stats = Engine().GetComponent<game::Stats>();
+  EXPECT_FALSE(stats->enabled());
+  EXPECT_EQ(FC().dragPoint->transform().parent(), &Engine().transform());
+  ExpectNear(FC().dragPoint->transform().localPosition(), {0, 0, 10});
+  const engine::Transform* wheels = Engine().transform().Find("WheelColliders");
+  ASSERT_NE(wheels, nullptr);
+  for (int i = 0; i < wheels->childCount(); ++i)
+    EXPECT_NE(wheels->GetChild(i).Find("Safety(Clone)"), nullptr) << i;
+
+  auto& rig = *FC().CVC;
+  EXPECT_EQ(rig.follow.get(), &Engine());
+  EXPECT_EQ(rig.lookAt.get(), &Engine());
+  ExpectNear(rig.followOffset, {0, 16.f / 15.f, -3.f * 16.f / 15.f});
+  EXPECT_EQ(Obj("Managers").GetComponent<game::PlaneLoader>()->activePlaneName, "Bluewing");
+
+  t->Frames(3);
+  EXPECT_EQ(stats->seatCapacity, 0);  // its start never runs in flight
+  EXPECT_TRUE(stats->Name.empty());
+  EXPECT_EQ(rt().settings().GetInt(keys::OPEN_WORLD_ATTEMPTS), 1);
+  ASSERT_FALSE(analytics->Events().empty());
+  EXPECT_EQ(analytics->Events()[0],
+            (engine::services::ProgressionEvent{ProgressionStatus::Start, {"USER_FLOW", "OPEN_WORLD"}, 1}));
+  EXPECT_EQ(t->log().Count(engine::LogLevel::Error), 0u) << t->log().Texts(engine::LogLevel::Error)[0];
+}
+
+TEST_F(RealFlight, EachLoadCountsAnAttempt) {
+  Fly();
+  rt().LoadScene(kFlightScene);
+  t->Frames(2);
+  EXPECT_EQ(rt().settings().GetInt(keys::OPEN_WORLD_ATTEMPTS), 2);
+  size_t starts = 0;
+  for (const auto& e : analytics->Events())
+    if (e.status == ProgressionStatus::Start) ++starts;
+  EXPECT_EQ(starts, 2u);
+}
+
+TEST_F(RealFlight, LevelMissionStartsBehindTheSpawnPointWithTheLandingEngine) {
+  Fly({.missionType = 1, .missionIndex = 3, .pathIndex = 2});
+  const engine::Transform& spawn = Obj("LevelSpawn").transform();
+  ExpectNear(Obj("Plane").transform().position(), spawn.position() + Vec3(0, 0, -50));
+  EXPECT_FLOAT_EQ(Throttle().value(), 1.5f);
+  EXPECT_NE(spawn.Find("Mission2"), nullptr);
+  EXPECT_EQ(rt().settings().GetInt(keys::LEVELS_ATTEMPTS), 1);
+  const auto& events = analytics->Events();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0], (engine::services::ProgressionEvent{ProgressionStatus::Start, {"USER_FLOW", "LEVELS"}, 1}));
+  EXPECT_EQ(events[1],
+            (engine::services::ProgressionEvent{ProgressionStatus::Start, {"USER_FLOW", "LEVELS", "LEVEL_3"}, {}}));
+  Steps(1);
+  // Start replaced the output with the scene's engineLevel (0); it then rises towards 1.5.
+  EXPECT_TRUE(FC().inMissionGame);
+  EXPECT_GT(FC().speedOPlane, 0.f);
+  EXPECT_LT(FC().speedOPlane, 0.1f);
+  EXPECT_FLOAT_EQ(FC().pitchConstant, 20.f);
+  EXPECT_FLOAT_EQ(FC().rollConstant, 20.f);
+  EXPECT_FLOAT_EQ(FC().gravity, 0.f);
+}
+
+TEST_F(RealFlight, BigPlanesGetTheirCameraFurtherAway) {
+  Fly({.plane = "Farwander"});  // camera size 30
+  ExpectNear(FC().CVC->followOffset, {0, 2, -6});
+}
+
+TEST_F(RealFlight, EngineOutputFollowsTheThrottleWithItsLag) {
+  Fly();
+  t->Frames(1);
+  Throttle().SetValue(2.5f);
+  const float k = 0.02f / (FC().speedLimit * 4.f);
+  float expected = FC().speedOPlane;
+  for (int i = 0; i < 50; ++i) expected += (2.5f - expected) * k;
+  Steps(50);
+  EXPECT_NEAR(FC().speedOPlane, expected, 1e-3f);
+}
+
+TEST_F(RealFlight, ThePlaneRollsAlongItsNoseOnTheRunway) {
+  Fly();
+  Seconds(1.2);  // settled on its wheels
+  const Vec3 start = Engine().transform().position();
+  const Vec3 nose = Engine().transform().forward();
+  Throttle().SetValue(1.f);
+  Seconds(4);
+  const Vec3 moved = Engine().transform().position() - start;
+  EXPECT_GT(glm::dot(moved, nose), 3.f);
+  EXPECT_LT(std::abs(glm::dot(moved, Engine().transform().right())), 0.5f);
+  EXPECT_TRUE(FC().isGrounded);
+  EXPECT_EQ(t->log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(RealFlight, ReadoutsShowPowerSpeedHeightAndDistance) {
+  Fly();
+  Seconds(1.2);
+  Teleport({0, 100, 0});
+  FC().speedOPlane = 1.5f;
+  Throttle().SetValue(1.5f);
+  FC().lineRenderer->SetPosition(1, {0, -1, 300});
+  Steps(1);
+  EXPECT_EQ(Hud().Power->text, "60 %");
+  EXPECT_EQ(Hud().Speed->text, "180 mph");
+  EXPECT_EQ(Hud().Ground->text, "500 ft");
+  EXPECT_EQ(Hud().Distance->text, "300 ft");
+}
+
+TEST_F(RealFlight, AuthorityOnTheGroundLagsAboveOutputOneAndIsImmediateInTheAir) {
+  Fly();
+  Seconds(1.2);
+  ASSERT_TRUE(FC().isGrounded);
+  FC().speedOPlane = 0.8f;
+  Throttle().SetValue(0.8f);
+  Steps(1);
+  EXPECT_NEAR(FC().pitchConstant, 5.f * FC().speedOPlane, 1e-4f);
+  FC().speedOPlane = 2.f;
+  Throttle().SetValue(2.f);
+  const float before = FC().pitchConstant;
+  Steps(1);
+  EXPECT_GT(FC().pitchConstant, before);
+  EXPECT_LT(FC().pitchConstant, 5.f * FC().speedOPlane - 1.f);
+  Teleport({0, 150, 0});
+  Steps(1);
+  EXPECT_FALSE(FC().isGrounded);
+  EXPECT_NEAR(FC().pitchConstant, 5.f * FC().speedOPlane, 1e-4f);
+  EXPECT_NEAR(FC().rollConstant, 5.f * FC().speedOPlane, 1e-4f);
+}
+
+TEST_F(RealFlight, BrakesSlowThePlaneOnTheGroundOnly) {
+  Fly();
+  Seconds(1.2);
+  FC().BrakesEnabled();
+  Steps(1);
+  EXPECT_FLOAT_EQ(FC().breakCoefficient, 5.f);
+  FC().BrakesEnabled();
+  Teleport({0, 150, 0});
+  Steps(1);
+  FC().BrakesEnabled();  // engaged in the air: no effect
+  Steps(1);
+  EXPECT_FLOAT_EQ(FC().breakCoefficient, 1.f);
+}
+
+TEST_F(RealFlight, GearTogglesAndTellsBothAnimators) {
+  Fly();
+  t->Frames(1);
+  auto& setup = *FC().animatorSetup;
+  FC().OnWheelsOpen();
+  EXPECT_FALSE(FC().openWheels);
+  FC().OnWheelsOpen();
+  EXPECT_TRUE(FC().openWheels);
+  const std::vector<std::string> expected{"Opened", "Close", "Open"};
+  EXPECT_EQ(setup.backWheelsAnimator->firedTriggers(), expected);
+  EXPECT_EQ(setup.frontWheelsAnimator->firedTriggers(), expected);
+}
+
+TEST_F(RealFlight, LightsSwitchTogether) {
+  Fly();
+  t->Frames(1);
+  ASSERT_GE(FC().lights.size(), 3u);
+  FC().OnLightsEnable();
+  for (auto& l : FC().lights) EXPECT_TRUE(l->enabled());
+  FC().OnLightsEnable();
+  for (auto& l : FC().lights) EXPECT_FALSE(l->enabled());
+}
+
+TEST_F(RealFlight, CameraButtonCyclesFixedPositionsAndTheFollowRig) {
+  Fly();
+  t->Frames(1);
+  auto& fixed = *FC().camController;
+  const std::vector<int> expected = {1, 2, 3, -1, 0, 1};
+  for (int want : expected) {
+    FC().OnCamerapositionChange();
+    t->Frames(1);
+    SCOPED_TRACE(want);
+    EXPECT_EQ(fixed.index, want);
+    EXPECT_EQ(FC().CVC->enabled(), want == -1);
+    EXPECT_EQ(fixed.mainCamera->enabled(), want != -1);
+    if (want >= 0) {
+      const Vec3 dir = glm::normalize(fixed.positions[static_cast<size_t>(want)]->transform().localPosition());
+      ExpectNear(fixed.cameraPosition->transform().localPosition(), dir * (16.f / 10.f));
+    }
+  }
+}
+
+TEST_F(RealFlight, StopEngineHaltsThePlaneAtOnce) {
+  Fly();
+  Seconds(1.2);
+  Throttle().SetValue(2.5f);
+  Seconds(3);
+  FC().StopEngine();
+  const Vec3 at = Engine().transform().position();
+  Steps(1);
+  EXPECT_EQ(Hud().Power->text, "0 %");
+  EXPECT_EQ(Hud().Speed->text, "0 mph");
+  Seconds(1);
+  EXPECT_LT(glm::length(Engine().transform().position() - at), 0.2f);
+}
+
+TEST_F(RealFlight, GarageReturnStoresTheResumeFlagDropsTheBannerAndLoadsTheMenu) {
+  Fly();
+  t->Frames(1);
+  FC().OnGarageReturn();
+  t->Frames(1);
+  EXPECT_EQ(rt().settings().GetInt(keys::OnResume), 1);
+  EXPECT_EQ(rt().activeScene().buildIndex(), kMenuScene);
+  const auto& calls = ads->Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "DestroyBanner()"), calls.end());
+}
+
+TEST_F(RealFlight, TakesOffClimbsAndTurns) {
+  Fly();
+  Seconds(1.2);
+  Throttle().SetValue(2.5f);
+  Seconds(6);
+  FC().OnBackPitch(-1.5f);  // nose up
+  Seconds(2);
+  FC().OnBackPitch(0.f);
+  Seconds(4);
+  const float height = Engine().transform().position().y;
+  EXPECT_GT(height, 15.f);
+  EXPECT_FALSE(FC().isGrounded);
+  const Vec3 heading = Engine().transform().forward();
+  FC().OnRightYaw(1.f);
+  Seconds(3);
+  FC().OnRightYaw(0.f);
+  const Vec3 turned = Engine().transform().forward();
+  const float yawChange = std::atan2(turned.x, turned.z) - std::atan2(heading.x, heading.z);
+  EXPECT_GT(yawChange, 0.3f);  // turned right
+  EXPECT_EQ(FailEvents(), 0u);
+}
+
+TEST_F(RealFlight, HittingAnObstacleEndsTheFlight) {
+  Fly();
+  Seconds(1.2);
+  const Vec3 mast = Obj("Cities/Alderport/Mast0").transform().position();
+  Teleport(mast + Vec3(0, 0, -8));
+  Engine().transform().SetRotation(engine::IdentityQuat());
+  Throttle().SetValue(2.5f);
+  FC().speedOPlane = 2.5f;
+  for (int i = 0; i < 100 && engine::time().timeScale > 0.f; ++i) Steps(1);
+  EXPECT_EQ(engine::time().timeScale, 0.f);
+  EXPECT_TRUE(Obj("Canvas/HUD/Failure").activeSelf());
+  ASSERT_GE(FailEvents(), 1u);
+  for (const auto& e : analytics->Events())
+    if (e.status == ProgressionStatus::Fail)
+      EXPECT_EQ(e.levels, (std::vector<std::string>{"USER_FLOW", "MISSION_GET", "Bluewing"}));
+}
+
+TEST_F(RealFlight, TouchingTheRunwayWithTheGearUpEndsTheFlightButNotWithItDown) {
+  for (bool gearDown : {true, false}) {
+    SCOPED_TRACE(gearDown);
+    t.reset();
+    Fly();
+    Seconds(1.2);
+    if (!gearDown) FC().OnWheelsOpen();
+    Teleport(Engine().transform().position() + Vec3(0, 2, 0));
+    FC().SafeStart();  // the engine's gravity for a second: the plane drops back
+    Seconds(1.5);
+    EXPECT_EQ(Obj("Canvas/HUD/Failure").activeSelf(), !gearDown);
+    EXPECT_EQ(FailEvents() > 0, !gearDown);
+  }
+}
+
+TEST_F(RealFlight, ACityModelStreamsInOnceAndGroundDetailAttaches) {
+  Fly();
+  Seconds(0.2);
+  auto* alderport = Obj("Cities/Alderport").GetComponent<game::City>();
+  ASSERT_TRUE(alderport->city);  // the plane starts inside its volume
+  engine::GameObject* model = alderport->city.get();
+  Teleport({-1500, 200, -1500});
+  Seconds(0.2);
+  Teleport(Obj("Cities/Alderport/SpawnPosition").transform().position() + Vec3(0, 50, 0));
+  Seconds(0.2);
+  EXPECT_EQ(alderport->city.get(), model);
+  int models = 0;
+  for (const auto& child : Obj("Cities/Alderport").children()) models += child->name() == "City(Clone)" || child->name() == "City";
+  EXPECT_EQ(models, 1);
+  EXPECT_FALSE(Obj("Cities/Brinmoor").GetComponent<game::City>()->city);
+  const engine::Transform* detail = Obj("Ground/Tile_0_0").transform().Find("Detail");
+  ASSERT_NE(detail, nullptr);
+  ExpectNear(detail->localPosition(), engine::vec3::zero);
+}
+
+}  // namespace
