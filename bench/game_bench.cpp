@@ -15,6 +15,9 @@
 
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/Files.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/flight/FlightController.h"
 #include "game/profile/CurrencyManager.h"
 #include "tests/support/TestRuntime.h"
 
@@ -55,9 +58,16 @@ class Samples {
   std::vector<double> us_;
 };
 
+// The flight scene as the menu leaves it: a plane chosen and a city picked.
+void LoadFlight(testing_support::TestRuntime& t) {
+  t.rt().settings().SetString("SelectedPlane", "Bluewing");
+  t.rt().settings().SetString("OriginCity", "Alderport");
+  t.rt().LoadSceneNow(kFlightScene);
+}
+
 void UpdateCurrencyCoinInFlight(benchmark::State& state) {
   testing_support::TestRuntime t;
-  t.rt().LoadSceneNow(kFlightScene);
+  LoadFlight(t);
   engine::GameObject* managers = t.rt().FindObject("Managers");
   auto* cm = managers != nullptr ? managers->GetComponent<game::CurrencyManager>() : nullptr;
   if (cm == nullptr) {
@@ -69,6 +79,70 @@ void UpdateCurrencyCoinInFlight(benchmark::State& state) {
   for (auto _ : state) samples.Time([&] { cm->UpdateCurrency(coin, 1); });
 }
 BENCHMARK(UpdateCurrencyCoinInFlight)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Puts the plane back 300 units above the first city, level and heading north, so a long
+// measurement never flies out of the world or into the ground.
+void Relaunch(game::FlightController& fc) {
+  engine::Transform& body = fc.planeEngine->transform();
+  body.SetPositionAndRotation({0.f, 300.f, 0.f}, engine::IdentityQuat());
+  fc.rigidBody->SetVelocity(engine::vec3::zero);
+}
+
+// One frame of the flight scene holding exactly one fixed step (0.02 s), with the plane flying
+// at full throttle a few hundred units up: the flight model, the physics step and its
+// contacts, the HUD readouts and the cameras.
+void FlightFrameWithOneFixedStep(benchmark::State& state) {
+  testing_support::TestRuntime t;
+  LoadFlight(t);
+  auto& rt = t.rt();
+  rt.RunFrames(60, 0.02);
+  engine::GameObject* plane = rt.FindObject("Plane");
+  auto* fc = plane != nullptr ? plane->GetComponent<game::FlightController>() : nullptr;
+  if (fc == nullptr || !fc->planeEngine) {
+    state.SkipWithError("the flight scene did not build its plane");
+    return;
+  }
+  fc->slider->SetValue(2.5f);
+  fc->speedOPlane = 2.5f;
+  const long long steps0 = rt.time().fixedStepCount;
+  {
+    Samples samples(state);
+    long long n = 0;
+    for (auto _ : state) {
+      if (n++ % 500 == 0) Relaunch(*fc);  // ten seconds of flight, then back to the start
+      samples.Time([&] { rt.Frame(0.02); });
+    }
+  }
+  state.counters["steps_per_frame"] =
+      static_cast<double>(rt.time().fixedStepCount - steps0) / static_cast<double>(state.iterations());
+  state.counters["time_scale"] = rt.time().timeScale;
+  state.counters["errors"] = static_cast<double>(t.log().Count(engine::LogLevel::Error));
+}
+BENCHMARK(FlightFrameWithOneFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The physics step alone, on the same flying scene.
+void FlightPhysicsStep(benchmark::State& state) {
+  testing_support::TestRuntime t;
+  LoadFlight(t);
+  auto& rt = t.rt();
+  rt.RunFrames(60, 0.02);
+  engine::GameObject* plane = rt.FindObject("Plane");
+  auto* fc = plane != nullptr ? plane->GetComponent<game::FlightController>() : nullptr;
+  if (fc == nullptr || !fc->planeEngine) {
+    state.SkipWithError("the flight scene did not build its plane");
+    return;
+  }
+  fc->slider->SetValue(2.5f);
+  fc->speedOPlane = 2.5f;
+  Samples samples(state);
+  long long n = 0;
+  for (auto _ : state) {
+    if (n++ % 500 == 0) Relaunch(*fc);
+    fc->FixedUpdate();  // the flight model's forces and move, outside the measurement
+    samples.Time([&] { rt.physics().Step(0.02f); });
+  }
+}
+BENCHMARK(FlightPhysicsStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The baseline: one fsynced rewrite of a small file, as a file-per-profile save would cost.
 void WriteSmallFileAtomically(benchmark::State& state) {
