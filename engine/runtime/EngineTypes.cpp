@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Presentation.h"
 #include "engine/ui/Widgets.h"
 
@@ -18,6 +19,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
   Joystick::Register(types);
   physics::RegisterTypes(types);
   render::RegisterTypes(types);
+  MeshRenderer::Register(types);
 }
 
 }  // namespace engine
