@@ -106,9 +106,12 @@ class Rigidbody : public Component {
   // A force applied at a world point: it pushes the centre of mass and turns the body about it.
   void AddForceAtPosition(const Vec3& worldForce, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
   // Moves the body to position during the next step, sweeping through the world (contacts on
-  // the way are reported), unlike setting the transform, which teleports. A dynamic body gets
-  // the velocity that takes it there in the step (neither gravity nor forces act on it in that
-  // step) and stops at the first obstacle on the way; a kinematic one is carried there.
+  // the way are reported), unlike setting the transform, which teleports. A kinematic body is
+  // carried there, pushing what is in the way. A dynamic one is taken there and stops a little
+  // way into the first obstacle on its way, meeting it at the speed of the move (so the
+  // contact is solved and reported with a real impulse); its own motion (velocity, gravity,
+  // forces, contacts) goes on on top of the move, so a body moved along every step still
+  // falls. Its velocity stays its own: the move does not show in it.
   void MovePosition(const Vec3& worldPosition);
   void MoveRotation(const Quat& worldRotation);
   // Recomputes the inertia tensor from the body's colliders.

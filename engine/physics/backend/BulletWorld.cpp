@@ -142,10 +142,12 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 };
 
 // A part swept along its body's motion: the first obstacle it would run into, leaving out
-// what it only grazes or already touches (the solver handles those).
+// what it only grazes and, when its own velocity moves it (the solver then deals with
+// contacts it has), what it already touches.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-  SweepCallback(const BodyEntry& self, const ColliderEntry& part, const btVector3& dir, btScalar length)
-      : self(self), part(part), dir(dir), length(length) {}
+  SweepCallback(const BodyEntry& self, const ColliderEntry& part, const btVector3& dir, btScalar length,
+                bool skipTouching)
+      : self(self), part(part), dir(dir), length(length), skipTouching(skipTouching) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const ObjectTag* tag = TagOf(proxy);
@@ -164,15 +166,20 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.dot(dir) > -0.1f) return m_closestHitFraction;          // grazing or moving away
-    if (r.m_hitFraction * length < 2 * kTouchSlop) return m_closestHitFraction;  // touching already
-    if (r.m_hitFraction < m_closestHitFraction) m_closestHitFraction = r.m_hitFraction;
+    if (skipTouching && r.m_hitFraction * length < 2 * kTouchSlop) return m_closestHitFraction;
+    if (r.m_hitFraction < m_closestHitFraction) {
+      m_closestHitFraction = r.m_hitFraction;
+      normal = n.normalized();
+    }
     return m_closestHitFraction;
   }
 
+  btVector3 normal{0.f, 1.f, 0.f};  // of the closest hit, pointing back at the swept part
   const BodyEntry& self;
   const ColliderEntry& part;
   btVector3 dir;
   btScalar length;
+  bool skipTouching;
 };
 
 // Static colliders whose bounds meet a box.
@@ -210,6 +217,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : owner(owner) {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
   sim = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
   sim->setGravity(ToBt(owner.settings().gravity));
+  // Overlaps are pushed apart by position alone, never by adding speed: resting and stopped
+  // bodies stay put, and a contact's impulse is just what stopped the bodies.
+  sim->getSolverInfo().m_splitImpulse = 1;
+  sim->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.f;
   // Static objects are placed by hand when they move; only what moves is refreshed each step.
   sim->setForceUpdateAllAabbs(false);
   query = std::make_unique<btCollisionWorld>(&queryDispatcher, &queryBroadphase, &config);
@@ -829,6 +840,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   for (auto& b : bodies) DriveWheels(*b, dt);
   for (auto& b : bodies) Prepare(*b, dt);
   Stream();
+  for (auto& b : bodies) Move(*b, dt);
   for (auto& b : bodies) Sweep(*b);
   sim->stepSimulation(dt, 0, dt);
   for (auto& b : bodies) Finish(*b);
@@ -893,83 +905,129 @@ void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
 void PhysicsWorld::Impl::Prepare(BodyEntry& b, float dt) {
   btRigidBody& body = *b.body;
   b.clamped = false;
+  b.moving = false;
+  b.injected = 0.f;
   const Transform& t = b.rb->transform();
   const btTransform w = body.getWorldTransform();
+  const bool move = b.movePosition || b.moveRotation;
+  const btTransform target =
+      move ? Pose(b.movePosition.value_or(t.position()), b.moveRotation.value_or(t.rotation())) * b.frame : w;
   if (b.kinematic) {
-    if (b.movePosition || b.moveRotation)
-      body.setWorldTransform(Pose(b.movePosition.value_or(t.position()), b.moveRotation.value_or(t.rotation())) * b.frame);
+    if (move) body.setWorldTransform(target);  // the step carries it there, pushing what is in the way
     b.predicted = body.getWorldTransform().getOrigin() - body.getInterpolationWorldTransform().getOrigin();
+    b.ownPredicted.setZero();
     b.force = b.torque = b.deltaV = b.deltaW = btVector3(0.f, 0.f, 0.f);
     return;
   }
-  btVector3 v = body.getLinearVelocity();
-  btVector3 omega = body.getAngularVelocity();
-  bool wake = b.teleported;
-  const btVector3 gravity = b.useGravity && !b.movePosition ? ToBt(settings().gravity) : btVector3(0.f, 0.f, 0.f);
-  if (b.movePosition) {
-    // The velocity that takes it there in this step, and nothing else acting on it.
-    const Quat rotation = b.moveRotation.value_or(t.rotation());
-    v = ((Pose(*b.movePosition, rotation) * b.frame).getOrigin() - w.getOrigin()) / dt;
-    wake = true;
-  } else {
-    v += b.deltaV;
-    v *= std::clamp(1.f - b.rb->drag * dt, 0.f, 1.f);
-    if (!b.force.fuzzyZero()) {
-      body.applyCentralForce(b.force);
-      wake = true;
-    }
-    wake = wake || !b.deltaV.fuzzyZero();
-  }
-  if (b.moveRotation) {
-    btQuaternion dq = (Pose(t.position(), *b.moveRotation) * b.frame).getRotation() * w.getRotation().inverse();
-    if (dq.w() < 0.f) dq = -dq;
-    const btScalar angle = dq.getAngle();
-    omega = angle > 1e-6f ? dq.getAxis() * (angle / dt) : btVector3(0.f, 0.f, 0.f);
-    wake = true;
-  } else {
-    omega += b.deltaW;
-    omega *= std::clamp(1.f - b.rb->angularDrag * dt, 0.f, 1.f);
-    if (!b.torque.fuzzyZero()) {
-      body.applyTorque(b.torque);
-      wake = true;
-    }
-    wake = wake || !b.deltaW.fuzzyZero();
-  }
+  // The body's own motion: velocity, impulses, drag, forces and gravity, all of which go on
+  // acting while the game moves it (a plane moved along its nose each step still falls).
+  btVector3 v = body.getLinearVelocity() + b.deltaV;
+  btVector3 omega = body.getAngularVelocity() + b.deltaW;
+  v *= std::clamp(1.f - b.rb->drag * dt, 0.f, 1.f);
+  omega *= std::clamp(1.f - b.rb->angularDrag * dt, 0.f, 1.f);
+  const bool pushed = !b.force.fuzzyZero() || !b.torque.fuzzyZero() || !b.deltaV.fuzzyZero() || !b.deltaW.fuzzyZero();
+  if (!b.force.fuzzyZero()) body.applyCentralForce(b.force);
+  if (!b.torque.fuzzyZero()) body.applyTorque(b.torque);
+  const btVector3 gravity = b.useGravity ? ToBt(settings().gravity) : btVector3(0.f, 0.f, 0.f);
   body.setGravity(gravity);
   body.setLinearVelocity(v);
   body.setAngularVelocity(omega);
-  if (wake) body.activate(true);
-  b.predicted = b.movePosition ? v * dt : (v + (b.force * body.getInvMass() + gravity) * dt) * dt;
-  if (!body.isActive()) b.predicted.setZero();
+  if (pushed || move || b.teleported) body.activate(true);
+  b.ownPredicted = body.isActive() ? (v + (b.force * body.getInvMass() + gravity) * dt) * dt : btVector3(0.f, 0.f, 0.f);
+  // The move, done in Move once the statics on its way are in.
+  if (move) {
+    b.moving = true;
+    b.moveTarget = target;
+  }
+  b.predicted = b.ownPredicted + (move ? target.getOrigin() - w.getOrigin() : btVector3(0.f, 0.f, 0.f));
   b.preLinear = v;
   b.preAngular = omega;
-  b.preCentre = w.getOrigin();
   b.force = b.torque = b.deltaV = b.deltaW = btVector3(0.f, 0.f, 0.f);
 }
 
-void PhysicsWorld::Impl::Sweep(BodyEntry& b) {
-  if (b.kinematic || b.parts.empty()) return;
-  const btScalar length = b.predicted.length();
-  if (length < kSweepMin) return;
-  const btVector3 dir = b.predicted / length;
-  const btTransform w = b.body->getWorldTransform();
+btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& from, const btTransform& to,
+                                        btVector3* normal, bool skipTouching) const {
+  const btVector3 motion = to.getOrigin() - from.getOrigin();
+  const btScalar length = motion.length();
+  if (length < kSweepMin) return 1.f;
+  const btVector3 dir = motion / length;
   btScalar first = 1.f;
   const btCompoundShape& compound = *b.compound;
   for (int i = 0; i < compound.getNumChildShapes(); ++i) {
     const btCollisionShape* shape = compound.getChildShape(i);
     const auto* part = static_cast<const ColliderEntry*>(shape->getUserPointer());
     if (part == nullptr || !shape->isConvex()) continue;
-    const btTransform from = w * compound.getChildTransform(i);
-    btTransform to = from;
-    to.setOrigin(from.getOrigin() + b.predicted);
-    SweepCallback callback(b, *part, dir, length);
-    sim->convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, callback);
-    first = std::min(first, callback.m_closestHitFraction);
+    const btTransform& child = compound.getChildTransform(i);
+    SweepCallback callback(b, *part, dir, length, skipTouching);
+    sim->convexSweepTest(static_cast<const btConvexShape*>(shape), from * child, to * child, callback);
+    if (callback.m_closestHitFraction < first) {
+      first = callback.m_closestHitFraction;
+      if (normal != nullptr) *normal = callback.normal;
+    }
   }
+  return first;
+}
+
+void PhysicsWorld::Impl::Move(BodyEntry& b, float dt) {
+  if (!b.moving) return;
+  btRigidBody& body = *b.body;
+  const btTransform from = body.getWorldTransform();
+  const btVector3 motion = b.moveTarget.getOrigin() - from.getOrigin();
+  // Carried there before the step, like a teleport that minds what it meets: up to a little
+  // way into the first obstacle, then on along its surface for what is left (so a body slides
+  // along ground and walls and stops head-on).
+  btTransform at = from;
+  btVector3 left = motion;
+  bool blocked = false;
+  for (int pass = 0; pass < 3 && !b.parts.empty(); ++pass) {
+    const btScalar length = left.length();
+    if (length < kSweepMin) break;
+    btTransform to = b.moveTarget;
+    to.setOrigin(at.getOrigin() + left);
+    btVector3 normal(0.f, 1.f, 0.f);
+    const btScalar first = SweepParts(b, at, to, &normal, false);
+    if (first >= 1.f) break;
+    // Into it by a little, unless it is there already (then not deeper).
+    const btScalar free = first * length;
+    const btVector3 advance = left * std::min<btScalar>(1.f, (free > kSweepDepth ? free + kSweepDepth : free) / length);
+    at.setOrigin(at.getOrigin() + advance);
+    at.setBasis(b.moveTarget.getBasis());
+    left -= advance;
+    left -= normal * left.dot(normal);
+    if (!blocked && free > kSweepDepth) {
+      // The body meets the obstacle at the speed it was moved at, so the solver stops it
+      // there in this step, with the impulse that takes (once: pressing on against something
+      // it already touches adds nothing).
+      blocked = true;
+      const btScalar approach = -(motion / dt).dot(normal);
+      if (approach > 0.f) {
+        body.setLinearVelocity(body.getLinearVelocity() - normal * approach);
+        b.preLinear = body.getLinearVelocity();
+        b.injected = approach;
+        b.injectedNormal = normal;
+      }
+    }
+  }
+  at.setOrigin(at.getOrigin() + left);
+  at.setBasis(b.moveTarget.getBasis());
+  body.setWorldTransform(at);
+  body.setInterpolationWorldTransform(at);
+  sim->updateSingleAabb(&body);
+  UpdateRiders(b);
+}
+
+void PhysicsWorld::Impl::Sweep(BodyEntry& b) {
+  if (b.kinematic || b.parts.empty()) return;
+  const btTransform w = b.body->getWorldTransform();
+  btTransform to = w;
+  to.setOrigin(w.getOrigin() + b.ownPredicted);
+  const btScalar first = SweepParts(b, w, to, nullptr, true);
+  b.preCentre = w.getOrigin();
   if (first >= 1.f) return;
+  const btScalar length = b.ownPredicted.length();
   b.clamped = true;
   b.sweepStart = w.getOrigin();
-  b.sweepDir = dir;
+  b.sweepDir = b.ownPredicted / length;
   // A little way into the obstacle, so the next step meets a real overlap (a full face of
   // contact points) rather than a graze.
   b.sweepLimit = first * length + kSweepDepth;
@@ -993,7 +1051,13 @@ void PhysicsWorld::Impl::Finish(BodyEntry& b) {
         body.setInterpolationWorldTransform(w);
       }
     }
-    write = body.isActive() || b.teleported;
+    if (b.injected > 0.f) {
+      // What the contact did not take of the speed a move gave it, the body does not keep.
+      const btVector3 v = body.getLinearVelocity();
+      const btScalar left = std::clamp(-v.dot(b.injectedNormal), 0.f, b.injected);
+      body.setLinearVelocity(v + b.injectedNormal * left);
+    }
+    write = body.isActive() || b.teleported || b.moving;
   }
   if (write) {
     const btTransform pose = body.getWorldTransform() * b.frame.inverse();
@@ -1002,6 +1066,7 @@ void PhysicsWorld::Impl::Finish(BodyEntry& b) {
   b.movePosition.reset();
   b.moveRotation.reset();
   b.teleported = false;
+  b.moving = false;
   UpdateRiders(b);
   b.stamp = ChainStamp(b.rb->gameObject());
 }

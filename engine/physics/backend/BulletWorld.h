@@ -116,9 +116,15 @@ struct BodyEntry {
   std::optional<Quat> moveRotation;
   bool teleported = false;
 
-  // This step: motion expected (for the sweep and for streaming), velocities before it, and
-  // how far the sweep lets the centre of mass go along the motion.
+  // This step: motion expected (all of it, for streaming; the body's own, for the sweep), the
+  // pose a move takes it to and the speed a blocked move meets the obstacle with, velocities
+  // before it, and how far the sweep lets the centre of mass go along the motion.
   btVector3 predicted{0.f, 0.f, 0.f};
+  btVector3 ownPredicted{0.f, 0.f, 0.f};
+  bool moving = false;
+  btTransform moveTarget = btTransform::getIdentity();
+  btVector3 injectedNormal{0.f, 1.f, 0.f};
+  btScalar injected = 0.f;
   btVector3 preLinear{0.f, 0.f, 0.f};
   btVector3 preAngular{0.f, 0.f, 0.f};
   btVector3 preCentre{0.f, 0.f, 0.f};
@@ -197,7 +203,10 @@ struct PhysicsWorld::Impl {
   void Stream();
   void StreamIn(bullet::ColliderEntry& c);
   void StreamOut(bullet::ColliderEntry& c);
+  void Move(bullet::BodyEntry& b, float dt);
   void Sweep(bullet::BodyEntry& b);
+  btScalar SweepParts(const bullet::BodyEntry& b, const btTransform& from, const btTransform& to, btVector3* normal,
+                      bool skipTouching) const;
   void Finish(bullet::BodyEntry& b);
   void Collect(std::vector<Event>& events);
   void AddTargets(const bullet::ColliderEntry& c, Event e, std::vector<Event>& events) const;

@@ -110,21 +110,50 @@ TEST_F(Bodies, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
   EXPECT_GT(crate.transform().position().x, 1.5f);
 }
 
-TEST_F(Bodies, MovePositionArrivesInOneStepForDynamicAndKinematicBodies) {
-  for (const bool kinematic : {false, true}) {
-    SCOPED_TRACE(kinematic);
-    GameObject& box = BoxBody(kinematic ? "Kinematic" : "Dynamic", {kinematic ? 20.f : 0.f, 5, 0}, {1, 1, 1});
+TEST_F(Bodies, MovePositionArrivesInOneStep) {
+  // Kinematic, dynamic without gravity, and dynamic resting on the floor (moved along it).
+  struct Case {
+    const char* name;
+    bool kinematic;
+    bool gravity;
+    Vec3 start;
+    Vec3 move;
+  } cases[] = {{"kinematic", true, true, {20, 5, 0}, {1, 0.5f, -2}},
+               {"floating", false, false, {0, 5, 0}, {1, 0.5f, -2}},
+               {"resting", false, true, {-10, 0.5f, 0}, {0.4f, 0, 0.3f}}};
+  Floor();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& box = BoxBody(c.name, c.start, {1, 1, 1});
     Rigidbody& rb = Rb(box);
-    rb.SetKinematic(kinematic);
-    Steps(1);
-    const Vec3 start = box.transform().position();
-    const Vec3 target = start + Vec3(1, 0.5f, -2);
+    rb.SetKinematic(c.kinematic);
+    rb.SetUseGravity(c.gravity);
+    Steps(10);
+    const Vec3 target = box.transform().position() + c.move;
     rb.MovePosition(target);
     rb.MoveRotation(engine::EulerToQuat({0, 30, 0}));
     Steps(1);
-    EXPECT_TRUE(Near(box.transform().position(), target, 1e-3f));
+    EXPECT_TRUE(Near(box.transform().position(), target, 2e-3f));
     EXPECT_LT(DegreesBetween(box.transform().rotation(), engine::EulerToQuat({0, 30, 0})), 0.05f);
+    if (!c.kinematic) {
+      EXPECT_LT(glm::length(rb.velocity()), 0.05f);  // a move is not a velocity
+    }
   }
+}
+
+TEST_F(Bodies, ABodyMovedAlongEveryStepStillFalls) {
+  // The flight model moves the plane along its nose each step and lets gravity drop it.
+  GameObject& box = BoxBody("Box", {0, 50, 0}, {1, 1, 1});
+  Rigidbody& rb = Rb(box);
+  for (int i = 0; i < 50; ++i) {
+    rb.MovePosition(box.transform().position() + Vec3(0, 0, 0.4f));
+    rb.AddForce({0, -9.81f, 0}, ForceMode::Acceleration);  // forces act as well: twice the fall
+    Steps(1);
+  }
+  const Vec3 p = box.transform().position();
+  EXPECT_NEAR(p.z, 20.f, 1e-3f);
+  EXPECT_NEAR(50.f - p.y, 9.81f * 1.f * 1.f, 0.3f);  // 2 g t^2 / 2 after one second
+  EXPECT_NEAR(rb.velocity().y, -2.f * 9.81f, 0.05f);
 }
 
 TEST_F(Bodies, MovePositionStopsAtAWallItSweepsIntoAndReportsTheHit) {
@@ -140,8 +169,12 @@ TEST_F(Bodies, MovePositionStopsAtAWallItSweepsIntoAndReportsTheHit) {
     Steps(1);
   }
   EXPECT_LT(box.transform().position().x, 10.f - 0.1f - 0.5f + 0.05f);
+  EXPECT_GT(box.transform().position().x, 9.f);
   EXPECT_EQ(Count("box", "OnCollisionEnter"), 1);
   EXPECT_EQ(Count("wall", "OnCollisionEnter"), 1);
+  // Met at the speed of the move: 15 units in a step of a 1-unit mass.
+  const engine::Collision& hit = box.GetComponent<ContactLog>()->collisions.at(0);
+  EXPECT_NEAR(hit.impulse.x, -15.f / kStep, 0.05f * 15.f / kStep);
 }
 
 TEST_F(Bodies, TransformChangesBetweenStepsArePickedUpAsTeleports) {
