@@ -258,6 +258,8 @@ def hud():
     back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False)
 
     handler = {"type": "InGameUIHandler", "fields": {
+        "jobSystem": ref("Career", "JobSystem"),
+        "levelHandler": ref("Plane", "LevelHandler"),
         "Controls": ref("Canvas/HUD/Controls"),
         "Failure": ref("Canvas/HUD/Failure"),
         "InputSelectionWindow": ref("Canvas/HUD/InputSelectionWindow"),
@@ -299,7 +301,9 @@ def plane():
         {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 500, "depth": 2,
                                        "viewportMin": [0.78, 0.62], "viewportMax": [0.98, 0.97]}},
         {"type": "CameraStabilization"}])
-    return obj("Plane", layer="Plane", comps=[{"type": "FlightController", "fields": {
+    return obj("Plane", layer="Plane", comps=[{"type": "LevelHandler", "fields": {
+        "controller": ref("Plane", "FlightController"),
+        "jobSysytem": ref("Career", "JobSystem")}}, {"type": "FlightController", "fields": {
         "speed": 12, "speedLimit": 0.75, "yawConstant": 20,
         "uIHandler": ref("Canvas/HUD", "InGameUIHandler"),
         "lineRenderer": ref("GuideLine", "WorldLine"),
@@ -348,6 +352,7 @@ def flight_scene():
             {"type": "Camera", "fields": {"fieldOfView": 60}},
             {"type": "VirtualCameraRig", "fields": {"followOffset": [0, 1.33, -4], "damping": 0.15}}]),
         plane(),
+        obj("Career", comps=[{"type": "JobSystem", "fields": {"uIHandler": ref("Canvas/HUD", "InGameUIHandler")}}]),
         hud(),
         managers(),
     ]}}

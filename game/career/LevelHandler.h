@@ -14,11 +14,16 @@ class TypeRegistry;
 namespace game {
 
 class JobSystem;
+class FlightController;
 
 class LevelHandler : public engine::Component {
  public:
+  engine::Ref<FlightController> controller;
   engine::Ref<JobSystem> jobSysytem;
-  engine::Ref<engine::GameObject> planePosition;  // the moving plane body
+  engine::Ref<engine::GameObject> planePosition;  // the moving plane body, taken at start
+
+  // The plane body is the flight model's engine object, built by the plane loader.
+  void Start() override;
 
   // Continue after a crash: the plane body 150 units up, normal time.
   void ContinueFlight();

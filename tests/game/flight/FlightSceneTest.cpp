@@ -75,9 +75,10 @@ class RealFlight : public ::testing::Test {
   engine::GameObject& Engine() { return *FC().planeEngine; }
   engine::Slider& Throttle() { return *FC().slider; }
   game::InGameUIHandler& Hud() { return *Obj("Canvas/HUD").GetComponent<game::InGameUIHandler>(); }
+  // Runs frames of 0.02 s until n physics steps have run, or until the game pauses.
   void Steps(int n) {
     const long long target = rt().time().fixedStepCount + n;
-    while (rt().time().fixedStepCount < target) rt().Frame(0.02);
+    while (rt().time().fixedStepCount < target && rt().time().timeScale > 0.f) rt().Frame(0.02);
   }
   void Seconds(double s) { Steps(static_cast<int>(std::lround(s / 0.02))); }
   void Teleport(const Vec3& p) {
@@ -351,9 +352,24 @@ TEST_F(RealFlight, HittingAnObstacleEndsTheFlight) {
   EXPECT_EQ(engine::time().timeScale, 0.f);
   EXPECT_TRUE(Obj("Canvas/HUD/Failure").activeSelf());
   ASSERT_GE(FailEvents(), 1u);
-  for (const auto& e : analytics->Events())
-    if (e.status == ProgressionStatus::Fail)
+  for (const auto& e : analytics->Events()) {
+    if (e.status == ProgressionStatus::Fail) {
       EXPECT_EQ(e.levels, (std::vector<std::string>{"USER_FLOW", "MISSION_GET", "Bluewing"}));
+    }
+  }
+}
+
+TEST_F(RealFlight, ContinuingAfterACrashLiftsThePlaneAndResumes) {
+  Fly();
+  Seconds(1.2);
+  Hud().FailurePrompt();
+  ASSERT_EQ(engine::time().timeScale, 0.f);
+  const float height = Engine().transform().position().y;
+  Hud().OnRestart(true);
+  EXPECT_EQ(engine::time().timeScale, 1.f);
+  EXPECT_FALSE(Obj("Canvas/HUD/Failure").activeSelf());
+  EXPECT_NEAR(Engine().transform().position().y, height + 150.f, 1e-3f);
+  EXPECT_EQ(t->log().Count(engine::LogLevel::Error), 0u);
 }
 
 TEST_F(RealFlight, TouchingTheRunwayWithTheGearUpEndsTheFlightButNotWithItDown) {
@@ -383,7 +399,7 @@ TEST_F(RealFlight, ACityModelStreamsInOnceAndGroundDetailAttaches) {
   Seconds(0.2);
   EXPECT_EQ(alderport->city.get(), model);
   int models = 0;
-  for (const auto& child : Obj("Cities/Alderport").children()) models += child->name() == "City(Clone)" || child->name() == "City";
+  for (const auto& child : Obj("Cities/Alderport").children()) models += child->name() == "City";
   EXPECT_EQ(models, 1);
   EXPECT_FALSE(Obj("Cities/Brinmoor").GetComponent<game::City>()->city);
   const engine::Transform* detail = Obj("Ground/Tile_0_0").transform().Find("Detail");
