@@ -13,6 +13,7 @@
 #include "game/flight/Cameras.h"
 #include "game/flight/Crashes.h"
 #include "game/flight/FlightController.h"
+#include "game/flight/KeyboardFlight.h"
 #include "game/flight/OtherFlightScripts.h"
 #include "game/flight/PlaneLoader.h"
 #include "game/menu/UIHandler.h"
@@ -48,6 +49,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   InGameUIHandler::Register(types);
   AnimatorSetup::Register(types);
   FlightController::Register(types);
+  KeyboardFlight::Register(types);
   PlaneLoader::Register(types);
   WheelDrive::Register(types);
   CameraRotation::Register(types);
