@@ -11,6 +11,13 @@ bool ParseInt(const std::string& s, int& out) {
   return ec == std::errc() && ptr == end;
 }
 
+// "1280x720": both sides whole numbers from 1 to 16384.
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -22,7 +29,13 @@ std::string UsageText() {
          "  --assets-dir DIR    load the game's content from DIR\n"
          "  --headless          run without a window\n"
          "  --frames N          quit after N frames\n"
-         "  --scene N           start in the scene with build index N (0 menu, 1 flight, 2 room)\n";
+         "  --scene N           start in the scene with build index N (0 menu, 1 flight, 2 room)\n"
+         "  --fullscreen        start full screen (F11 switches at any time)\n"
+         "  --size WxH          window size, default 1280x720\n"
+         "  --no-vsync          do not wait for the display between frames\n"
+         "  --screenshot FILE   after the last frame (see --frames), save the picture as a PNG file\n"
+         "  --input-script FILE play scripted keys and take screenshots at given frames\n"
+         "In the window F12 saves a screenshot into the data folder.\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -42,6 +55,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.version = true;
     } else if (a == "--headless") {
       cl.headless = true;
+    } else if (a == "--fullscreen") {
+      cl.fullscreen = true;
+    } else if (a == "--no-vsync") {
+      cl.vsync = false;
     } else if (a == "--data-dir") {
       const std::string* v = value("a folder");
       if (v == nullptr) return std::nullopt;
@@ -50,6 +67,21 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       const std::string* v = value("a folder");
       if (v == nullptr) return std::nullopt;
       cl.assetsDir = *v;
+    } else if (a == "--screenshot") {
+      const std::string* v = value("a file name");
+      if (v == nullptr) return std::nullopt;
+      cl.screenshot = *v;
+    } else if (a == "--input-script") {
+      const std::string* v = value("a file name");
+      if (v == nullptr) return std::nullopt;
+      cl.inputScript = *v;
+    } else if (a == "--size") {
+      const std::string* v = value("a size such as 1280x720");
+      if (v == nullptr) return std::nullopt;
+      if (!ParseSize(*v, cl.width, cl.height)) {
+        error = "--size needs WIDTHxHEIGHT, such as 1280x720, not '" + *v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--frames" || a == "--scene") {
       const std::string* v = value("a number");
       if (v == nullptr) return std::nullopt;
@@ -59,10 +91,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       (a == "--frames" ? cl.frames : cl.scene) = n;
+      if (a == "--scene") cl.sceneGiven = true;
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (!cl.screenshot.empty() && cl.frames < 0) {
+    error = "--screenshot needs --frames N: the picture is taken after the last frame";
+    return std::nullopt;
   }
   return cl;
 }

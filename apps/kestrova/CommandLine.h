@@ -10,10 +10,17 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool headless = false;
+  bool fullscreen = false;
+  bool vsync = true;
   std::string dataDir;    // empty: the default persistent data folder
   std::string assetsDir;  // empty: the build's assets folder
   int frames = -1;        // frames to run before quitting; -1: until the game quits
   int scene = 0;          // build index to start in
+  bool sceneGiven = false;
+  std::string screenshot; // after the last frame, the window's picture goes to this PNG file
+  std::string inputScript;  // scripted keys and screenshots (see InputScript.h)
+  int width = 1280;       // window size
+  int height = 720;
 };
 
 // Parses argv; on a malformed command line returns nothing and sets error.

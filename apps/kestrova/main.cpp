@@ -1,17 +1,106 @@
-// Kestrova: starts the runtime with the game's types, loads the menu scene and runs frames.
+// Kestrova: starts the runtime with the game's types, opens the window (or runs headless)
+// and runs frames until the player closes the window or the given number of frames is done.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "apps/kestrova/CommandLine.h"
+#include "apps/kestrova/InputScript.h"
+#include "apps/kestrova/StarterProfile.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/backend/Window.h"
 #include "engine/runtime/Runtime.h"
 #include "game/GameTypes.h"
+#include "game/flight/FlightController.h"
+#include "game/flight/KeyboardFlight.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_quit = 0;
 void OnSignal(int) { g_quit = 1; }
+
+// Until the menu can start a flight, the game opens in the flight scene.
+constexpr int kFlightScene = 1;
+// A frame longer than this (a stall, the window dragged) counts as this long.
+constexpr double kLongestFrame = 0.25;
+
+// Until the flight scene carries KeyboardFlight itself, the app puts one on the plane, so the
+// keyboard and controllers fly it from the first run.
+void AddKeyboardFlight(engine::Scene& scene) {
+  game::FlightController* plane = nullptr;
+  for (const auto& root : scene.roots()) {
+    if (root->GetComponentInChildren<game::KeyboardFlight>(true) != nullptr) return;
+    if (plane == nullptr) plane = root->GetComponentInChildren<game::FlightController>(true);
+  }
+  if (plane != nullptr) plane->gameObject().AddComponent<game::KeyboardFlight>();
+}
+
+void ApplyScript(std::optional<app::InputScript>& script, engine::Runtime& runtime) {
+  if (script) script->input.Apply(runtime.input(), runtime.time().frameCount);
+}
+
+// The scripted screenshots due after the frame that just ran.
+void ScriptedScreenshots(const std::optional<app::InputScript>& script, engine::Runtime& runtime) {
+  if (!script) return;
+  for (const std::string& file : script->ScreenshotsAt(runtime.time().frameCount - 1))
+    engine::ScreenCapture::CaptureScreenshot(std::filesystem::absolute(file).string());
+}
+
+int RunHeadless(engine::Runtime& runtime, const app::CommandLine& cl, std::optional<app::InputScript>& script) {
+  // No window: 60 frames a second of real time, or as fast as it goes with --headless.
+  constexpr auto kFrame = std::chrono::microseconds(16667);
+  const int frames = cl.frames >= 0 ? cl.frames : 120;
+  for (int i = 0; i < frames && g_quit == 0; ++i) {
+    ApplyScript(script, runtime);
+    runtime.Frame(1.0 / 60.0);
+    if (!cl.headless) std::this_thread::sleep_for(kFrame);
+  }
+  return 0;
+}
+
+int RunWindowed(engine::Runtime& runtime, engine::render_backend::GameWindow& window, const app::CommandLine& cl,
+                std::optional<app::InputScript>& script) {
+  using Clock = std::chrono::steady_clock;
+  // Frames come no faster than the display shows them, vsync or not.
+  const auto period = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / std::max(30, window.refreshRate())));
+  auto last = Clock::now();
+  int frames = 0;
+  while (g_quit == 0) {
+    if (!window.PumpEvents()) break;
+    if (window.asleep()) {  // minimised: nothing to show, and no time passes for the game
+      window.WaitForEvents(100);
+      last = Clock::now();
+      continue;
+    }
+    const auto start = Clock::now();
+    const double dt = frames == 0 ? 1.0 / 60.0 : std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
+    last = start;
+    ApplyScript(script, runtime);
+    runtime.Frame(dt);
+    ScriptedScreenshots(script, runtime);
+    window.Draw(static_cast<float>(dt));
+    ++frames;
+    if (cl.frames >= 0 && frames >= cl.frames) {
+      if (!cl.screenshot.empty()) {
+        std::string error;
+        if (!window.SaveScreenshot(cl.screenshot, error)) {
+          std::cerr << "kestrova: " << error << "\n";
+          return 1;
+        }
+        engine::log::Info("screenshot written to {}", cl.screenshot);
+      }
+      break;
+    }
+    window.Present();
+    std::this_thread::sleep_until(start + period);
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -30,9 +119,18 @@ int main(int argc, char** argv) {
     std::cout << "kestrova " << KESTROVA_VERSION << "\n";
     return 0;
   }
+  std::optional<app::InputScript> script;
+  if (!cl->inputScript.empty()) {
+    script = app::LoadInputScript(cl->inputScript, error);
+    if (!script) {
+      std::cerr << "kestrova: " << error << "\n";
+      return 2;
+    }
+  }
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  int rc = 0;
   try {
     engine::RuntimeOptions options;
     options.dataFolder = cl->dataDir;
@@ -41,22 +139,40 @@ int main(int argc, char** argv) {
     engine::Runtime runtime(std::move(options));
     engine::log::SetLogFile((runtime.dataFolder() / "kestrova.log").string());
     engine::log::Info("kestrova {} starting; data folder {}", KESTROVA_VERSION, runtime.persistentDataPath());
-    runtime.LoadSceneNow(cl->scene);
 
-    // Until the window exists the game runs headless at 60 frames a second.
-    constexpr auto kFrame = std::chrono::microseconds(16667);
-    const int frames = cl->frames >= 0 ? cl->frames : 120;
-    for (int i = 0; i < frames && g_quit == 0; ++i) {
-      runtime.Frame(1.0 / 60.0);
-      if (!cl->headless) std::this_thread::sleep_for(kFrame);
+    std::unique_ptr<engine::render_backend::GameWindow> window;
+    if (!cl->headless) {
+      engine::render_backend::WindowOptions w;
+      w.width = cl->width;
+      w.height = cl->height;
+      w.fullscreen = cl->fullscreen;
+      w.vsync = cl->vsync;
+      window = engine::render_backend::GameWindow::Open(runtime, w, error);
+      if (!window) {
+        std::cerr << "kestrova: cannot open a window (" << error << "); running without one, as with --headless\n";
+        engine::log::Warning("no window: {}", error);
+        if (!cl->screenshot.empty()) {
+          std::cerr << "kestrova: --screenshot needs a window\n";
+          engine::log::SetLogFile("");
+          return 1;
+        }
+      }
     }
+
+    runtime.AddSceneLoadedListener(AddKeyboardFlight);
+    const int scene = cl->sceneGiven ? cl->scene : kFlightScene;
+    if (scene == kFlightScene) app::WriteStarterProfileIfNeeded(runtime);
+    runtime.LoadSceneNow(scene);
+
+    rc = window ? RunWindowed(runtime, *window, *cl, script) : RunHeadless(runtime, *cl, script);
     runtime.SendApplicationPause(true);
     engine::log::Info("kestrova quitting after {} frames", runtime.time().frameCount);
+    window.reset();  // before the runtime: the window holds on to it
   } catch (const std::exception& e) {
     std::cerr << "kestrova: " << e.what() << "\n";
     engine::log::SetLogFile("");
     return 1;
   }
   engine::log::SetLogFile("");
-  return 0;
+  return rc;
 }

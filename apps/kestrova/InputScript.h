@@ -1,0 +1,31 @@
+#pragma once
+// A scripted run (--input-script FILE): input changes and screenshots at given frames, for
+// demo flights and tests of the window. One step per line, '#' starts a comment:
+//   <frame> press <key> [frames]     hold a key for that many frames (default 1)
+//   <frame> key <key> down|up        hold or let go of a key
+//   <frame> axis <axis> <value>      hold a named axis of config/input at a value
+//   <frame> clear <axis>             let the axis go
+//   <frame> screenshot <file>        capture the screen drawn after that frame
+// Frames count from 0, the first frame the game runs.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/ScriptedInput.h"
+
+namespace app {
+
+struct InputScript {
+  engine::ScriptedInput input;
+  std::multimap<long long, std::string> screenshots;  // frame, file
+
+  // The files due after this frame.
+  std::vector<std::string> ScreenshotsAt(long long frame) const;
+};
+
+// Reads a script; on a malformed one returns none with the line named in error.
+std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, std::string& error);
+
+}  // namespace app

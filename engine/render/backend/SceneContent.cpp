@@ -1,0 +1,123 @@
+#include "engine/render/backend/SceneContent.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine::render_backend {
+namespace {
+
+void Push(SceneContent& out, Mesh mesh, const Mat4& model, const MeshRenderer& r) {
+  Shape s;
+  s.model = model;
+  s.center = Vec3(model[3]);
+  // The unit mesh fits in a cube of half-size 0.5: no point lies further than this.
+  s.radius = 0.5f * (glm::length(Vec3(model[0])) + glm::length(Vec3(model[1])) + glm::length(Vec3(model[2])));
+  s.color = r.color;
+  s.emissive = r.emissive;
+  out.shapes[static_cast<size_t>(mesh)].push_back(s);
+}
+
+bool FullScreen(const Camera& c) {
+  return c.viewportMin.x <= 0.f && c.viewportMin.y <= 0.f && c.viewportMax.x >= 1.f && c.viewportMax.y >= 1.f;
+}
+
+void Walk(GameObject& o, SceneContent& out, std::vector<std::pair<Camera*, size_t>>& cameras) {
+  if (o.IsDestroyed() || !o.activeInHierarchy()) return;
+  for (const auto& c : o.components()) {
+    Component* comp = c.get();
+    if (comp->IsDestroyed() || !comp->enabled()) continue;
+    if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+      AddShapes(*mr, out);
+    } else if (auto* light = dynamic_cast<Light*>(comp)) {
+      const Color col{light->color.r * light->intensity, light->color.g * light->intensity,
+                      light->color.b * light->intensity, 1.f};
+      if (light->kind == Light::Directional) {
+        if (!out.sun.fromScene) out.sun = {light->transform().forward(), col, true};
+      } else {
+        out.lights.push_back({light->transform().position(), col, light->range});
+      }
+    } else if (auto* line = dynamic_cast<WorldLine*>(comp)) {
+      if (line->positionCount() >= 2) {
+        ScenePolyline p;
+        for (int i = 0; i < line->positionCount(); ++i) p.points.push_back(line->GetPosition(i));
+        p.color = line->color;
+        p.width = line->width;
+        out.worldLines.push_back(std::move(p));
+      }
+    } else if (auto* route = dynamic_cast<MinimapLine*>(comp)) {
+      if (route->points.size() >= 2) {
+        ScenePolyline p;
+        for (const Vec2& q : route->points) p.points.push_back(route->transform().TransformPoint({q.x, 0.f, q.y}));
+        p.color = route->color;
+        p.width = route->thickness;
+        out.minimapLines.push_back(std::move(p));
+      }
+    } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+      cameras.emplace_back(cam, cameras.size());
+    }
+  }
+  for (const auto& child : o.children()) Walk(*child, out, cameras);
+}
+
+}  // namespace
+
+size_t SceneContent::shapeCount() const {
+  size_t n = 0;
+  for (const auto& s : shapes) n += s.size();
+  return n;
+}
+
+void AddShapes(const MeshRenderer& r, SceneContent& out) {
+  const Mat4 frame = glm::translate(r.transform().localToWorldMatrix(), r.center);
+  const Vec3 size = r.size;
+  switch (r.primitive) {
+    case MeshRenderer::Primitive::Box: Push(out, Mesh::Box, glm::scale(frame, size), r); break;
+    case MeshRenderer::Primitive::Cylinder: Push(out, Mesh::Cylinder, glm::scale(frame, size), r); break;
+    case MeshRenderer::Primitive::Cone: Push(out, Mesh::Cone, glm::scale(frame, size), r); break;
+    case MeshRenderer::Primitive::Sphere: Push(out, Mesh::Sphere, glm::scale(frame, size), r); break;
+    case MeshRenderer::Primitive::Plane: Push(out, Mesh::Plane, glm::scale(frame, {size.x, 1.f, size.z}), r); break;
+    case MeshRenderer::Primitive::Capsule: {
+      // Round ends as high as the capsule is thick (its thinner way), the body between them.
+      const float capHeight = std::min({std::min(size.x, size.z), size.y});
+      const float body = size.y - capHeight;
+      if (body > 0.f) Push(out, Mesh::Cylinder, glm::scale(frame, {size.x, body, size.z}), r);
+      for (float side : {-1.f, 1.f}) {
+        const Mat4 end = glm::translate(frame, {0.f, side * body * 0.5f, 0.f});
+        Push(out, Mesh::Sphere, glm::scale(end, {size.x, capHeight, size.z}), r);
+      }
+      break;
+    }
+  }
+}
+
+void GatherScene(Runtime& runtime, SceneContent& out) {
+  for (auto& s : out.shapes) s.clear();
+  out.lights.clear();
+  out.worldLines.clear();
+  out.minimapLines.clear();
+  out.cameras.clear();
+  out.sun = Sun{};
+  out.sun.direction = glm::normalize(Vec3{0.35f, -0.75f, 0.55f});
+  std::vector<std::pair<Camera*, size_t>> cameras;
+  for (Scene* scene : {&runtime.activeScene(), &runtime.persistentScene()})
+    for (const auto& root : scene->roots()) Walk(*root, out, cameras);
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const auto& a, const auto& b) { return a.first->depth < b.first->depth; });
+  size_t first = 0;
+  for (size_t i = 0; i < cameras.size(); ++i)
+    if (FullScreen(*cameras[i].first)) first = i;
+  for (size_t i = first; i < cameras.size(); ++i) out.cameras.push_back(cameras[i].first);
+}
+
+Camera* MinimapCamera(const SceneContent& content) {
+  Camera* found = nullptr;
+  for (Camera* c : content.cameras)
+    if (c->orthographic && !FullScreen(*c)) found = c;
+  return found;
+}
+
+}  // namespace engine::render_backend

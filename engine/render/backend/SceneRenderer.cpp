@@ -1,0 +1,774 @@
+#include "engine/render/backend/SceneRenderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+#include "engine/render/backend/Primitives.h"
+#include "engine/runtime/GameObject.h"
+
+namespace engine::render_backend {
+namespace {
+
+// The look of the world: a clear day. Colours are in the same 0..1 space as content colours.
+constexpr Vec3 kZenith{0.23f, 0.45f, 0.80f};
+constexpr Vec3 kHorizon{0.70f, 0.80f, 0.90f};
+constexpr Vec3 kGround{0.33f, 0.42f, 0.27f};  // the land beyond everything drawn
+constexpr Vec3 kSkyAmbient{0.44f, 0.50f, 0.60f};
+constexpr Vec3 kGroundAmbient{0.30f, 0.29f, 0.24f};
+constexpr float kSunStrength = 0.8f;
+constexpr float kFogDensity = 2.8e-4f;  // half the colour is haze at 3 km
+constexpr int kMaxLights = 8;
+constexpr int kShadowSize = 2048;
+constexpr float kShadowReach = 60.f;    // half the side of the shadowed square around the view's focus
+constexpr float kLineMinPixels = 3.f;   // guide lines stay visible far away,
+constexpr float kLineMaxPixels = 10.f;  // and do not fill the view close by (reference pixels)
+constexpr int kLinePieces = 24;         // per segment, so the width can follow the distance
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aNormal0;
+layout(location = 7) in vec4 aNormal1;
+layout(location = 8) in vec4 aNormal2;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out float vEmissive;
+out vec4 vShadow;
+void main() {
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
+  vColor = aColor;
+  vEmissive = aNormal0.w;
+  vShadow = uShadowMatrix * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in float vEmissive;
+in vec4 vShadow;
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform float uShadowOn;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+
+float Shadow() {
+  if (uShadowOn < 0.5) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float t = 0.7 / 2048.0;
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
+            texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+  return mix(1.0, s * 0.25, fade);
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 color = vColor.rgb;
+  float fogScale = 0.6;
+  if (vEmissive < 0.5) {
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    light += uSunColor * max(dot(n, -uSunDir), 0.0) * Shadow();
+    for (int i = 0; i < 8; ++i) {
+      if (i >= uLightCount) break;
+      vec3 d = uLightPos[i].xyz - vWorld;
+      float dist = length(d);
+      float fall = clamp(1.0 - dist / max(uLightPos[i].w, 0.001), 0.0, 1.0);
+      light += uLightColor[i].rgb * fall * fall * max(dot(n, d / max(dist, 0.001)), 0.0);
+    }
+    color *= light;
+    fogScale = 1.0;
+  }
+  float dist = length(vWorld - uCameraPos) * uFogDensity;
+  float fog = (1.0 - exp(-dist * dist)) * fogScale;
+  fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// A triangle over the whole viewport; each pixel looks up the sky in its view direction.
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+// Above the horizon the sky; below it the land at height 0 reaching to the horizon, in
+// fields so that movement reads even where no model covers the ground, hazed with distance.
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+
+float Hash(vec2 c) { return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453); }
+
+vec3 Fields(vec2 p) {
+  vec2 uv = p / 140.0;
+  vec2 cell = floor(uv);
+  float h = Hash(cell);
+  vec3 c = uGround * (0.86 + 0.22 * h);
+  if (h > 0.78) c = mix(c, vec3(0.52, 0.49, 0.33), 0.55);  // ploughed or dry fields
+  // Hedges between the fields, faded out where they would shimmer.
+  vec2 w = fwidth(uv);
+  vec2 f = abs(fract(uv) - 0.5);
+  vec2 edge = smoothstep(vec2(0.488) - w, vec2(0.488), f);
+  float detail = clamp(1.0 - max(w.x, w.y) * 6.0, 0.0, 1.0);
+  c = mix(c, c * 0.72, max(edge.x, edge.y) * detail);
+  // Patches of grass a few metres across, for a sense of speed close to the ground.
+  vec2 fine = p / 7.0;
+  float near = clamp(1.0 - max(fwidth(fine).x, fwidth(fine).y) * 1.5, 0.0, 1.0);
+  c *= 1.0 + (Hash(floor(fine)) - 0.5) * 0.12 * near;
+  return mix(uGround, c, detail);
+}
+
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 from = a.xyz / a.w;
+  vec3 dir = normalize(b.xyz / b.w - from);
+  vec3 color;
+  if (dir.y >= 0.0) {
+    color = mix(uHorizon, uZenith, pow(smoothstep(0.0, 0.7, dir.y), 0.7));
+    float s = max(dot(dir, -uSunDir), 0.0);
+    color += uSunColor * (pow(s, 900.0) * 1.5 + pow(s, 14.0) * 0.12);
+  } else if (from.y > 0.0) {
+    float t = from.y / -dir.y;
+    vec3 p = from + dir * t;
+    float d = t * uFogDensity;
+    color = mix(Fields(p.xz), uHorizon, 1.0 - exp(-d * d));
+  } else {
+    color = uGround * 0.8;
+  }
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kLineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  vWorld = aPosition;
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+// Ribbons fade at their edges; glows (uGlow 1) fall off from the centre.
+const char* const kLineFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vUv;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uGlow;
+out vec4 fragColor;
+void main() {
+  float a;
+  if (uGlow > 0.5) {
+    float r = clamp(1.0 - length(vUv), 0.0, 1.0);
+    a = r * r * r;
+  } else {
+    a = 1.0 - smoothstep(0.6, 1.0, abs(vUv.y));
+  }
+  float dist = length(vWorld - uCameraPos) * uFogDensity;
+  float fog = (1.0 - exp(-dist * dist)) * 0.5;
+  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * a);
+}
+)";
+
+struct Frustum {
+  std::array<glm::vec4, 6> planes;
+  explicit Frustum(const Mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (auto& p : planes) p /= glm::length(Vec3(p));
+  }
+  bool Sees(const Vec3& c, float r) const {
+    for (const auto& p : planes)
+      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+struct SceneRenderer::Instance {
+  Mat4 model;
+  glm::vec4 normal0, normal1, normal2;  // normal0.w: emissive
+  glm::vec4 color;
+};
+
+struct SceneRenderer::ViewSetup {
+  Mat4 viewProj;
+  Vec3 position, right, up;
+  bool orthographic = false;
+  float pixelAtUnit = 0.f;  // world size of a pixel one unit away (perspective) or anywhere (orthographic)
+  float fogDensity = 0.f;
+  float uiScale = 1.f;  // screen pixels per reference pixel
+  Frustum frustum{Mat4(1.f)};
+};
+
+GLint SceneRenderer::Program::Uniform(const char* name) const { return gl::GetUniformLocation(id, name); }
+
+SceneRenderer::Program SceneRenderer::Build(const char* vertex, const char* fragment) const {
+  const std::string header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                     "precision highp sampler2DShadow;\n"
+                                   : "#version 330 core\n";
+  auto compile = [&](GLenum kind, const char* body) {
+    const GLuint s = gl::CreateShader(kind);
+    const std::string source = header + body;
+    const char* text = source.c_str();
+    gl::ShaderSource(s, 1, &text, nullptr);
+    gl::CompileShader(s);
+    GLint ok = 0;
+    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {};
+      gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+      gl::DeleteShader(s);
+      throw std::runtime_error(std::string("shader does not compile: ") + log);
+    }
+    return s;
+  };
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+  Program p;
+  p.id = gl::CreateProgram();
+  gl::AttachShader(p.id, vs);
+  gl::AttachShader(p.id, fs);
+  gl::LinkProgram(p.id);
+  gl::DeleteShader(vs);
+  gl::DeleteShader(fs);
+  GLint ok = 0;
+  gl::GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    gl::GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("shaders do not link: ") + log);
+  }
+  return p;
+}
+
+SceneRenderer::SceneRenderer(bool gles) : gles_(gles) {
+  meshProgram_ = Build(kMeshVertex, kMeshFragment);
+  depthProgram_ = Build(kDepthVertex, kDepthFragment);
+  skyProgram_ = Build(kSkyVertex, kSkyFragment);
+  lineProgram_ = Build(kLineVertex, kLineFragment);
+
+  gl::GenBuffers(1, &instanceBuffer_);
+  for (int m = 0; m < kMeshCount; ++m) {
+    static constexpr MeshRenderer::Primitive kOf[kMeshCount] = {
+        MeshRenderer::Primitive::Box, MeshRenderer::Primitive::Cylinder, MeshRenderer::Primitive::Cone,
+        MeshRenderer::Primitive::Sphere, MeshRenderer::Primitive::Plane};
+    const MeshData data = MakePrimitive(kOf[m]);
+    MeshBuffers& b = meshes_[static_cast<size_t>(m)];
+    gl::GenVertexArrays(1, &b.vao);
+    gl::BindVertexArray(b.vao);
+    gl::GenBuffers(1, &b.vertices);
+    gl::BindBuffer(GL_ARRAY_BUFFER, b.vertices);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
+                   data.vertices.data(), GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                            reinterpret_cast<const void*>(offsetof(MeshData::Vertex, position)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                            reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
+    gl::GenBuffers(1, &b.indices);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                   data.indices.data(), GL_STATIC_DRAW);
+    b.indexCount = static_cast<GLsizei>(data.indices.size());
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint a = 2; a <= 9; ++a) {
+      gl::EnableVertexAttribArray(a);
+      gl::VertexAttribDivisor(a, 1);
+    }
+  }
+  gl::BindVertexArray(0);
+
+  gl::GenVertexArrays(1, &lineVao_);
+  gl::BindVertexArray(lineVao_);
+  gl::GenBuffers(1, &lineBuffer_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+  constexpr GLsizei kStride = 9 * sizeof(float);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(3 * sizeof(float)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(7 * sizeof(float)));
+  gl::GenVertexArrays(1, &skyVao_);
+  gl::BindVertexArray(0);
+
+  gl::GenTextures(1, &shadowTexture_);
+  gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  gl::GenFramebuffers(1, &shadowFramebuffer_);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  const GLenum none = GL_NONE;
+  gl::DrawBuffers(1, &none);
+  gl::ReadBuffer(GL_NONE);
+  if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) shadows = false;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& m : meshes_) {
+    gl::DeleteVertexArrays(1, &m.vao);
+    gl::DeleteBuffers(1, &m.vertices);
+    gl::DeleteBuffers(1, &m.indices);
+  }
+  gl::DeleteBuffers(1, &instanceBuffer_);
+  gl::DeleteVertexArrays(1, &lineVao_);
+  gl::DeleteBuffers(1, &lineBuffer_);
+  gl::DeleteVertexArrays(1, &skyVao_);
+  gl::DeleteFramebuffers(1, &shadowFramebuffer_);
+  gl::DeleteTextures(1, &shadowTexture_);
+  for (Program* p : {&meshProgram_, &depthProgram_, &skyProgram_, &lineProgram_}) gl::DeleteProgram(p->id);
+}
+
+void SceneRenderer::Render(const SceneContent& content, const Vec2& screen, float pixelsPerUnit,
+                           RenderStats& stats) {
+  stats = {};
+  screenLines_.clear();
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::Viewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+  gl::DepthMask(GL_TRUE);
+  gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (content.cameras.empty()) {  // nothing looks at the world: a plain backdrop for the interface
+    gl::ClearColor(0.07f, 0.08f, 0.11f, 1.f);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  bool shadowed = false;
+  for (const Camera* camera : content.cameras) {
+    const bool main = !shadowed && !camera->orthographic;
+    DrawCamera(content, *camera, screen, main && shadows, pixelsPerUnit, stats);
+    shadowed = shadowed || main;
+  }
+  gl::Disable(GL_SCISSOR_TEST);
+
+  // Cameras in a corner of the screen get a frame, so their picture reads as a panel.
+  for (const Camera* camera : content.cameras) {
+    if (camera->viewportMin.x <= 0.f && camera->viewportMin.y <= 0.f && camera->viewportMax.x >= 1.f &&
+        camera->viewportMax.y >= 1.f)
+      continue;
+    const Vec2 a{camera->viewportMin.x * screen.x, (1.f - camera->viewportMax.y) * screen.y};
+    const Vec2 b{camera->viewportMax.x * screen.x, (1.f - camera->viewportMin.y) * screen.y};
+    ScreenLine frame;
+    frame.kind = ScreenLine::Frame;
+    frame.points = {a, {b.x, a.y}, b, {a.x, b.y}};
+    frame.color = {1.f, 1.f, 1.f, 0.85f};
+    frame.thickness = std::max(2.f, 4.f * pixelsPerUnit);
+    frame.clipMin = {0.f, 0.f};
+    frame.clipMax = screen;
+    screenLines_.push_back(std::move(frame));
+  }
+
+  if (Camera* minimap = MinimapCamera(content)) {
+    const Vec2 clipMin = minimap->viewportMin * screen, clipMax = minimap->viewportMax * screen;
+    for (const ScenePolyline& line : content.minimapLines) {
+      ScreenLine s;
+      s.color = line.color;
+      s.thickness = std::max(1.f, line.width * pixelsPerUnit);
+      s.clipMin = {clipMin.x, screen.y - clipMax.y};
+      s.clipMax = {clipMax.x, screen.y - clipMin.y};
+      for (const Vec3& p : line.points) {
+        const Vec3 q = minimap->WorldToScreenPoint(p, screen);
+        s.points.push_back({q.x, screen.y - q.y});
+      }
+      screenLines_.push_back(std::move(s));
+    }
+    // The minimap hangs over the player, turned with the heading: an arrow in its middle,
+    // pointing up, is where the player is and where the player goes.
+    ScreenLine marker;
+    marker.kind = ScreenLine::Marker;
+    const Vec2 c{(clipMin.x + clipMax.x) * 0.5f, screen.y - (clipMin.y + clipMax.y) * 0.5f};
+    const float k = 14.f * pixelsPerUnit;
+    marker.points = {c + Vec2{0.f, -k}, c + Vec2{k * 0.75f, k}, c + Vec2{0.f, k * 0.45f}, c + Vec2{-k * 0.75f, k}};
+    marker.color = {1.f, 0.85f, 0.15f, 1.f};
+    marker.thickness = std::max(1.f, 2.f * pixelsPerUnit);
+    marker.clipMin = {clipMin.x, screen.y - clipMax.y};
+    marker.clipMax = {clipMax.x, screen.y - clipMin.y};
+    screenLines_.push_back(std::move(marker));
+  }
+}
+
+void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera, const Vec2& screen,
+                               bool withShadows, float pixelsPerUnit, RenderStats& stats) {
+  const auto x0 = static_cast<GLint>(std::lround(camera.viewportMin.x * screen.x));
+  const auto y0 = static_cast<GLint>(std::lround(camera.viewportMin.y * screen.y));
+  const auto x1 = static_cast<GLint>(std::lround(camera.viewportMax.x * screen.x));
+  const auto y1 = static_cast<GLint>(std::lround(camera.viewportMax.y * screen.y));
+  if (x1 <= x0 || y1 <= y0) return;
+  ++stats.cameras;
+
+  shadowValid_ = false;
+  if (withShadows && content.sun.direction.y < -0.05f) RenderShadowMap(content, camera, stats);
+
+  ViewSetup view;
+  const float aspect = static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0);
+  view.viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+  const Transform& t = camera.transform();
+  view.position = t.position();
+  view.right = t.right();
+  view.up = t.up();
+  view.orthographic = camera.orthographic;
+  view.pixelAtUnit = camera.orthographic
+                         ? 2.f * camera.orthographicSize / static_cast<float>(y1 - y0)
+                         : 2.f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) / static_cast<float>(y1 - y0);
+  view.fogDensity = camera.orthographic ? 0.f : std::max(kFogDensity, 2.2f / std::max(camera.farClip, 1.f));
+  view.frustum = Frustum(view.viewProj);
+  view.uiScale = std::max(pixelsPerUnit, 0.25f);
+
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::Viewport(x0, y0, x1 - x0, y1 - y0);
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(x0, y0, x1 - x0, y1 - y0);
+  gl::DepthMask(GL_TRUE);
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
+
+  // Sky.
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_BLEND);
+  gl::Disable(GL_CULL_FACE);
+  gl::UseProgram(skyProgram_.id);
+  const Mat4 inv = glm::inverse(view.viewProj);
+  gl::UniformMatrix4fv(skyProgram_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+  gl::Uniform3fv(skyProgram_.Uniform("uZenith"), 1, glm::value_ptr(kZenith));
+  gl::Uniform3fv(skyProgram_.Uniform("uHorizon"), 1, glm::value_ptr(kHorizon));
+  gl::Uniform3fv(skyProgram_.Uniform("uGround"), 1, glm::value_ptr(kGround));
+  gl::Uniform3fv(skyProgram_.Uniform("uSunDir"), 1, glm::value_ptr(content.sun.direction));
+  const Vec3 sun = Rgb(content.sun.color);
+  gl::Uniform3fv(skyProgram_.Uniform("uSunColor"), 1, glm::value_ptr(sun));
+  gl::Uniform1f(skyProgram_.Uniform("uFogDensity"), view.fogDensity);
+  gl::BindVertexArray(skyVao_);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+
+  // Shapes, then lines, then what is see-through or glows.
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(GL_CCW);
+  DrawShapes(view, content, false, stats);
+  gl::Disable(GL_CULL_FACE);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  DrawLines(view, content, stats);
+  gl::DepthMask(GL_FALSE);
+  DrawShapes(view, content, true, stats);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  DrawGlows(view, content, stats);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+  gl::BindVertexArray(0);
+  gl::UseProgram(0);
+}
+
+void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& camera, RenderStats& stats) {
+  // The square the shadows cover: around what the view looks at (the follow rig's target),
+  // else a little ahead of the camera.
+  const Transform& t = camera.transform();
+  Vec3 focus = t.position() + t.forward() * (kShadowReach * 0.5f);
+  if (const auto* rig = camera.gameObject().GetComponent<VirtualCameraRig>())
+    if (const GameObject* target = rig->lookAt.get()) focus = target->transform().position();
+  const Vec3 dir = glm::normalize(content.sun.direction);
+  const Vec3 upHint = std::abs(dir.y) > 0.99f ? Vec3{0.f, 0.f, 1.f} : Vec3{0.f, 1.f, 0.f};
+  const Vec3 right = glm::normalize(glm::cross(upHint, dir));
+  const Vec3 up = glm::cross(dir, right);
+  // Snap the square to whole texels so the shadows' edges stay still as the view moves.
+  const float texel = 2.f * kShadowReach / kShadowSize;
+  const float fx = glm::dot(focus, right), fy = glm::dot(focus, up);
+  focus += right * (std::round(fx / texel) * texel - fx) + up * (std::round(fy / texel) * texel - fy);
+  constexpr float kBack = 500.f;
+  const Mat4 lightView = glm::lookAtLH(focus - dir * kBack, focus, up);
+  const Mat4 lightProj = glm::orthoLH_NO(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.f, kBack * 2.f);
+  const Mat4 lightViewProj = lightProj * lightView;
+
+  const Frustum frustum(lightViewProj);
+  instances_.clear();
+  for (int m = 0; m < kMeshCount; ++m) {
+    const size_t first = instances_.size();
+    for (const Shape& s : content.shapes[static_cast<size_t>(m)]) {
+      if (s.color.a < 1.f || !frustum.Sees(s.center, s.radius)) continue;
+      Instance i;
+      i.model = s.model;
+      instances_.push_back(i);
+    }
+    ranges_[static_cast<size_t>(m)] = {first, instances_.size() - first};
+  }
+  if (instances_.empty()) return;
+  UploadInstances();
+
+  gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  gl::Viewport(0, 0, kShadowSize, kShadowSize);
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::DepthMask(GL_TRUE);
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Disable(GL_CULL_FACE);
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(2.f, 4.f);
+  gl::UseProgram(depthProgram_.id);
+  gl::UniformMatrix4fv(depthProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  for (int m = 0; m < kMeshCount; ++m) {
+    const auto [first, count] = ranges_[static_cast<size_t>(m)];
+    DrawInstanced(static_cast<Mesh>(m), first, count, stats);
+  }
+  gl::Disable(GL_POLYGON_OFFSET_FILL);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+  shadowMatrix_ = bias * lightViewProj;
+  shadowValid_ = true;
+}
+
+void SceneRenderer::UploadInstances() {
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+                 GL_STREAM_DRAW);
+}
+
+void SceneRenderer::DrawInstanced(Mesh mesh, size_t first, size_t count, RenderStats& stats) {
+  if (count == 0) return;
+  const MeshBuffers& b = meshes_[static_cast<size_t>(mesh)];
+  gl::BindVertexArray(b.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const size_t base = first * sizeof(Instance);
+  auto attrib = [&](GLuint location, size_t offset) {
+    gl::VertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<const void*>(base + offset));
+  };
+  for (GLuint c = 0; c < 4; ++c) attrib(2 + c, offsetof(Instance, model) + c * sizeof(glm::vec4));
+  attrib(6, offsetof(Instance, normal0));
+  attrib(7, offsetof(Instance, normal1));
+  attrib(8, offsetof(Instance, normal2));
+  attrib(9, offsetof(Instance, color));
+  gl::DrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+  ++stats.drawCalls;
+  stats.shapesDrawn += static_cast<int>(count);
+}
+
+void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& content, bool transparent,
+                               RenderStats& stats) {
+  instances_.clear();
+  for (int m = 0; m < kMeshCount; ++m) {
+    const size_t first = instances_.size();
+    for (const Shape& s : content.shapes[static_cast<size_t>(m)]) {
+      if ((s.color.a < 1.f) != transparent || s.color.a <= 0.f || !view.frustum.Sees(s.center, s.radius)) continue;
+      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(s.model)));
+      Instance i;
+      i.model = s.model;
+      i.normal0 = glm::vec4(normal[0], s.emissive ? 1.f : 0.f);
+      i.normal1 = glm::vec4(normal[1], 0.f);
+      i.normal2 = glm::vec4(normal[2], 0.f);
+      i.color = {s.color.r, s.color.g, s.color.b, s.color.a};
+      instances_.push_back(i);
+    }
+    ranges_[static_cast<size_t>(m)] = {first, instances_.size() - first};
+  }
+  if (instances_.empty()) return;
+  UploadInstances();
+
+  gl::UseProgram(meshProgram_.id);
+  const Program& p = meshProgram_;
+  gl::UniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  gl::Uniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
+  gl::Uniform3fv(p.Uniform("uSunDir"), 1, glm::value_ptr(content.sun.direction));
+  const Vec3 sun = Rgb(content.sun.color) * kSunStrength;
+  gl::Uniform3fv(p.Uniform("uSunColor"), 1, glm::value_ptr(sun));
+  gl::Uniform3fv(p.Uniform("uSkyAmbient"), 1, glm::value_ptr(kSkyAmbient));
+  gl::Uniform3fv(p.Uniform("uGroundAmbient"), 1, glm::value_ptr(kGroundAmbient));
+  gl::Uniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
+  gl::Uniform1f(p.Uniform("uFogDensity"), view.fogDensity);
+
+  // The lights nearest the camera light the shapes around them.
+  std::vector<const PointLight*> near;
+  for (const PointLight& l : content.lights) near.push_back(&l);
+  const size_t n = std::min<size_t>(near.size(), kMaxLights);
+  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end(),
+                    [&](const PointLight* a, const PointLight* b) {
+                      return glm::length(a->position - view.position) < glm::length(b->position - view.position);
+                    });
+  std::array<glm::vec4, kMaxLights> positions{}, colors{};
+  for (size_t i = 0; i < n; ++i) {
+    positions[i] = glm::vec4(near[i]->position, near[i]->range);
+    colors[i] = glm::vec4(Rgb(near[i]->color), 1.f);
+  }
+  gl::Uniform1i(p.Uniform("uLightCount"), static_cast<GLint>(n));
+  gl::Uniform4fv(p.Uniform("uLightPos"), kMaxLights, glm::value_ptr(positions[0]));
+  gl::Uniform4fv(p.Uniform("uLightColor"), kMaxLights, glm::value_ptr(colors[0]));
+
+  gl::UniformMatrix4fv(p.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+  gl::Uniform1f(p.Uniform("uShadowOn"), shadowValid_ ? 1.f : 0.f);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+  gl::Uniform1i(p.Uniform("uShadowMap"), 0);
+
+  // Planes carry a face each way, so culling shows the right one from either side; see-through
+  // shapes are drawn without culling, their far side behind their near one.
+  for (int m = 0; m < kMeshCount; ++m) {
+    const auto [first, count] = ranges_[static_cast<size_t>(m)];
+    if (transparent && static_cast<Mesh>(m) == Mesh::Plane) gl::Enable(GL_CULL_FACE);
+    DrawInstanced(static_cast<Mesh>(m), first, count, stats);
+    if (transparent && static_cast<Mesh>(m) == Mesh::Plane) gl::Disable(GL_CULL_FACE);
+  }
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+}
+
+void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content, RenderStats& stats) {
+  lineVertices_.clear();
+  auto vertex = [&](const Vec3& p, const Color& c, float v) {
+    lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, 0.f, v});
+  };
+  for (const ScenePolyline& line : content.worldLines) {
+    for (size_t s = 0; s + 1 < line.points.size(); ++s) {
+      const Vec3 a = line.points[s], b = line.points[s + 1];
+      const Vec3 along = b - a;
+      if (glm::length(along) < 1e-4f) continue;
+      Vec3 prevL{}, prevR{};
+      for (int k = 0; k <= kLinePieces; ++k) {
+        const Vec3 p = a + along * (static_cast<float>(k) / kLinePieces);
+        const Vec3 toPoint = view.orthographic ? glm::cross(view.right, view.up) : p - view.position;
+        const float dist = glm::length(toPoint);
+        const Vec3 look = toPoint / std::max(dist, 1e-4f);
+        Vec3 side = glm::cross(along, look);
+        if (glm::length(side) < 1e-6f) side = view.right;
+        side = glm::normalize(side);
+        const float pixel = view.pixelAtUnit * (view.orthographic ? 1.f : dist);
+        const float half = std::clamp(line.width * 0.5f, kLineMinPixels * 0.5f * pixel * view.uiScale,
+                                      kLineMaxPixels * 0.5f * pixel * view.uiScale);
+        // Drawn a little towards the camera, so a line lying on the ground is not lost in it.
+        const Vec3 lifted = view.orthographic ? p : p - look * std::min(std::max(0.5f, dist * 0.03f), dist * 0.5f);
+        const Vec3 l = lifted - side * half, r = lifted + side * half;
+        if (k > 0) {
+          vertex(prevL, line.color, -1.f), vertex(prevR, line.color, 1.f), vertex(r, line.color, 1.f);
+          vertex(prevL, line.color, -1.f), vertex(r, line.color, 1.f), vertex(l, line.color, -1.f);
+        }
+        prevL = l;
+        prevR = r;
+      }
+    }
+  }
+  if (lineVertices_.empty()) return;
+  gl::UseProgram(lineProgram_.id);
+  gl::UniformMatrix4fv(lineProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  gl::Uniform3fv(lineProgram_.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
+  gl::Uniform3fv(lineProgram_.Uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
+  gl::Uniform1f(lineProgram_.Uniform("uFogDensity"), view.fogDensity);
+  gl::Uniform1f(lineProgram_.Uniform("uGlow"), 0.f);
+  gl::BindVertexArray(lineVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)), lineVertices_.data(),
+                 GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size() / 9));
+  ++stats.drawCalls;
+}
+
+void SceneRenderer::DrawGlows(const ViewSetup& view, const SceneContent& content, RenderStats& stats) {
+  lineVertices_.clear();
+  for (const PointLight& light : content.lights) {
+    const Vec3 to = light.position - view.position;
+    const float dist = glm::length(to);
+    if (!view.frustum.Sees(light.position, light.range)) continue;
+    const float pixel = view.pixelAtUnit * (view.orthographic ? 1.f : dist);
+    const float size = std::max(light.range * 0.12f, 8.f * pixel);
+    // Out of the surface it sits on, towards the camera, so half of it is not buried.
+    const Vec3 c = view.orthographic ? light.position : light.position - to / std::max(dist, 1e-4f) * std::min(size, dist * 0.5f);
+    const Vec3 r = view.right * size, u = view.up * size;
+    const Color col{std::min(light.color.r, 1.f), std::min(light.color.g, 1.f), std::min(light.color.b, 1.f), 1.f};
+    const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+    const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int k : {0, 1, 2, 0, 2, 3})
+      lineVertices_.insert(lineVertices_.end(), {corners[k].x, corners[k].y, corners[k].z, col.r, col.g, col.b, col.a,
+                                                 uv[k].x, uv[k].y});
+  }
+  if (lineVertices_.empty()) return;
+  gl::UseProgram(lineProgram_.id);
+  gl::UniformMatrix4fv(lineProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  gl::Uniform3fv(lineProgram_.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
+  gl::Uniform3fv(lineProgram_.Uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
+  gl::Uniform1f(lineProgram_.Uniform("uFogDensity"), view.fogDensity);
+  gl::Uniform1f(lineProgram_.Uniform("uGlow"), 1.f);
+  gl::BindVertexArray(lineVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)), lineVertices_.data(),
+                 GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size() / 9));
+  ++stats.drawCalls;
+}
+
+}  // namespace engine::render_backend

@@ -1,0 +1,84 @@
+#pragma once
+// The 3D pass: every camera of SceneContent into its viewport, each with the sky, the lit and
+// fogged shapes (one instanced draw per mesh kind), the guide lines as screen-readable
+// ribbons, glows on the lights and, for the main view, the sun's shadows.
+#include <array>
+#include <vector>
+
+#include "engine/render/backend/Gl.h"
+#include "engine/render/backend/SceneContent.h"
+
+namespace engine::render_backend {
+
+struct RenderStats {
+  int drawCalls = 0;
+  int shapesDrawn = 0;  // after culling, over all cameras
+  int cameras = 0;
+};
+
+// A line to draw over the picture in screen pixels (x right, y down), kept inside clip.
+struct ScreenLine {
+  enum Kind { Route, Frame, Marker };  // a line with round ends; a closed outline; a filled shape
+  Kind kind = Route;
+  std::vector<Vec2> points;
+  Color color;
+  float thickness = 1.f;  // pixels
+  Vec2 clipMin, clipMax;
+};
+
+class SceneRenderer {
+ public:
+  // Compiles the shaders and makes the meshes (a context must be current); throws
+  // std::runtime_error with the GL's message when that fails.
+  explicit SceneRenderer(bool gles);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws the content into a screen of this many pixels. pixelsPerUnit converts the minimap
+  // routes' thickness (reference pixels) into screen pixels.
+  void Render(const SceneContent& content, const Vec2& screen, float pixelsPerUnit, RenderStats& stats);
+  // The minimap routes of the last Render, for the interface pass to draw on top.
+  const std::vector<ScreenLine>& screenLines() const { return screenLines_; }
+
+  bool shadows = true;
+
+ private:
+  struct Instance;
+  struct MeshBuffers {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+  };
+  struct Program {
+    GLuint id = 0;
+    GLint Uniform(const char* name) const;
+  };
+  struct ViewSetup;
+
+  void DrawCamera(const SceneContent& content, const Camera& camera, const Vec2& screen, bool withShadows,
+                  float pixelsPerUnit, RenderStats& stats);
+  void RenderShadowMap(const SceneContent& content, const Camera& camera, RenderStats& stats);
+  void DrawShapes(const ViewSetup& view, const SceneContent& content, bool transparent, RenderStats& stats);
+  void DrawLines(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
+  void DrawGlows(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
+  void DrawInstanced(Mesh mesh, size_t first, size_t count, RenderStats& stats);
+  void UploadInstances();
+  Program Build(const char* vertex, const char* fragment) const;
+
+  bool gles_;
+  std::array<MeshBuffers, kMeshCount> meshes_{};
+  GLuint instanceBuffer_ = 0;
+  GLuint lineVao_ = 0, lineBuffer_ = 0;
+  GLuint skyVao_ = 0;
+  GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
+  Program meshProgram_, depthProgram_, skyProgram_, lineProgram_;
+  Mat4 shadowMatrix_{1.f};
+  bool shadowValid_ = false;
+
+  std::vector<Instance> instances_;
+  std::array<std::pair<size_t, size_t>, kMeshCount> ranges_{};  // first, count per mesh
+  std::vector<float> lineVertices_;
+  std::vector<ScreenLine> screenLines_;
+};
+
+}  // namespace engine::render_backend

@@ -1,0 +1,75 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context (OpenGL ES 3.0 where that
+// is what the device has), drawing the runtime's scenes and interface each frame, and feeding
+// the player's keys, controllers, mouse and fingers back into the runtime.
+//
+// Engine-wide keys, in every scene: F11 (or Alt+Enter) switches full screen, F12 writes a
+// screenshot into the data folder. Losing focus, minimising or going to the background sends
+// the app pause notification (runtime components and the ad service) and lets go of every
+// key and touch; coming back sends the resume.
+//
+// This header names no SDL, GL or ImGui type, so the app can drive the window without them.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/runtime/Math.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace engine::render_backend {
+
+struct WindowOptions {
+  std::string title = "Kestrova";
+  int width = 1280;  // window size in screen units (the pixels may be more on high-DPI screens)
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  int samples = 4;  // multisampling; falls back to none when the display has none
+};
+
+struct FrameReport {
+  double drawSeconds = 0.0;  // CPU time to gather and submit the frame (no wait for the GPU)
+  int drawCalls = 0;         // 3D and interface together
+  int shapesDrawn = 0;
+};
+
+class GameWindow {
+ public:
+  // Opens the window on the runtime. Returns none, with the reason in error, when there is no
+  // display to open it on (or no usable OpenGL).
+  static std::unique_ptr<GameWindow> Open(Runtime& runtime, const WindowOptions& options, std::string& error);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // Handles every waiting event. False once the player has closed the window.
+  bool PumpEvents();
+  // Minimised or in the background: nothing is seen, so frames wait (WaitForEvents).
+  bool asleep() const;
+  void WaitForEvents(int milliseconds);
+
+  // Draws the runtime's current state into the back buffer, then writes the screen captures
+  // asked for since the last frame.
+  void Draw(float unscaledSeconds);
+  // Shows what Draw drew; with vsync it waits for the display.
+  void Present();
+  // The picture Draw last drew, as a PNG file.
+  bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+  bool vsync() const;
+  int refreshRate() const;  // of the display the window is on; 60 when unknown
+  Vec2 drawableSize() const;
+  const FrameReport& lastFrame() const;
+
+ private:
+  struct Impl;
+  explicit GameWindow(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::render_backend

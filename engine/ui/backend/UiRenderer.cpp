@@ -1,0 +1,363 @@
+#include "engine/ui/backend/UiRenderer.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include "engine/runtime/Log.h"
+#include "engine/services/HouseAdService.h"
+
+namespace engine::ui_backend {
+namespace {
+
+// Font sizes baked for each screen size (reference pixels); text of other sizes scales the
+// nearest bigger one down.
+constexpr float kBakedSizes[] = {22.f, 30.f, 40.f, 54.f, 72.f, 96.f};
+constexpr float kLargestBake = 128.f;  // screen pixels; bigger text scales up
+// Latin with its accents, punctuation, the euro, arrows and a few shapes.
+constexpr ImWchar kGlyphs[] = {0x0020, 0x017F, 0x2010, 0x203A, 0x20AC, 0x20AC, 0x2190, 0x2199, 0x25A0, 0x25CF, 0};
+
+ImU32 Col(const Color& c, float alphaScale = 1.f) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f),
+                                               std::clamp(c.b, 0.f, 1.f), std::clamp(c.a * alphaScale, 0.f, 1.f)));
+}
+
+Color Scaled(const Color& c, float k, float add = 0.f) { return {c.r * k + add, c.g * k + add, c.b * k + add, c.a}; }
+
+ImVec2 V(const Vec2& v) { return {v.x, v.y}; }
+
+struct ScreenRect {
+  Vec2 min, max;  // top left, bottom right (pixels)
+  Vec2 size() const { return max - min; }
+  Vec2 center() const { return (min + max) * 0.5f; }
+};
+
+ScreenRect ToScreen(const Rect& r, const Canvas& c) {
+  return {c.ToScreen({r.min.x, r.max.y}), c.ToScreen({r.max.x, r.min.y})};
+}
+
+float Rounding(const ScreenRect& r, const Vec2& screen, float scale) {
+  const Vec2 s = r.size();
+  if (s.x >= screen.x * 0.98f || s.y >= screen.y * 0.98f) return 0.f;  // full-screen panels keep square corners
+  return std::min(std::min(s.x, s.y) * 0.18f, 14.f * scale);
+}
+
+// A dial filled clockwise from twelve o'clock; drawn as convex slices of at most a quarter.
+void RadialFill(ImDrawList& dl, const ScreenRect& r, float amount, ImU32 col) {
+  if (amount <= 0.f) return;
+  const Vec2 c = r.center();
+  const float radius = std::min(r.size().x, r.size().y) * 0.5f;
+  const float start = -std::numbers::pi_v<float> * 0.5f;
+  const float end = start + amount * 2.f * std::numbers::pi_v<float>;
+  for (float a = start; a < end - 1e-4f; a += std::numbers::pi_v<float> * 0.5f) {
+    const float b = std::min(end, a + std::numbers::pi_v<float> * 0.5f);
+    dl.PathLineTo(V(c));
+    dl.PathArcTo(V(c), radius, a, b, 16);
+    dl.PathFillConvex(col);
+  }
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(std::filesystem::path fontFile, bool gles) : fontFile_(std::move(fontFile)) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini next to the game
+  io.LogFilename = nullptr;
+  if (!ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core")) {
+    ImGui::DestroyContext();
+    throw std::runtime_error("the interface's OpenGL backend does not start");
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fontFile_, ec)) {
+    log::Warning("window: font {} not found; using the built-in font", fontFile_.string());
+    fontMissing_ = true;
+  }
+}
+
+UiRenderer::~UiRenderer() {
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui::DestroyContext();
+}
+
+void UiRenderer::BuildFonts(float scale) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  fonts_.clear();
+  if (fontMissing_) {
+    fonts_.push_back(io.Fonts->AddFontDefault());
+  } else {
+    for (float size : kBakedSizes) {
+      const float pixels = std::clamp(std::round(size * scale), 10.f, kLargestBake);
+      if (!fonts_.empty() && fonts_.back()->FontSize >= pixels) continue;
+      ImFontConfig cfg;
+      cfg.OversampleH = 2;
+      cfg.OversampleV = 1;
+      cfg.PixelSnapH = false;
+      ImFont* f = io.Fonts->AddFontFromFileTTF(fontFile_.string().c_str(), pixels, &cfg, kGlyphs);
+      if (f == nullptr) break;
+      fonts_.push_back(f);
+    }
+    if (fonts_.empty()) {
+      log::Warning("window: font {} cannot be read; using the built-in font", fontFile_.string());
+      fontMissing_ = true;
+      io.Fonts->Clear();
+      fonts_.push_back(io.Fonts->AddFontDefault());
+    }
+  }
+  io.Fonts->Build();
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  ImGui_ImplOpenGL3_CreateFontsTexture();
+  fontScale_ = scale;
+}
+
+const ImFont* UiRenderer::FontFor(float pixels) const {
+  for (const ImFont* f : fonts_)
+    if (f->FontSize >= pixels * 0.95f) return f;
+  return fonts_.back();
+}
+
+void UiRenderer::BeginFrame(const Vec2& screen, float seconds) {
+  // Fonts are baked for the screen's size in steps, so resizing does not rebake every frame.
+  const float scale = std::max(0.25f, std::round(Canvas::ForScreen(screen).scale * 8.f) / 8.f);
+  if (scale != fontScale_) BuildFonts(scale);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(std::max(screen.x, 1.f), std::max(screen.y, 1.f));
+  io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
+  io.DeltaTime = seconds > 0.f ? seconds : 1.f / 60.f;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+}
+
+int UiRenderer::Render() {
+  ImGui::Render();
+  ImDrawData* data = ImGui::GetDrawData();
+  int calls = 0;
+  for (int i = 0; i < data->CmdListsCount; ++i) calls += data->CmdLists[i]->CmdBuffer.Size;
+  ImGui_ImplOpenGL3_RenderDrawData(data);
+  return calls;
+}
+
+void UiRenderer::DrawText(ImDrawList& dl, const char* text, const Rect& r, float pixels, unsigned color,
+                          int alignment, bool shadow) {
+  // r holds screen pixels here: min top left, max bottom right.
+  if (pixels < 1.f || *text == '\0') return;
+  const ImFont* font = FontFor(pixels);
+  const float fontScale = pixels / font->FontSize;
+  const float width = std::max(r.max.x - r.min.x, pixels);
+  struct Line {
+    const char* begin;
+    const char* end;
+    float width;
+  };
+  std::vector<Line> lines;
+  const char* end = text + std::char_traits<char>::length(text);
+  for (const char* p = text; p < end;) {
+    const char* newline = std::find(p, end, '\n');
+    const char* cursor = p;
+    while (cursor < newline) {
+      const char* wrap = font->CalcWordWrapPositionA(fontScale, cursor, newline, width);
+      if (wrap == cursor) wrap = cursor + 1;  // a word wider than the box still moves on
+      const char* lineEnd = wrap;
+      while (lineEnd > cursor && (lineEnd[-1] == ' ')) --lineEnd;
+      lines.push_back({cursor, lineEnd, font->CalcTextSizeA(pixels, FLT_MAX, 0.f, cursor, lineEnd).x});
+      cursor = wrap;
+      while (cursor < newline && *cursor == ' ') ++cursor;
+    }
+    if (newline == p) lines.push_back({p, p, 0.f});
+    p = newline + 1;
+  }
+  const float lineHeight = pixels * 1.15f;
+  float y = (r.min.y + r.max.y) * 0.5f - lineHeight * static_cast<float>(lines.size()) * 0.5f + (lineHeight - pixels) * 0.5f;
+  const ImU32 shade = IM_COL32(0, 0, 0, static_cast<int>(((color >> IM_COL32_A_SHIFT) & 0xFF) * 0.55f));
+  const float offset = std::max(1.f, std::round(pixels / 22.f));
+  for (const Line& line : lines) {
+    float x = r.min.x;
+    if (alignment == 0) x = (r.min.x + r.max.x - line.width) * 0.5f;
+    else if (alignment == 2) x = r.max.x - line.width;
+    x = std::round(x);
+    if (shadow) dl.AddText(font, pixels, ImVec2(x + offset, std::round(y) + offset), shade, line.begin, line.end);
+    dl.AddText(font, pixels, ImVec2(x, std::round(y)), color, line.begin, line.end);
+    y += lineHeight;
+  }
+}
+
+void UiRenderer::DrawNode(ImDrawList& dl, const UiNode& n, const Canvas& canvas, std::optional<Vec2> hover) {
+  const ScreenRect r = ToScreen(n.rect, canvas);
+  const Vec2 screen = canvas.size * canvas.scale;
+  const float s = canvas.scale;
+  if (n.image != nullptr) {
+    Color col = n.image->color;
+    if (n.button != nullptr) {
+      if (!n.button->interactable) col.a *= 0.5f;
+      else if (n.button->pressed()) col = Scaled(col, 0.62f);
+      else if (hover && n.rect.Contains(*hover)) col = Scaled(col, 1.15f, 0.06f);
+    }
+    if (col.a > 0.f) {
+      if (n.joystick != nullptr) {
+        dl.AddCircleFilled(V(r.center()), std::min(r.size().x, r.size().y) * 0.5f, Col(col), 64);
+      } else if (n.image->filled) {
+        RadialFill(dl, r, n.image->fillAmount(), Col(col));
+      } else {
+        dl.AddRectFilled(V(r.min), V(r.max), Col(col), Rounding(r, screen, s));
+      }
+    }
+  }
+  if (n.slider != nullptr) {
+    const Vec2 size = r.size();
+    const bool vertical = size.y > size.x;
+    const float thick = (vertical ? size.x : size.y);
+    const float track = thick * 0.34f;
+    const float knob = thick * 0.36f;  // the handle's extent along the track
+    const float t = std::clamp(n.slider->normalizedValue(), 0.f, 1.f);
+    const Vec2 c = r.center();
+    Vec2 a, b, at;
+    if (vertical) {
+      a = {c.x - track * 0.5f, r.min.y + knob * 0.5f};
+      b = {c.x + track * 0.5f, r.max.y - knob * 0.5f};
+      at = {c.x, b.y - (b.y - a.y) * t};
+    } else {
+      a = {r.min.x + knob * 0.5f, c.y - track * 0.5f};
+      b = {r.max.x - knob * 0.5f, c.y + track * 0.5f};
+      at = {a.x + (b.x - a.x) * t, c.y};
+    }
+    dl.AddRectFilled(V(a), V(b), IM_COL32(12, 16, 24, 170), track * 0.5f);
+    const ImU32 fill = IM_COL32(250, 186, 48, 235);
+    if (vertical) dl.AddRectFilled(ImVec2(a.x, at.y), V(b), fill, track * 0.5f);
+    else dl.AddRectFilled(V(a), ImVec2(at.x, b.y), fill, track * 0.5f);
+    dl.AddRect(V(a), V(b), IM_COL32(255, 255, 255, 90), track * 0.5f, 0, std::max(1.f, 2.f * s));
+    const Vec2 half = vertical ? Vec2{thick * 0.5f, knob * 0.5f} : Vec2{knob * 0.5f, thick * 0.5f};
+    dl.AddRectFilled(V(at - half + 1.5f * s), V(at + half + 1.5f * s), IM_COL32(0, 0, 0, 90), knob * 0.3f);
+    dl.AddRectFilled(V(at - half), V(at + half), IM_COL32(245, 247, 250, 250), knob * 0.3f);
+    dl.AddRect(V(at - half), V(at + half), IM_COL32(30, 36, 48, 255), knob * 0.3f, 0, std::max(1.f, 2.f * s));
+  }
+  if (n.joystick != nullptr) {
+    const float ring = n.joystick->radius * s;
+    const Vec2 c = r.center();
+    dl.AddCircle(V(c), ring, IM_COL32(255, 255, 255, 150), 64, std::max(2.f, 4.f * s));
+    const Vec2 v = n.joystick->Direction();
+    const Vec2 knobAt = c + Vec2{v.x, -v.y} * ring;
+    const float knob = ring * 0.42f;
+    dl.AddCircleFilled(V(knobAt + 2.f * s), knob, IM_COL32(0, 0, 0, 70), 48);
+    dl.AddCircleFilled(V(knobAt), knob, n.joystick->held() ? IM_COL32(255, 255, 255, 235) : IM_COL32(255, 255, 255, 190), 48);
+    dl.AddCircle(V(knobAt), knob, IM_COL32(30, 36, 48, 200), 48, std::max(1.f, 2.f * s));
+  }
+  if (n.text != nullptr && !n.text->text.empty()) {
+    const Color& c = n.text->color;
+    const bool light = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.5f;
+    DrawText(dl, n.text->text.c_str(), Rect{r.min, r.max}, static_cast<float>(n.text->fontSize) * s, Col(c),
+             n.text->alignment, light);
+  }
+}
+
+void UiRenderer::DrawInterface(const std::vector<UiNode>& nodes, const Canvas& canvas, std::optional<Vec2> hover) {
+  ImDrawList& dl = *ImGui::GetForegroundDrawList();
+  // Only the button the mouse would press lights up, not every one beneath it.
+  const int hovered = hover ? Handler(nodes, HitTest(nodes, *hover)) : -1;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    DrawNode(dl, nodes[i], canvas, static_cast<int>(i) == hovered ? hover : std::nullopt);
+}
+
+void UiRenderer::DrawScreenLines(const std::vector<render_backend::ScreenLine>& lines) {
+  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  for (const auto& line : lines) {
+    dl.PushClipRect(V(line.clipMin), V(line.clipMax), true);
+    std::vector<ImVec2> pts;
+    for (const Vec2& p : line.points) pts.push_back(V(p));
+    const int n = static_cast<int>(pts.size());
+    switch (line.kind) {
+      case render_backend::ScreenLine::Route:
+        dl.AddPolyline(pts.data(), n, Col(line.color), 0, line.thickness);
+        for (const ImVec2& p : pts) dl.AddCircleFilled(p, line.thickness * 1.2f, Col(line.color), 16);
+        break;
+      case render_backend::ScreenLine::Frame:
+        dl.AddPolyline(pts.data(), n, IM_COL32(0, 0, 0, 110), ImDrawFlags_Closed, line.thickness + 2.f);
+        dl.AddPolyline(pts.data(), n, Col(line.color), ImDrawFlags_Closed, line.thickness);
+        break;
+      case render_backend::ScreenLine::Marker:
+        // An arrow head: two convex halves either side of its spine.
+        if (n == 4) {
+          dl.AddTriangleFilled(pts[0], pts[1], pts[2], Col(line.color));
+          dl.AddTriangleFilled(pts[0], pts[2], pts[3], Col(line.color));
+          dl.AddPolyline(pts.data(), n, IM_COL32(0, 0, 0, 200), ImDrawFlags_Closed, line.thickness);
+        }
+        break;
+    }
+    dl.PopClipRect();
+  }
+}
+
+void UiRenderer::DrawBanner(const services::BannerState& banner, const Canvas& canvas) {
+  if (!banner.loaded || !banner.shown) return;
+  Vec2 size{640.f, 100.f};
+  switch (banner.size) {
+    case services::BannerSize::Banner: size = {640.f, 100.f}; break;
+    case services::BannerSize::Large: size = {640.f, 200.f}; break;
+    case services::BannerSize::Rectangle: size = {600.f, 500.f}; break;
+    case services::BannerSize::Smart: size = {canvas.size.x, 64.f}; break;
+  }
+  const bool top = banner.position == services::BannerPosition::Top;
+  const float y0 = top ? canvas.size.y - size.y : 0.f;
+  const Rect r{{(canvas.size.x - size.x) * 0.5f, y0}, {(canvas.size.x + size.x) * 0.5f, y0 + size.y}};
+  const ScreenRect sr = ToScreen(r, canvas);
+  ImDrawList& dl = *ImGui::GetForegroundDrawList();
+  dl.AddRectFilled(V(sr.min), V(sr.max), IM_COL32(18, 52, 110, 230));
+  const float s = canvas.scale;
+  const float h = std::min(sr.size().y, 64.f * s);
+  DrawText(dl, "Kestrova Air \xE2\x80\x94 new routes every day", Rect{sr.min, sr.max}, h * 0.5f,
+           IM_COL32(255, 255, 255, 240), 0, false);
+  DrawText(dl, "AD", Rect{sr.min + Vec2{8.f * s, 0.f}, sr.max}, h * 0.32f, IM_COL32(255, 214, 90, 255), 1, false);
+}
+
+std::optional<Rect> UiRenderer::DrawAdOverlay(const services::AdOverlay& ad, const Canvas& canvas) {
+  ImDrawList& dl = *ImGui::GetForegroundDrawList();
+  const float s = canvas.scale;
+  const Vec2 screen = canvas.size * s;
+  dl.AddRectFilled(ImVec2(0, 0), V(screen), IM_COL32(6, 9, 16, 245));
+  const Vec2 c = screen * 0.5f;
+  const Vec2 card{1100.f * s, 560.f * s};
+  const Vec2 a = c - card * 0.5f, b = c + card * 0.5f;
+  dl.AddRectFilledMultiColor(V(a), V(b), IM_COL32(24, 78, 160, 255), IM_COL32(40, 120, 200, 255),
+                             IM_COL32(14, 40, 90, 255), IM_COL32(10, 30, 70, 255));
+  const bool rewarded = ad.kind == services::AdOverlayKind::RewardedVideo;
+  DrawText(dl, "Kestrova Air", Rect{a + Vec2{0, 60 * s}, {b.x, a.y + 170 * s}}, 84 * s, IM_COL32(255, 255, 255, 255), 0,
+           true);
+  DrawText(dl, "Fly further. Earn more.", Rect{a + Vec2{0, 190 * s}, {b.x, a.y + 260 * s}}, 44 * s,
+           IM_COL32(220, 232, 255, 255), 0, false);
+  std::string status;
+  const float left = std::max(0.f, ad.lengthSeconds - ad.secondsWatched);
+  if (rewarded)
+    status = ad.rewarded ? "Reward earned" : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+  else
+    status = "Advertisement";
+  DrawText(dl, status.c_str(), Rect{a + Vec2{0, 320 * s}, {b.x, a.y + 390 * s}}, 40 * s, IM_COL32(255, 214, 90, 255), 0,
+           false);
+  // Progress along the bottom of the card.
+  const float t = ad.lengthSeconds > 0.f ? std::clamp(ad.secondsWatched / ad.lengthSeconds, 0.f, 1.f) : 1.f;
+  const Vec2 p0{a.x + 80 * s, b.y - 90 * s}, p1{b.x - 80 * s, b.y - 66 * s};
+  dl.AddRectFilled(V(p0), V(p1), IM_COL32(0, 0, 0, 120), 12 * s);
+  dl.AddRectFilled(V(p0), ImVec2(p0.x + (p1.x - p0.x) * t, p1.y), IM_COL32(250, 186, 48, 255), 12 * s);
+
+  // The close button, top right, once it may be used.
+  const Rect close{{canvas.size.x - 150.f, canvas.size.y - 150.f}, {canvas.size.x - 30.f, canvas.size.y - 30.f}};
+  const ScreenRect cr = ToScreen(close, canvas);
+  if (!ad.closable) {
+    DrawText(dl, "\xC2\xB7\xC2\xB7\xC2\xB7", Rect{cr.min, cr.max}, 40 * s, IM_COL32(255, 255, 255, 120), 0, false);
+    return std::nullopt;
+  }
+  dl.AddCircleFilled(V(cr.center()), cr.size().x * 0.5f, IM_COL32(255, 255, 255, 235), 48);
+  const float k = cr.size().x * 0.2f;
+  const Vec2 m = cr.center();
+  dl.AddLine(V(m - k), V(m + k), IM_COL32(20, 24, 32, 255), 8 * s);
+  dl.AddLine(ImVec2(m.x - k, m.y + k), ImVec2(m.x + k, m.y - k), IM_COL32(20, 24, 32, 255), 8 * s);
+  return close;
+}
+
+}  // namespace engine::ui_backend
