@@ -63,6 +63,15 @@ def box(size, trigger=False, center=None):
     return {"type": "BoxCollider", "fields": f}
 
 
+def mesh(primitive, size, color, emissive=False, center=None):
+    f = {"primitive": primitive, "size": [r(v) for v in size], "color": color}
+    if emissive:
+        f["emissive"] = True
+    if center:
+        f["center"] = center
+    return {"type": "MeshRenderer", "fields": f}
+
+
 def ref(path, component=None):
     d = {"ref": path}
     if component:
@@ -96,15 +105,22 @@ def city_object(name, x, z, heading):
         obj("JobStation", pos=along(-RUNWAY_LENGTH / 2 - 60, 0, 6)),
         obj("DestinationMarker", pos=along(0, 60, 2)),
     ]
-    runway = obj("Runway", pos=(x, -0.5, z), rot=(0, heading, 0), layer="Landing",
-                 comps=[box((RUNWAY_WIDTH, 1, RUNWAY_LENGTH))],
+    stripes = [obj("Stripe%d" % k, pos=(0, 0.51, -RUNWAY_LENGTH / 2 + 20 + k * 30),
+                   comps=[mesh("box", (0.8, 0.02, 12), [0.95, 0.95, 0.9])]) for k in range(13)]
+    edges = [obj("EdgeLight%d%s" % (k, side), pos=((RUNWAY_WIDTH / 2 + 0.6) * (1 if side == "R" else -1), 0.7,
+                                                  -RUNWAY_LENGTH / 2 + k * 40),
+                 comps=[mesh("sphere", (0.6, 0.6, 0.6), [1.0, 0.85, 0.4], emissive=True)])
+             for k in range(11) for side in ("L", "R")]
+    runway = obj("Runway", pos=(x, -0.4, z), rot=(0, heading, 0), layer="Landing",
+                 comps=[box((RUNWAY_WIDTH, 1, RUNWAY_LENGTH)), mesh("box", (RUNWAY_WIDTH, 1, RUNWAY_LENGTH), [0.22, 0.23, 0.25])],
                  children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt",
-                               comps=[box((RUNWAY_WIDTH, 0.1, RUNWAY_LENGTH))])])
+                               comps=[box((RUNWAY_WIDTH, 0.1, RUNWAY_LENGTH))])] + stripes + edges)
     masts = [obj("Mast%d" % i, pos=along(side_d, side, 40), layer="Obstacles",
-                 comps=[box((4, 80, 4))])
+                 comps=[box((4, 80, 4)), mesh("cylinder", (4, 80, 4), [0.85, 0.2, 0.15])],
+                 children=[obj("Beacon", pos=(0, 41, 0), comps=[mesh("sphere", (3, 3, 3), [1, 0.2, 0.1], emissive=True)])])
              for i, (side_d, side) in enumerate([(RUNWAY_LENGTH, 160), (-RUNWAY_LENGTH, -150), (0, -260)])]
     hangar = obj("Hangar", pos=along(-60, 70, 8), rot=(0, heading, 0),
-                 comps=[box((40, 16, 30)), {"type": "DamageControl"}])
+                 comps=[box((40, 16, 30)), {"type": "DamageControl"}, mesh("box", (40, 16, 30), [0.72, 0.75, 0.8])])
     return obj(name, comps=[
         {"type": "City", "fields": {
             "CityName": name,
@@ -128,14 +144,17 @@ def ground():
     for i in TILES_X:
         for j in TILES_Z:
             cx, cz = i * TILE + TILE / 2, j * TILE + TILE / 2
-            tiles.append(obj(tile_name(i, j), pos=(cx, -1, cz), tag="Ground", comps=[box((TILE, 2, TILE))]))
+            shade = 0.04 * ((i + j) % 2)
+            tiles.append(obj(tile_name(i, j), pos=(cx, -1, cz), tag="Ground",
+                             comps=[box((TILE, 2, TILE)), mesh("box", (TILE, 2, TILE), [0.33 + shade, 0.55 + shade, 0.3])]))
     return obj("Ground", children=tiles)
 
 
 def hills():
     spots = [(1800, 1600, 120), (5200, 1900, 160), (2900, 2600, 90), (7400, 1500, 140), (600, 5600, 110)]
     return obj("Hills", children=[
-        obj("Hill%d" % k, pos=(x, hgt / 2, z), layer="Obstacles", comps=[box((260, hgt, 260))])
+        obj("Hill%d" % k, pos=(x, hgt / 2, z), layer="Obstacles",
+            comps=[box((260, hgt, 260)), mesh("cone", (520, hgt, 520), [0.36, 0.42, 0.28])])
         for k, (x, z, hgt) in enumerate(spots)])
 
 
@@ -146,9 +165,9 @@ def rect(anchor, pos, size, pivot=None):
                                          "pivot": pivot or anchor, "anchoredPosition": pos, "sizeDelta": size}}
 
 
-def label(name, anchor, pos, text, size=(320, 56), font=36):
+def label(name, anchor, pos, text, size=(320, 56), font=36, align=1):
     return obj(name, comps=[rect(anchor, pos, list(size)),
-                            {"type": "Text", "fields": {"text": text, "fontSize": font, "alignment": 1}}])
+                            {"type": "Text", "fields": {"text": text, "fontSize": font, "alignment": align}}])
 
 
 def button(name, anchor, pos, caption, on_click=None, down=None, up=None, size=(150, 110), active=True):
@@ -161,7 +180,7 @@ def button(name, anchor, pos, caption, on_click=None, down=None, up=None, size=(
         fields["onPointerUp"] = up
     o = obj(name, comps=[rect(anchor, pos, list(size)), {"type": "Image", "fields": {"color": [0.1, 0.12, 0.18, 0.75]}},
                          {"type": "Button", "fields": fields}],
-            children=[label("Caption", [0.5, 0.5], [0, 0], caption, size=size, font=30)])
+            children=[label("Caption", [0.5, 0.5], [0, 0], caption, size=size, font=30, align=0)])
     if not active:
         o["active"] = False
     return o
@@ -253,8 +272,8 @@ def hud():
     goals = panel("LevelGoals", [0.5, 1], [0, -20], [300, 80], [
         label("CurrentGoals", [0.5, 0.5], [0, 0], "0 / 8", size=(280, 70), font=44)], active=False,
         color=(0, 0, 0, 0.35))
-    pause = button("Pause", [0.5, 1], [0, -20], "II", on_click=ui("OnPause"), size=(110, 110))
-    map_button = button("Map", [0.5, 1], [150, -20], "Map", on_click=ui("OnWorldMapEnable"), size=(110, 110))
+    pause = button("Pause", [0.5, 1], [-70, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
+    map_button = button("Map", [0.5, 1], [70, -20], "Map", on_click=ui("OnWorldMapEnable"), size=(130, 110))
     back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False)
 
     handler = {"type": "InGameUIHandler", "fields": {
@@ -299,7 +318,7 @@ def plane():
         [obj("Pos%d" % i, pos=p, rot=rt) for i, (p, rt) in enumerate(positions)])
     minimap = obj("MinimapCamera", pos=(0, 600, 0), rot=(90, 0, 0), comps=[
         {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 500, "depth": 2,
-                                       "viewportMin": [0.78, 0.62], "viewportMax": [0.98, 0.97]}},
+                                       "viewportMin": [0.76, 0.55], "viewportMax": [0.96, 0.8]}},
         {"type": "CameraStabilization"}])
     return obj("Plane", layer="Plane", comps=[{"type": "LevelHandler", "fields": {
         "controller": ref("Plane", "FlightController"),
@@ -361,7 +380,13 @@ def flight_scene():
 # ---------------------------------------------------------------- streamed templates
 
 def ring(name, pos, rot=(0, 0, 0)):
-    return obj(name, pos=pos, rot=rot, comps=[box((30, 30, 4), trigger=True), {"type": "DisableOnEnter"}])
+    gold = [1.0, 0.8, 0.15]
+    frame = [obj("Top", pos=(0, 15, 0), comps=[mesh("box", (32, 2, 2), gold, emissive=True)]),
+             obj("Bottom", pos=(0, -15, 0), comps=[mesh("box", (32, 2, 2), gold, emissive=True)]),
+             obj("Left", pos=(-15, 0, 0), comps=[mesh("box", (2, 32, 2), gold, emissive=True)]),
+             obj("Right", pos=(15, 0, 0), comps=[mesh("box", (2, 32, 2), gold, emissive=True)])]
+    return obj(name, pos=pos, rot=rot, comps=[box((30, 30, 4), trigger=True), {"type": "DisableOnEnter"}],
+               children=frame)
 
 
 def city_model():
@@ -370,8 +395,9 @@ def city_model():
         a = k * 30.0
         d = 300 + (k % 3) * 90
         hgt = 30 + (k * 37) % 70
+        tone = 0.55 + 0.1 * (k % 4)
         blocks.append(obj("Block%d" % k, pos=(r(math.cos(math.radians(a)) * d), hgt / 2, r(math.sin(math.radians(a)) * d)),
-                          layer="Obstacles", comps=[box((50, hgt, 50))]))
+                          layer="Obstacles", comps=[box((50, hgt, 50)), mesh("box", (50, hgt, 50), [tone, tone * 0.95, tone * 0.85])]))
     return {"template": obj("City", children=blocks)}
 
 
@@ -392,7 +418,9 @@ def course(n):
 
 def terrain(i, j):
     return {"template": obj("Detail", children=[
-        obj("Field%d" % k, pos=(r(-600 + 400 * k), 0.05, r(-300 + 200 * ((k + i + j) % 3)))) for k in range(4)])}
+        obj("Field%d" % k, pos=(r(-600 + 400 * k), 1.05, r(-300 + 200 * ((k + i + j) % 3))),
+            comps=[mesh("plane", (300, 0, 220), [[0.55, 0.6, 0.25], [0.42, 0.5, 0.2], [0.6, 0.55, 0.3], [0.3, 0.45, 0.22]][(k + i) % 4])])
+        for k in range(4)])}
 
 
 def main():
