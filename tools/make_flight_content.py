@@ -371,6 +371,8 @@ def flight_scene():
             {"type": "Camera", "fields": {"fieldOfView": 60}},
             {"type": "VirtualCameraRig", "fields": {"followOffset": [0, 1.33, -4], "damping": 0.15}}]),
         plane(),
+        obj("Keyboard", comps=[{"type": "KeyboardFlight", "fields": {
+            "flight": ref("Plane", "FlightController"), "hud": ref("Canvas/HUD", "InGameUIHandler")}}]),
         obj("Career", comps=[{"type": "JobSystem", "fields": {"uIHandler": ref("Canvas/HUD", "InGameUIHandler")}}]),
         hud(),
         managers(),
