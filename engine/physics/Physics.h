@@ -11,9 +11,8 @@
 //   OnCollisionEnter(const Collision&)              once when two solid colliders start to touch
 // Layers 0..31 carry names (config/layers) and a layer-to-layer collision matrix
 // (config/physics): pairs of layers that ignore each other neither collide nor trigger.
-// As in most engines, a pair with no rigid body on either side (two static colliders) never
-// reports, nor does a kinematic body against a static or kinematic one unless a trigger is
-// involved.
+// A pair with no rigid body on either side (two static colliders) never reports, nor does a
+// kinematic body against a static or kinematic one unless a trigger is involved.
 //
 // A collider reads its fields (size, radius, center, isTrigger, ...) and its object's scale
 // when it joins the world, at the first step or query after it is enabled; to change them

@@ -571,7 +571,8 @@ void PhysicsWorld::Impl::Refresh(ColliderEntry& c) {
   const bool reshape = !c.wheel && (c.shape == nullptr || scale != c.builtScale || obj.layer() != c.layer ||
                                     forBody != c.shapeForBody);
   if (role == c.role && body == c.body && !reshape) {
-    // Same place in the world, new placement.
+    // Same place in the world, new placement (or, for a wheel, a new layer to cast on).
+    c.layer = obj.layer();
     switch (c.role) {
       case Role::Static: PlaceStatic(c); break;
       case Role::Part:
