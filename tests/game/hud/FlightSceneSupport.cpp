@@ -81,12 +81,17 @@ std::vector<json> HudObjects(const std::map<std::string, bool>& shown) {
   for (const char* label : {"destination", "Ground", "Distance", "Power", "Speed", "currentCoin", "currentCash"})
     hud[label] = RefTo(std::string("Canvas/Labels/") + label, "Text");
   hud["CurrentGoals"] = RefTo("Canvas/LevelGoals/CurrentGoals", "Text");
+  // The plane's flight model stays switched off: only its body reference is needed here.
+  json plane = WithComponent("Plane", "LevelHandler",
+                             {{"jobSysytem", RefTo("Career", "JobSystem")}, {"controller", RefTo("Plane", "FlightController")}},
+                             {{"layer", 3}, {"children", json::array({Node("Body", {{"layer", 3}})})}});
+  plane["components"].push_back(
+      {{"type", "FlightController"}, {"enabled", false}, {"fields", {{"planeEngine", RefTo("Plane/Body")}}}});
   return {
       HudCanvas(shown),
       WithComponent("HUD", "InGameUIHandler", hud),
       WithComponent("Career", "JobSystem", {{"uIHandler", RefTo("HUD", "InGameUIHandler")}}),
-      WithComponent("Plane", "LevelHandler", {{"jobSysytem", RefTo("Career", "JobSystem")}},
-                    {{"layer", 3}, {"children", json::array({Node("Body", {{"layer", 3}})})}}),
+      plane,
   };
 }
 
