@@ -1,6 +1,7 @@
 #include "apps/kestrova/InputScript.h"
 
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 
 namespace app {
@@ -8,6 +9,13 @@ namespace app {
 std::vector<std::string> InputScript::ScreenshotsAt(long long frame) const {
   std::vector<std::string> out;
   const auto [a, b] = screenshots.equal_range(frame);
+  for (auto it = a; it != b; ++it) out.push_back(it->second);
+  return out;
+}
+
+std::vector<InputScript::Touch> InputScript::TouchesAt(long long frame) const {
+  std::vector<Touch> out;
+  const auto [a, b] = touches.equal_range(frame);
   for (auto it = a; it != b; ++it) out.push_back(it->second);
   return out;
 }
@@ -50,6 +58,20 @@ std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, st
       script.input.Axis(frame, name, value);
     } else if (verb == "clear") {
       script.input.ClearAxis(frame, name);
+    } else if (verb == "touch") {
+      InputScript::Touch t{};
+      std::string phase;
+      try {
+        t.pointer = std::stoll(name);
+      } catch (const std::exception&) {
+        return bad("a touch names its pointer by number");
+      }
+      if (!(words >> phase >> t.x >> t.y)) return bad("expected 'touch <id> down|move|up <x> <y>'");
+      if (phase == "down") t.phase = 0;
+      else if (phase == "move") t.phase = 1;
+      else if (phase == "up") t.phase = 2;
+      else return bad("a touch goes 'down', 'move' or 'up'");
+      script.touches.emplace(frame, t);
     } else if (verb == "screenshot") {
       script.screenshots.emplace(frame, name);
     } else {

@@ -6,6 +6,9 @@
 //   <frame> axis <axis> <value>      hold a named axis of config/input at a value
 //   <frame> clear <axis>             let the axis go
 //   <frame> screenshot <file>        capture the screen drawn after that frame
+//   <frame> touch <id> down|move|up <x> <y>
+//                                    a finger (or the mouse, id -1) on the interface, at
+//                                    canvas units (1080 high, y up from the bottom left)
 // Frames count from 0, the first frame the game runs.
 #include <filesystem>
 #include <map>
@@ -18,8 +21,16 @@
 namespace app {
 
 struct InputScript {
+  struct Touch {
+    long long pointer;
+    int phase;  // 0 down, 1 move, 2 up
+    float x, y;
+  };
   engine::ScriptedInput input;
   std::multimap<long long, std::string> screenshots;  // frame, file
+  std::multimap<long long, Touch> touches;             // frame, touch; in file order
+
+  std::vector<Touch> TouchesAt(long long frame) const;
 
   // The files due after this frame.
   std::vector<std::string> ScreenshotsAt(long long frame) const;

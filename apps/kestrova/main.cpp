@@ -81,6 +81,10 @@ int RunWindowed(engine::Runtime& runtime, engine::render_backend::GameWindow& wi
     const double dt = frames == 0 ? 1.0 / 60.0 : std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
     last = start;
     ApplyScript(script, runtime);
+    if (script)
+      for (const auto& t : script->TouchesAt(runtime.time().frameCount))
+        window.InjectPointer(t.pointer, static_cast<engine::render_backend::GameWindow::PointerPhase>(t.phase),
+                             {t.x, t.y});
     runtime.Frame(dt);
     ScriptedScreenshots(script, runtime);
     window.Draw(static_cast<float>(dt));

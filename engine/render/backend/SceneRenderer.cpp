@@ -25,7 +25,10 @@ constexpr float kSunStrength = 0.8f;
 constexpr float kFogDensity = 2.8e-4f;  // half the colour is haze at 3 km
 constexpr int kMaxLights = 8;
 constexpr int kShadowSize = 2048;
-constexpr float kShadowReach = 60.f;    // half the side of the shadowed square around the view's focus
+// Half the side of the shadowed square around what the view looks at: a few times the
+// camera's distance from it, so the plane close by gets sharp shadows.
+constexpr float kShadowReachPerDistance = 4.f;
+constexpr float kShadowReachMin = 8.f, kShadowReachMax = 80.f;
 constexpr float kLineMinPixels = 3.f;   // guide lines stay visible far away,
 constexpr float kLineMaxPixels = 10.f;  // and do not fill the view close by (reference pixels)
 constexpr int kLinePieces = 24;         // per segment, so the width can follow the distance
@@ -528,7 +531,12 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   DrawLines(view, content, stats);
   gl::DepthMask(GL_FALSE);
+  // See-through shapes are often laid on others (a shadow blob on the runway): drawn a hair
+  // nearer, so they do not flicker in and out of the surface under them.
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(-1.f, -4.f);
   DrawShapes(view, content, true, stats);
+  gl::Disable(GL_POLYGON_OFFSET_FILL);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
   DrawGlows(view, content, stats);
   gl::DepthMask(GL_TRUE);
@@ -541,20 +549,22 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
   // The square the shadows cover: around what the view looks at (the follow rig's target),
   // else a little ahead of the camera.
   const Transform& t = camera.transform();
-  Vec3 focus = t.position() + t.forward() * (kShadowReach * 0.5f);
+  Vec3 focus = t.position() + t.forward() * (kShadowReachMin * 2.f);
   if (const auto* rig = camera.gameObject().GetComponent<VirtualCameraRig>())
     if (const GameObject* target = rig->lookAt.get()) focus = target->transform().position();
+  const float reach = std::clamp(glm::length(focus - t.position()) * kShadowReachPerDistance, kShadowReachMin,
+                                 kShadowReachMax);
   const Vec3 dir = glm::normalize(content.sun.direction);
   const Vec3 upHint = std::abs(dir.y) > 0.99f ? Vec3{0.f, 0.f, 1.f} : Vec3{0.f, 1.f, 0.f};
   const Vec3 right = glm::normalize(glm::cross(upHint, dir));
   const Vec3 up = glm::cross(dir, right);
   // Snap the square to whole texels so the shadows' edges stay still as the view moves.
-  const float texel = 2.f * kShadowReach / kShadowSize;
+  const float texel = 2.f * reach / kShadowSize;
   const float fx = glm::dot(focus, right), fy = glm::dot(focus, up);
   focus += right * (std::round(fx / texel) * texel - fx) + up * (std::round(fy / texel) * texel - fy);
   constexpr float kBack = 500.f;
   const Mat4 lightView = glm::lookAtLH(focus - dir * kBack, focus, up);
-  const Mat4 lightProj = glm::orthoLH_NO(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.f, kBack * 2.f);
+  const Mat4 lightProj = glm::orthoLH_NO(-reach, reach, -reach, reach, 1.f, kBack * 2.f);
   const Mat4 lightViewProj = lightProj * lightView;
 
   const Frustum frustum(lightViewProj);

@@ -346,6 +346,13 @@ bool GameWindow::SaveScreenshot(const std::filesystem::path& file, std::string& 
   return impl_->WritePng(file, error);
 }
 
+void GameWindow::InjectPointer(long long pointer, PointerPhase phase, const Vec2& canvasUnits) {
+  const Uint32 type = phase == PointerPhase::Down ? SDL_MOUSEBUTTONDOWN
+                      : phase == PointerPhase::Up ? SDL_MOUSEBUTTONUP
+                                                  : SDL_MOUSEMOTION;
+  impl_->Pointer(type, pointer, impl_->CanvasNow().ToScreen(canvasUnits));
+}
+
 void GameWindow::SetFullscreen(bool on) { impl_->SetFullscreen(on); }
 bool GameWindow::fullscreen() const { return impl_->Fullscreen(); }
 bool GameWindow::vsync() const { return impl_->vsync; }

@@ -59,6 +59,11 @@ class GameWindow {
   // The picture Draw last drew, as a PNG file.
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
 
+  // A pointer as the player's mouse or finger would move it, in canvas units (1080 high,
+  // y up; see ui/backend/UiLayout.h): scripted runs tap and drag the interface with it.
+  enum class PointerPhase { Down, Move, Up };
+  void InjectPointer(long long pointer, PointerPhase phase, const Vec2& canvasUnits);
+
   void SetFullscreen(bool on);
   bool fullscreen() const;
   bool vsync() const;

@@ -1,0 +1,139 @@
+// Where widgets land: anchored rectangles on a canvas 1080 units high and as wide as the
+// screen's aspect, hit testing that finds the topmost widget, and handlers found upwards.
+#include <gtest/gtest.h>
+
+#include "engine/ui/backend/UiLayout.h"
+#include "tests/window/WindowTestSupport.h"
+
+namespace window_tests {
+namespace {
+
+using engine::Vec2;
+using engine::ui_backend::Canvas;
+using engine::ui_backend::HitTest;
+using engine::ui_backend::LayoutInterface;
+using engine::ui_backend::PlaceRect;
+using engine::ui_backend::Rect;
+
+Rect Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size, const Rect& parent) {
+  engine::UIRect r;
+  r.anchorMin = anchorMin;
+  r.anchorMax = anchorMax;
+  r.pivot = pivot;
+  r.anchoredPosition = position;
+  r.sizeDelta = size;
+  return PlaceRect(r, parent);
+}
+
+json RectAt(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+  return Component("UIRect", {{"anchorMin", {anchor.x, anchor.y}},
+                              {"anchorMax", {anchor.x, anchor.y}},
+                              {"pivot", {pivot.x, pivot.y}},
+                              {"anchoredPosition", {position.x, position.y}},
+                              {"sizeDelta", {size.x, size.y}}});
+}
+
+TEST(Canvas, IsAlways1080HighAndAsWideAsTheScreen) {
+  EXPECT_FLOAT_EQ(Canvas::ForScreen({1920, 1080}).size.x, 1920.f);
+  EXPECT_FLOAT_EQ(Canvas::ForScreen({1280, 720}).size.x, 1920.f);
+  EXPECT_FLOAT_EQ(Canvas::ForScreen({1280, 720}).scale, 720.f / 1080.f);
+  EXPECT_FLOAT_EQ(Canvas::ForScreen({1440, 1080}).size.x, 1440.f);   // 4:3
+  EXPECT_FLOAT_EQ(Canvas::ForScreen({2400, 1080}).size.x, 2400.f);   // a 20:9 phone
+  EXPECT_FLOAT_EQ(Canvas::ForScreen({2520, 1080}).size.y, 1080.f);   // 21:9
+}
+
+TEST(Canvas, ScreenPixelsAndCanvasUnitsConvertBothWays) {
+  const Canvas c = Canvas::ForScreen({1280, 720});
+  const Vec2 top = c.FromScreen({0, 0});
+  EXPECT_FLOAT_EQ(top.x, 0.f);
+  EXPECT_FLOAT_EQ(top.y, 1080.f);  // the screen's top is the canvas's top edge
+  const Vec2 p = c.ToScreen(c.FromScreen({321, 123}));
+  EXPECT_NEAR(p.x, 321.f, 1e-3f);
+  EXPECT_NEAR(p.y, 123.f, 1e-3f);
+}
+
+TEST(PlaceRect, AnchorsPivotAndOffsetsPlaceTheRectangle) {
+  const Rect parent{{0, 0}, {1920, 1080}};
+  // Top right corner, pivot at its own top right, 20 in from both edges.
+  const Rect r = Place({1, 1}, {1, 1}, {1, 1}, {-20, -20}, {400, 200}, parent);
+  EXPECT_EQ(r.max, Vec2(1900, 1060));
+  EXPECT_EQ(r.min, Vec2(1500, 860));
+  // Centred.
+  const Rect c = Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, parent);
+  EXPECT_EQ(c.center(), Vec2(960, 540));
+  // Stretched across the parent, with a margin of 10 all round.
+  const Rect s = Place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, parent);
+  EXPECT_EQ(s.min, Vec2(10, 10));
+  EXPECT_EQ(s.max, Vec2(1910, 1070));
+}
+
+TEST(LayoutInterface, CornerWidgetsStayInTheirCornersFromFourThreeToTwentyOneNine) {
+  OneScene s(json::array({Object(
+      "Canvas", json::array(),
+      {{"children",
+        {Object("TopRight", {RectAt({1, 1}, {1, 1}, {-20, -20}, {120, 120}), Component("Image")}),
+         Object("BottomLeft", {RectAt({0, 0}, {0, 0}, {20, 20}, {120, 120}), Component("Image")})}}})}));
+  s.Load();
+  for (const Vec2 screen : {Vec2{1024, 768}, Vec2{1280, 720}, Vec2{2520, 1080}}) {
+    const Canvas canvas = Canvas::ForScreen(screen);
+    const auto nodes = LayoutInterface(s.rt(), canvas);
+    ASSERT_EQ(nodes.size(), 2u);
+    const Vec2 topRight = canvas.ToScreen(nodes[0].rect.max);
+    EXPECT_NEAR(topRight.x, screen.x - 20.f * canvas.scale, 1e-2f) << screen.x;
+    EXPECT_NEAR(topRight.y, 20.f * canvas.scale, 1e-2f);
+    const Vec2 bottomLeft = canvas.ToScreen(nodes[1].rect.min);
+    EXPECT_NEAR(bottomLeft.x, 20.f * canvas.scale, 1e-2f);
+    EXPECT_NEAR(bottomLeft.y, screen.y - 20.f * canvas.scale, 1e-2f);
+  }
+}
+
+TEST(LayoutInterface, ChildrenSitInTheirParentsAndHiddenOnesAreLeftOut) {
+  OneScene s(json::array({Object(
+      "Panel", {RectAt({0, 0}, {0, 0}, {100, 100}, {400, 300}), Component("Image")},
+      {{"children",
+        {Object("Label", {RectAt({0, 1}, {0, 1}, {10, -10}, {200, 50}), Component("Text", {{"text", "Hi"}})}),
+         Object("Gone", {Component("Image")}, {{"active", false}}),
+         Object("Fill", {Component("Image")})}}})}));
+  s.Load();
+  const auto nodes = LayoutInterface(s.rt(), Canvas::ForScreen({1920, 1080}));
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[1].object->name(), "Label");
+  EXPECT_EQ(nodes[1].rect.min, Vec2(110, 340));  // the panel's top left, 10 in
+  EXPECT_EQ(nodes[1].parent, 0);
+  EXPECT_EQ(nodes[2].object->name(), "Fill");  // no UIRect: it fills its parent
+  EXPECT_EQ(nodes[2].rect.min, nodes[0].rect.min);
+  EXPECT_EQ(nodes[2].rect.max, nodes[0].rect.max);
+}
+
+TEST(HitTest, TheLaterSiblingIsOnTopAndImagesThatIgnoreTouchesLetThemThrough) {
+  OneScene s(json::array({
+      Object("Under", {RectAt({0, 0}, {0, 0}, {0, 0}, {200, 200}), Component("Image"), Component("Button")}),
+      Object("Over", {RectAt({0, 0}, {0, 0}, {100, 100}, {200, 200}), Component("Image"), Component("Button")}),
+      Object("Glass", {RectAt({0, 0}, {0, 0}, {0, 0}, {400, 400}), Component("Image", {{"raycastTarget", false}})}),
+  }));
+  s.Load();
+  const auto nodes = LayoutInterface(s.rt(), Canvas::ForScreen({1920, 1080}));
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(HitTest(nodes, {150, 150}), 1);  // both cover it: the later one wins
+  EXPECT_EQ(HitTest(nodes, {50, 50}), 0);
+  EXPECT_EQ(HitTest(nodes, {350, 350}), -1);  // only the glass, which takes no touches
+}
+
+TEST(Handler, ACaptionPassesThePressToItsButton) {
+  OneScene s(json::array({Object(
+      "Go", {RectAt({0, 0}, {0, 0}, {0, 0}, {200, 100}), Component("Image"), Component("Button")},
+      {{"children",
+        {Object("Caption", {Component("Text", {{"text", "Go"}})}),
+         Object("Badge", {RectAt({0, 0}, {0, 0}, {0, 0}, {50, 50}), Component("Image")})}}})}));
+  s.Load();
+  const auto nodes = LayoutInterface(s.rt(), Canvas::ForScreen({1920, 1080}));
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_FALSE(nodes[1].target);  // text takes no touches
+  const int hit = HitTest(nodes, {20, 20});
+  EXPECT_EQ(nodes[static_cast<size_t>(hit)].object->name(), "Badge");
+  EXPECT_EQ(engine::ui_backend::Handler(nodes, hit), 0);
+  EXPECT_EQ(nodes[static_cast<size_t>(HitTest(nodes, {150, 50}))].object->name(), "Go");
+}
+
+}  // namespace
+}  // namespace window_tests

@@ -1,0 +1,308 @@
+// The game in a real window: each test runs the game under xvfb-run (a display in memory,
+// drawn by Mesa), has it write a screenshot and reads the picture back. Skipped when xvfb-run
+// is not installed.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/ui/backend/UiLayout.h"
+#include "tests/support/TestRuntime.h"
+
+namespace window_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pixel {
+  int r, g, b;
+  int Min() const { return std::min({r, g, b}); }
+  int Max() const { return std::max({r, g, b}); }
+};
+
+// Light and blue: the sky's gradient from the horizon's haze to the zenith.
+bool IsSky(const Pixel& p) { return p.b > 140 && p.b > p.r + 15 && p.b >= p.g; }
+bool IsNearWhite(const Pixel& p) { return p.Min() > 215; }
+
+class Picture {
+ public:
+  explicit Picture(const fs::path& file) {
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &width, &height, &channels, 3);
+    if (data != nullptr) {
+      pixels_.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+      stbi_image_free(data);
+    }
+  }
+  bool loaded() const { return !pixels_.empty(); }
+  Pixel At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+  // The share of pixels in [x0, x1) x [y0, y1), given as fractions of the picture, that pass.
+  template <class P>
+  double Share(double x0, double x1, double y0, double y1, P pass) const {
+    long total = 0, yes = 0;
+    for (int y = Y(y0); y < Y(y1); ++y)
+      for (int x = X(x0); x < X(x1); ++x, ++total) yes += pass(At(x, y)) ? 1 : 0;
+    return total > 0 ? static_cast<double>(yes) / static_cast<double>(total) : 0.0;
+  }
+  template <class P>
+  long Count(int x0, int x1, int y0, int y1, P pass) const {
+    long n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += pass(At(x, y)) ? 1 : 0;
+    return n;
+  }
+  // Runs of rows holding at least one passing pixel: the lines of a block of text.
+  template <class P>
+  int RowRuns(int x0, int x1, int y0, int y1, P pass) const {
+    int runs = 0;
+    bool inRun = false;
+    for (int y = y0; y < y1; ++y) {
+      const bool any = Count(x0, x1, y, y + 1, pass) > 0;
+      if (any && !inRun) ++runs;
+      inRun = any;
+    }
+    return runs;
+  }
+  Pixel Mean(int x0, int x1, int y0, int y1) const {
+    long r = 0, g = 0, b = 0, n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++n) {
+        const Pixel p = At(x, y);
+        r += p.r, g += p.g, b += p.b;
+      }
+    return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+  }
+  size_t DistinctColours() const {
+    std::set<int> seen;
+    for (size_t i = 0; i < pixels_.size(); i += 3)
+      seen.insert((pixels_[i] >> 3) << 10 | (pixels_[i + 1] >> 3) << 5 | (pixels_[i + 2] >> 3));
+    return seen.size();
+  }
+  int X(double f) const { return static_cast<int>(f * width); }
+  int Y(double f) const { return static_cast<int>(f * height); }
+
+  int width = 0, height = 0;
+
+ private:
+  std::vector<unsigned char> pixels_;
+};
+
+bool HaveXvfbRun() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+
+std::string ReadAll(const fs::path& f) {
+  std::ifstream in(f);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ScreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveXvfbRun())
+      GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb xauth libgl1-mesa-dri, or run "
+                      "scripts/install-deps.sh): the window tests need a display";
+  }
+  // Runs the game on a display of the given size; returns its exit status. Its output is in
+  // output_ afterwards.
+  int Run(const std::string& args, const std::string& screen = "1280x720") {
+    const fs::path out = temp_.path() / "output.txt";
+    const std::string command = "xvfb-run -a -s \"-screen 0 " + screen + "x24\" " + KESTROVA_GAME + " --data-dir " +
+                                (temp_.path() / "data").string() + " " + args + " > " + out.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    output_ = ReadAll(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // An assets folder with the shipped config and font and the window tests' own scene.
+  fs::path ShapesContent() {
+    const fs::path root = temp_.path() / "assets";
+    if (!fs::exists(root)) {
+      fs::create_directories(root);
+      fs::copy(testing_support::AssetsRoot() / "config", root / "config", fs::copy_options::recursive);
+      fs::copy(testing_support::AssetsRoot() / "fonts", root / "fonts", fs::copy_options::recursive);
+      fs::copy(fs::path(KESTROVA_WINDOW_TEST_CONTENT) / "scenes", root / "scenes", fs::copy_options::recursive);
+    }
+    return root;
+  }
+  fs::path File(const std::string& name) const { return temp_.path() / name; }
+  fs::path Script(const std::string& text) {
+    const fs::path f = temp_.path() / "script.txt";
+    std::ofstream(f) << text;
+    return f;
+  }
+
+  testing_support::TempFolder temp_;
+  std::string output_;
+};
+
+// The brief's check of the real game: a new player, the flight scene, three seconds of frames.
+TEST_F(ScreenTest, TheFlightSceneShowsSkyAboveGroundAndTheHudReadouts) {
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --scene 1 --frames 180 --screenshot " +
+                File("out.png").string()),
+            0)
+      << output_;
+  const Picture pic(File("out.png"));
+  ASSERT_TRUE(pic.loaded()) << output_;
+  ASSERT_EQ(pic.width, 1280);
+  ASSERT_EQ(pic.height, 720);
+  EXPECT_GT(pic.DistinctColours(), 64u) << "a blank or flat picture";
+
+  // The top rows, beside the HUD's buttons and panels, are sky.
+  EXPECT_GT(pic.Share(0.25, 0.45, 0.0, 0.015, IsSky), 0.95);
+  EXPECT_GT(pic.Share(0.62, 0.76, 0.0, 0.015, IsSky), 0.95);
+  // A band across the middle, left of the guide line and above the controls, is ground.
+  const auto notSky = [](const Pixel& p) { return !IsSky(p); };
+  EXPECT_GT(pic.Share(0.25, 0.45, 0.40, 0.55, notSky), 0.85);
+  const Pixel sky = pic.Mean(pic.X(0.25), pic.X(0.45), 0, pic.Y(0.015));
+  const Pixel ground = pic.Mean(pic.X(0.25), pic.X(0.45), pic.Y(0.40), pic.Y(0.55));
+  EXPECT_GT(sky.b - ground.b, 60) << "the ground is no darker or less blue than the sky";
+
+  // The readouts' panel at the top left holds lines of light text.
+  const int x0 = pic.X(0.012), x1 = pic.X(0.19), y0 = pic.Y(0.022), y1 = pic.Y(0.25);
+  const long text = pic.Count(x0, x1, y0, y1, IsNearWhite);
+  EXPECT_GT(text, 200) << "no readout text";
+  EXPECT_LT(text, (x1 - x0) * (y1 - y0) * 3 / 10) << "a white block, not text";
+  EXPECT_GE(pic.RowRuns(x0, x1, y0, y1, IsNearWhite), 3) << "fewer than three lines of readouts";
+}
+
+// Where a widget of the flight scene is, in canvas units of a 16:9 screen, as the window lays
+// it out: the content may move it.
+engine::Vec2 FlightWidgetCentre(const std::string& path) {
+  testing_support::TestRuntime t;
+  t.rt().LoadSceneNow(1);
+  t.Frames(1);
+  for (const auto& node : engine::ui_backend::LayoutInterface(t.rt(), engine::ui_backend::Canvas::ForScreen({1280, 720})))
+    if (node.object->Path() == path) return node.rect.center();
+  ADD_FAILURE() << "no widget " << path << " in the flight scene";
+  return {0, 0};
+}
+
+TEST_F(ScreenTest, TappingThePauseButtonPausesTheFlight) {
+  const engine::Vec2 pause = FlightWidgetCentre("Canvas/HUD/Pause");
+  const std::string at = std::to_string(pause.x) + " " + std::to_string(pause.y);
+  const fs::path script = Script("30 touch 1 down " + at + "\n32 touch 1 up " + at + "\n");
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --scene 1 --frames 60 --input-script " +
+                script.string() + " --screenshot " + File("paused.png").string()),
+            0)
+      << output_;
+  const Picture pic(File("paused.png"));
+  ASSERT_TRUE(pic.loaded());
+  // The pause panel covers the middle, dark, with its title in light text; the readouts are hidden.
+  EXPECT_LT(pic.Mean(pic.X(0.45), pic.X(0.55), pic.Y(0.46), pic.Y(0.5)).Max(), 60);
+  EXPECT_GT(pic.Count(pic.X(0.4), pic.X(0.6), pic.Y(0.22), pic.Y(0.34), IsNearWhite), 80) << "no title";
+  EXPECT_LT(pic.Count(pic.X(0.012), pic.X(0.19), pic.Y(0.022), pic.Y(0.25), IsNearWhite), 20);
+}
+
+// The window tests' own scene (tests/window/content): shapes of known colours, widgets in the
+// corners, a minimap camera, and objects that must not show.
+class ShapesScene : public ScreenTest {
+ protected:
+  Picture Shot(const std::string& size, const std::string& extra = "") {
+    const fs::path file = File("shapes-" + size + ".png");
+    EXPECT_EQ(Run("--assets-dir " + ShapesContent().string() + " --scene 0 --size " + size + " " + extra +
+                      " --screenshot " + file.string(),
+                  "2560x1440"),
+              0)
+        << output_;
+    return Picture(file);
+  }
+};
+
+TEST_F(ShapesScene, ShapesLightsAndTheMinimapAreDrawnAndHiddenThingsAreNot) {
+  const fs::path script = Script(
+      "5 press s\n"
+      "10 touch 1 down 1835 815\n"  // the throttle, at the top of its track
+      "10 touch 2 down 800 220\n");  // the joystick, 100 right of its centre
+  const Picture pic = Shot("1280x720", "--frames 30 --input-script " + script.string());
+  ASSERT_TRUE(pic.loaded());
+  // The red box straight ahead is lit red; the emissive lamp is its own full blue.
+  const Pixel box = pic.Mean(620, 660, 300, 360);
+  EXPECT_GT(box.r, 110);
+  EXPECT_LT(box.g, 50);
+  const Pixel lamp = pic.Mean(415, 435, 300, 320);
+  EXPECT_GT(lamp.b, 200);
+  EXPECT_LT(lamp.r, 60);
+  // Where a collider without a mesh, a hidden box and a switched-off one stand: only sky.
+  EXPECT_GT(pic.Share(600.0 / 1280, 680.0 / 1280, 100.0 / 720, 140.0 / 720, IsSky), 0.98);
+  EXPECT_EQ(pic.Count(0, pic.width, 0, pic.height,
+                      [](const Pixel& p) { return p.r > 180 && p.b > 180 && p.g < 90; }),
+            0)
+      << "magenta: a hidden or switched-off shape was drawn";
+  // The minimap in the lower right corner looks down on the green field, inside a light frame,
+  // with the player's arrow in its middle.
+  const Pixel field = pic.Mean(980, 1020, 640, 670);
+  EXPECT_GT(field.g, field.r);
+  EXPECT_GT(field.g, field.b);
+  EXPECT_GT(pic.Count(957, 963, 500, 650, IsNearWhite), 100) << "no frame";
+  const Pixel arrow = pic.At(1088, 572);
+  EXPECT_GT(arrow.r, 200);
+  EXPECT_LT(arrow.b, 100);
+
+  // Two fingers held: the throttle dragged to the top fills its track, the joystick's knob
+  // sits right of the ring's centre.
+  const Pixel fill = pic.Mean(1219, 1227, 196, 206);
+  EXPECT_GT(fill.r, 200);
+  EXPECT_LT(fill.b, 100);
+  EXPECT_TRUE(IsNearWhite(pic.At(533, 573)));
+  EXPECT_FALSE(IsNearWhite(pic.At(467, 573)));
+
+  // The S key's screenshot went to the data folder, the size of the window.
+  const Picture s0(temp_.path() / "data" / "screen0.png");
+  ASSERT_TRUE(s0.loaded()) << output_;
+  EXPECT_EQ(s0.width, 1280);
+  EXPECT_EQ(s0.height, 720);
+}
+
+TEST_F(ShapesScene, CornerWidgetsKeepTheirCornersOnEveryScreenShape) {
+  for (const auto& [w, h] : {std::pair{960, 720}, std::pair{1680, 720}, std::pair{2400, 1080}}) {
+    const Picture pic = Shot(std::to_string(w) + "x" + std::to_string(h), "--frames 3");
+    ASSERT_TRUE(pic.loaded()) << w << "x" << h;
+    const double s = h / 1080.0;
+    const auto at = [&](double x, double y) { return pic.At(static_cast<int>(x * s), static_cast<int>(y * s)); };
+    // Cyan, 20 in from the top right corner, 120 square.
+    const Pixel corner = pic.At(static_cast<int>(w - 80 * s), static_cast<int>(80 * s));
+    EXPECT_LT(corner.r, 60) << w;
+    EXPECT_GT(corner.g, 200) << w;
+    EXPECT_GT(corner.b, 200) << w;
+    // The yellow button 40 in from the bottom left.
+    const Pixel go = at(60, 1080 - 60);
+    EXPECT_GT(go.r, 200) << w;
+    EXPECT_GT(go.g, 170) << w;
+    EXPECT_LT(go.b, 80) << w;
+    // The readout's text at the top left.
+    EXPECT_GT(pic.Count(static_cast<int>(20 * s), static_cast<int>(380 * s), static_cast<int>(20 * s),
+                        static_cast<int>(140 * s), IsNearWhite),
+              100)
+        << w;
+  }
+}
+
+// Without a display the game says so and runs headless; a screenshot cannot be had then.
+TEST(NoDisplay, TheGameRunsHeadlessWithAClearMessage) {
+  testing_support::TempFolder temp;
+  const fs::path out = temp.path() / "output.txt";
+  const std::string base = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") + KESTROVA_GAME +
+                           " --data-dir " + (temp.path() / "data").string() + " --frames 3";
+  int status = std::system((base + " > " + out.string() + " 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(out);
+  EXPECT_NE(ReadAll(out).find("cannot open a window"), std::string::npos) << ReadAll(out);
+
+  status = std::system((base + " --screenshot " + (temp.path() / "x.png").string() + " > " + out.string() + " 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadAll(out).find("--screenshot needs a window"), std::string::npos) << ReadAll(out);
+  EXPECT_FALSE(fs::exists(temp.path() / "x.png"));
+}
+
+}  // namespace
+}  // namespace window_tests
