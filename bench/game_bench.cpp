@@ -4,6 +4,8 @@
 // median and 99th percentile are reported in microseconds (p50_us, p99_us): a coin pay-out
 // happens inside a frame, so the tail is what a player would see. Files go to a temp folder.
 #include <benchmark/benchmark.h>
+
+#include "bench/Samples.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -23,40 +25,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Samples;
+
 constexpr int kFlightScene = 1;
-
-// One sample per iteration, given to the benchmark as the manual time; the percentiles are
-// set once the run is over.
-class Samples {
- public:
-  explicit Samples(benchmark::State& state) : state_(state) { us_.reserve(1 << 16); }
-  ~Samples() {
-    if (us_.empty()) return;
-    std::sort(us_.begin(), us_.end());
-    const auto at = [&](double q) {
-      return us_[std::min(us_.size() - 1, static_cast<size_t>(q * static_cast<double>(us_.size())))];
-    };
-    state_.counters["p50_us"] = at(0.50);
-    state_.counters["p99_us"] = at(0.99);
-    state_.counters["max_us"] = us_.back();
-  }
-  Samples(const Samples&) = delete;
-  Samples& operator=(const Samples&) = delete;
-
-  template <class F>
-  void Time(F&& work) {
-    const auto start = Clock::now();
-    work();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state_.SetIterationTime(seconds);
-    us_.push_back(seconds * 1e6);
-  }
-
- private:
-  benchmark::State& state_;
-  std::vector<double> us_;
-};
 
 // The flight scene as the menu leaves it: a plane chosen and a city picked.
 void LoadFlight(testing_support::TestRuntime& t) {
@@ -88,22 +59,29 @@ void Relaunch(game::FlightController& fc) {
   fc.rigidBody->SetVelocity(engine::vec3::zero);
 }
 
+// The flight scene settled for a second, the plane at full throttle; none if it was not built.
+game::FlightController* FlyingPlane(testing_support::TestRuntime& t) {
+  LoadFlight(t);
+  t.rt().RunFrames(60, 0.02);
+  engine::GameObject* plane = t.rt().FindObject("Plane");
+  auto* fc = plane != nullptr ? plane->GetComponent<game::FlightController>() : nullptr;
+  if (fc == nullptr || !fc->planeEngine) return nullptr;
+  fc->slider->SetValue(2.5f);
+  fc->speedOPlane = 2.5f;
+  return fc;
+}
+
 // One frame of the flight scene holding exactly one fixed step (0.02 s), with the plane flying
 // at full throttle a few hundred units up: the flight model, the physics step and its
 // contacts, the HUD readouts and the cameras.
 void FlightFrameWithOneFixedStep(benchmark::State& state) {
   testing_support::TestRuntime t;
-  LoadFlight(t);
   auto& rt = t.rt();
-  rt.RunFrames(60, 0.02);
-  engine::GameObject* plane = rt.FindObject("Plane");
-  auto* fc = plane != nullptr ? plane->GetComponent<game::FlightController>() : nullptr;
-  if (fc == nullptr || !fc->planeEngine) {
+  game::FlightController* fc = FlyingPlane(t);
+  if (fc == nullptr) {
     state.SkipWithError("the flight scene did not build its plane");
     return;
   }
-  fc->slider->SetValue(2.5f);
-  fc->speedOPlane = 2.5f;
   const long long steps0 = rt.time().fixedStepCount;
   {
     Samples samples(state);
@@ -123,17 +101,12 @@ BENCHMARK(FlightFrameWithOneFixedStep)->UseManualTime()->Unit(benchmark::kMicros
 // The physics step alone, on the same flying scene.
 void FlightPhysicsStep(benchmark::State& state) {
   testing_support::TestRuntime t;
-  LoadFlight(t);
   auto& rt = t.rt();
-  rt.RunFrames(60, 0.02);
-  engine::GameObject* plane = rt.FindObject("Plane");
-  auto* fc = plane != nullptr ? plane->GetComponent<game::FlightController>() : nullptr;
-  if (fc == nullptr || !fc->planeEngine) {
+  game::FlightController* fc = FlyingPlane(t);
+  if (fc == nullptr) {
     state.SkipWithError("the flight scene did not build its plane");
     return;
   }
-  fc->slider->SetValue(2.5f);
-  fc->speedOPlane = 2.5f;
   Samples samples(state);
   long long n = 0;
   for (auto _ : state) {

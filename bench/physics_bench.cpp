@@ -7,6 +7,8 @@
 // the world and of objects in the simulation. Nothing here asserts a timing.
 #include <benchmark/benchmark.h>
 
+#include "bench/Samples.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,44 +23,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Samples;
+
 using engine::GameObject;
 using engine::Vec3;
 
 constexpr float kStep = 0.02f;
 constexpr float kSpacing = 3000.f;  // between cities
 
-// One sample per iteration, given to the benchmark as the manual time; the percentiles are
-// set once the run is over.
-class Samples {
- public:
-  explicit Samples(benchmark::State& state) : state_(state) { us_.reserve(1 << 16); }
-  ~Samples() {
-    if (us_.empty()) return;
-    std::sort(us_.begin(), us_.end());
-    const auto at = [&](double q) {
-      return us_[std::min(us_.size() - 1, static_cast<size_t>(q * static_cast<double>(us_.size())))];
-    };
-    state_.counters["p50_us"] = at(0.50);
-    state_.counters["p99_us"] = at(0.99);
-    state_.counters["max_us"] = us_.back();
-  }
-  Samples(const Samples&) = delete;
-  Samples& operator=(const Samples&) = delete;
-
-  template <class F>
-  void Time(F&& work) {
-    const auto start = Clock::now();
-    work();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state_.SetIterationTime(seconds);
-    us_.push_back(seconds * 1e6);
-  }
-
- private:
-  benchmark::State& state_;
-  std::vector<double> us_;
-};
 
 GameObject& Box(const std::string& name, const Vec3& position, const Vec3& size, int layer, engine::Transform* parent,
                 bool trigger = false) {

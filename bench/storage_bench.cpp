@@ -4,6 +4,8 @@
 // since the tail is what shows up as a hitch in a frame (p999_us and max_us show the rare WAL
 // checkpoints). Files go to a temp folder under /tmp.
 #include <benchmark/benchmark.h>
+
+#include "bench/Samples.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -19,7 +21,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Samples;
+
 
 class BenchFolder {
  public:
@@ -40,42 +43,6 @@ class BenchFolder {
   std::filesystem::path path_;
 };
 
-// Collects one sample per iteration, feeds it to the benchmark as the manual time, and reports
-// the percentiles once the run is over.
-class Samples {
- public:
-  explicit Samples(benchmark::State& state, double perSample = 1.0)
-      : state_(state), perSample_(perSample) {
-    us_.reserve(1 << 16);
-  }
-  ~Samples() {
-    if (us_.empty()) return;
-    std::sort(us_.begin(), us_.end());
-    const auto at = [&](double q) {
-      return us_[std::min(us_.size() - 1, static_cast<size_t>(q * static_cast<double>(us_.size())))];
-    };
-    state_.counters["p50_us"] = at(0.50);
-    state_.counters["p99_us"] = at(0.99);
-    state_.counters["p999_us"] = at(0.999);
-    state_.counters["max_us"] = us_.back();
-  }
-  Samples(const Samples&) = delete;
-  Samples& operator=(const Samples&) = delete;
-
-  template <class F>
-  void Time(F&& work) {
-    const auto start = Clock::now();
-    work();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state_.SetIterationTime(seconds);
-    us_.push_back(seconds * 1e6 / perSample_);
-  }
-
- private:
-  benchmark::State& state_;
-  double perSample_;
-  std::vector<double> us_;
-};
 
 void SetIntAndFlush(benchmark::State& state, engine::Durability durability) {
   BenchFolder folder;

@@ -18,10 +18,7 @@ constexpr float kOrbitDegreesPerFrame = 1.5f;
 constexpr int kFixedPositions = 4;
 
 float SelectedPlaneSize() {
-  const std::string plane = engine::settings().GetString(keys::SelectedPlane);
-  auto params = engine::resources().Load<PlaneParameters>(plane_paths::Parameters(plane));
-  if (!params) throw engine::NullReferenceError("no plane parameters at '" + plane_paths::Parameters(plane) + "'");
-  return params->hangarCameraOffset;
+  return RequirePlaneParameters(engine::settings().GetString(keys::SelectedPlane))->hangarCameraOffset;
 }
 
 engine::Vec3 UnitOr(const engine::Vec3& v, const engine::Vec3& fallback) {

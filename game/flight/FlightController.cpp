@@ -49,9 +49,7 @@ void FlightController::Start() {
   animatorSetup->SetAnimator();
 
   const std::string plane = engine::settings().GetString(keys::SelectedPlane);
-  auto params = engine::resources().Load<PlaneParameters>(plane_paths::Parameters(plane));
-  if (!params) throw engine::NullReferenceError("no plane parameters at '" + plane_paths::Parameters(plane) + "'");
-  additionalSpeed = static_cast<float>(params->enginePower);
+  additionalSpeed = static_cast<float>(RequirePlaneParameters(plane)->enginePower);
 
   lights.clear();
   for (engine::Light* l : gameObject().GetComponentsInChildren<engine::Light>()) lights.emplace_back(l);

@@ -98,10 +98,7 @@ void PlaneLoader::BuildPlane() {
   }
   camPositioning->plane = &engineObj;
 
-  auto params = engine::resources().Load<PlaneParameters>(plane_paths::Parameters(activePlaneName));
-  if (!params)
-    throw engine::NullReferenceError("no plane parameters at '" + plane_paths::Parameters(activePlaneName) + "'");
-  const float h = params->hangarCameraOffset;
+  const float h = RequirePlaneParameters(activePlaneName)->hangarCameraOffset;
   CVC->followOffset = {0.f, h / 15.f, -3.f * h / 15.f};
   if (auto* stats = engineObj.GetComponent<Stats>()) stats->SetEnabled(false);
 }

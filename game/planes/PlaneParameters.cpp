@@ -1,6 +1,8 @@
 #include "game/planes/PlaneParameters.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/Runtime.h"
 
 namespace game {
 
@@ -39,4 +41,11 @@ std::string PlaneNameOf(std::string_view assetName) {
 }
 
 }  // namespace plane_paths
+std::shared_ptr<const PlaneParameters> RequirePlaneParameters(std::string_view planeName) {
+  const std::string path = plane_paths::Parameters(planeName);
+  auto params = engine::resources().Load<PlaneParameters>(path);
+  if (!params) throw engine::NullReferenceError("no plane parameters at '" + path + "'");
+  return params;
+}
+
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // A plane's numbers, authored once per plane as "Properties/" + name + "-Engine" and never
 // written at run time.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,8 @@ std::string GraphicsTemplate(std::string_view planeName); // "airplanes/graphics
 // The plane name of a parameter asset: its name with every "-Engine" removed.
 std::string PlaneNameOf(std::string_view assetName);
 }  // namespace plane_paths
+
+// The parameter asset of a plane; a missing one raises NullReferenceError naming its path.
+std::shared_ptr<const PlaneParameters> RequirePlaneParameters(std::string_view planeName);
 
 }  // namespace game

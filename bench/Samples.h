@@ -1,0 +1,48 @@
+#pragma once
+// Per-iteration timing for the benchmarks: each iteration's time is handed to Google
+// Benchmark as the manual time and kept, and the percentiles are reported as counters once
+// the run is over (p50_us, p99_us, p999_us, max_us), since a frame's tail is what a player
+// notices. perSample divides each sample when one timed call does several operations.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace bench {
+
+class Samples {
+ public:
+  explicit Samples(benchmark::State& state, double perSample = 1.0) : state_(state), perSample_(perSample) {
+    us_.reserve(1 << 16);
+  }
+  ~Samples() {
+    if (us_.empty()) return;
+    std::sort(us_.begin(), us_.end());
+    const auto at = [&](double q) {
+      return us_[std::min(us_.size() - 1, static_cast<size_t>(q * static_cast<double>(us_.size())))];
+    };
+    state_.counters["p50_us"] = at(0.50);
+    state_.counters["p99_us"] = at(0.99);
+    state_.counters["p999_us"] = at(0.999);
+    state_.counters["max_us"] = us_.back();
+  }
+  Samples(const Samples&) = delete;
+  Samples& operator=(const Samples&) = delete;
+
+  template <class F>
+  void Time(F&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state_.SetIterationTime(seconds);
+    us_.push_back(seconds * 1e6 / perSample_);
+  }
+
+ private:
+  benchmark::State& state_;
+  double perSample_;
+  std::vector<double> us_;
+};
+
+}  // namespace bench
