@@ -4,8 +4,6 @@
 // median and 99th percentile are reported in microseconds (p50_us, p99_us): a coin pay-out
 // happens inside a frame, so the tail is what a player would see. Files go to a temp folder.
 #include <benchmark/benchmark.h>
-
-#include "bench/Samples.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -15,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/Samples.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/Files.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/flight/FlightController.h"
 #include "game/profile/CurrencyManager.h"

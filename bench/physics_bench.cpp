@@ -7,14 +7,13 @@
 // the world and of objects in the simulation. Nothing here asserts a timing.
 #include <benchmark/benchmark.h>
 
-#include "bench/Samples.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "bench/Samples.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/GameObject.h"
@@ -31,9 +30,8 @@ using engine::Vec3;
 constexpr float kStep = 0.02f;
 constexpr float kSpacing = 3000.f;  // between cities
 
-
-GameObject& Box(const std::string& name, const Vec3& position, const Vec3& size, int layer, engine::Transform* parent,
-                bool trigger = false) {
+GameObject& Box(const std::string& name, const Vec3& position, const Vec3& size, int layer,
+                engine::Transform* parent, bool trigger = false) {
   GameObject& obj = GameObject::Create(name, parent);
   obj.SetLayer(layer);
   obj.transform().SetPosition(position);
@@ -67,8 +65,8 @@ void City(int index, const Vec3& centre) {
   for (int k = 0; k < 20; ++k) {
     const float a = 0.314159f * static_cast<float>(k);
     const float h = 20.f + static_cast<float>((k * 37) % 60);
-    Box("Block" + std::to_string(k), centre + Vec3(300.f * std::cos(a), h / 2, 300.f * std::sin(a)), {40, h, 40}, 7,
-        &city.transform());
+    Box("Block" + std::to_string(k), centre + Vec3(300.f * std::cos(a), h / 2, 300.f * std::sin(a)),
+        {40, h, 40}, 7, &city.transform());
   }
   Box("Volume", centre + Vec3(0, 150, 0), {1600, 600, 1600}, 0, &city.transform(), true);
 }
@@ -96,7 +94,8 @@ Plane BuildPlane() {
                {"BodyCollider3", {0, 0.1f, -1.3f}, {0.4f, 0.5f, 1.4f}},
                {"WingRight", {1, 0, 0.1f}, {1.5f, 0.12f, 0.6f}},
                {"WingLeft", {-1, 0, 0.1f}, {1.5f, 0.12f, 0.6f}}};
-  for (const auto& part : parts) Box(part.name, root.transform().TransformPoint(part.at), part.size, 3, &root.transform());
+  for (const auto& part : parts)
+    Box(part.name, root.transform().TransformPoint(part.at), part.size, 3, &root.transform());
   for (const Vec3& at : {Vec3(0, -0.8f, 1.2f), Vec3(-0.5f, -0.8f, -0.2f), Vec3(0.5f, -0.8f, -0.2f)}) {
     GameObject& w = GameObject::Create("Wheel", &root.transform());
     w.SetLayer(3);

@@ -41,9 +41,11 @@ struct BenchWorld {
     for (int i = 0; i < 29; ++i)
       children.push_back({{"name", "Part" + std::to_string(i)},
                           {"position", {i, 0, 0}},
-                          {"components", {{{"type", "Ticker"}, {"fields", {{"speed", i}, {"gain", 0.5}, {"label", "p"}}}},
-                                          {{"type", "Text"}, {"fields", {{"text", "hello"}}}}}}});
-    nlohmann::json tmpl = {{"template", {{"name", "Rig"}, {"components", {{{"type", "Ticker"}}}}, {"children", children}}}};
+                          {"components",
+                           {{{"type", "Ticker"}, {"fields", {{"speed", i}, {"gain", 0.5}, {"label", "p"}}}},
+                            {{"type", "Text"}, {"fields", {{"text", "hello"}}}}}}});
+    nlohmann::json tmpl = {
+        {"template", {{"name", "Rig"}, {"components", {{{"type", "Ticker"}}}}, {"children", children}}}};
     std::ofstream(assets / "Rig.json") << tmpl.dump();
 
     engine::RuntimeOptions o;

@@ -4,8 +4,6 @@
 // since the tail is what shows up as a hitch in a frame (p999_us and max_us show the rare WAL
 // checkpoints). Files go to a temp folder under /tmp.
 #include <benchmark/benchmark.h>
-
-#include "bench/Samples.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Samples.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/SaveGameStore.h"
 #include "engine/storage/SettingsStore.h"
@@ -22,7 +21,6 @@
 namespace {
 
 using bench::Samples;
-
 
 class BenchFolder {
  public:
@@ -42,7 +40,6 @@ class BenchFolder {
  private:
   std::filesystem::path path_;
 };
-
 
 void SetIntAndFlush(benchmark::State& state, engine::Durability durability) {
   BenchFolder folder;

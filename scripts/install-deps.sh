@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libimgui-dev libbullet-dev libenet-dev libsqlite3-dev
   nlohmann-json3-dev libicu-dev libglm-dev libspdlog-dev libfmt-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth mesa-utils libgl1-mesa-dri locales
+  xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev locales
 )
 
 missing=()

@@ -47,7 +47,8 @@ void ReadPersistentCalls(const nlohmann::json& value, LoadContext& ctx, bool dyn
                          const std::function<void(Ref<Component>, BoundInvoker)>& add) {
   if (!value.is_array()) ctx.Fail("expected a list of bound calls, got " + value.dump());
   for (const auto& call : value) {
-    if (!call.is_object() || !call.contains("target") || !call.contains("component") || !call.contains("method"))
+    if (!call.is_object() || !call.contains("target") || !call.contains("component") ||
+        !call.contains("method"))
       ctx.Fail("a bound call needs target, component and method: " + call.dump());
     const std::string target = call["target"].get<std::string>();
     const std::string component = call["component"].get<std::string>();
@@ -67,9 +68,10 @@ void ReadPersistentCalls(const nlohmann::json& value, LoadContext& ctx, bool dyn
       for (const auto& c : obj.components())
         if (c->TypeName() == component) found = c.get();
       if (found == nullptr) ctx.Fail("object '" + target + "' has no " + component);
-      add(Ref<engine::Component>(found), [op, arg, hasArg](engine::Component& c, const nlohmann::json* dynamicArg) {
-        op->call(c, hasArg || dynamicArg == nullptr ? arg : *dynamicArg);
-      });
+      add(Ref<engine::Component>(found),
+          [op, arg, hasArg](engine::Component& c, const nlohmann::json* dynamicArg) {
+            op->call(c, hasArg || dynamicArg == nullptr ? arg : *dynamicArg);
+          });
     });
   }
 }

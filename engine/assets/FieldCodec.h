@@ -11,11 +11,10 @@
 //   {"template": "JobPrefabs/JobStation"}          a template
 //   [{"target": "Canvas/Menu", "component": "UIHandler", "method": "OnPlay", "arg": 2}]
 //                                                  calls bound to a widget event
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -93,8 +92,10 @@ struct FieldCodec {
     }
   }
   static nlohmann::json Write(const V& v) {
-    if constexpr (std::is_enum_v<V>) return static_cast<long long>(v);
-    else return v;
+    if constexpr (std::is_enum_v<V>)
+      return static_cast<long long>(v);
+    else
+      return v;
   }
   static void Copy(const V& from, V& to, const CloneMap&) { to = from; }
 };
@@ -138,7 +139,8 @@ struct FieldCodec<Vec3> : PlainCopy<Vec3> {
 template <>
 struct FieldCodec<Color> : PlainCopy<Color> {
   static void Read(Color& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.Fail("expected [r, g, b] or [r, g, b, a], got " + j.dump());
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+      ctx.Fail("expected [r, g, b] or [r, g, b, a], got " + j.dump());
     float c[4] = {1.f, 1.f, 1.f, 1.f};
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) ctx.Fail("expected numbers, got " + j.dump());

@@ -1,4 +1,5 @@
 #include "engine/assets/ObjectLoader.h"
+
 #include <set>
 
 #include "engine/assets/FieldCodec.h"
@@ -9,7 +10,7 @@ namespace engine {
 namespace {
 
 const std::set<std::string>& NodeKeys() {
-  static const std::set<std::string> keys = {"name",     "layer", "tag",        "active",  "position",
+  static const std::set<std::string> keys = {"name",     "layer", "tag",        "active",   "position",
                                              "rotation", "scale", "components", "children", "template"};
   return keys;
 }
@@ -67,8 +68,8 @@ void Apply(const NodePlan& plan, GameObject& obj, Resources& resources, const st
 
 }  // namespace
 
-NodePlan ObjectLoader::ParseNode(const nlohmann::json& node, const std::string& where, const std::string& file,
-                                 TypeRegistry& types, Resources& resources) {
+NodePlan ObjectLoader::ParseNode(const nlohmann::json& node, const std::string& where,
+                                 const std::string& file, TypeRegistry& types, Resources& resources) {
   if (!node.is_object()) Fail(file, where, "an object must be a JSON object");
   for (const auto& [key, value] : node.items())
     if (NodeKeys().count(key) == 0) Fail(file, where, "unknown object member '" + key + "'");
@@ -112,13 +113,13 @@ NodePlan ObjectLoader::ParseNode(const nlohmann::json& node, const std::string& 
     if (!node["components"].is_array()) Fail(file, here, "\"components\" must be a list");
     for (size_t i = 0; i < node["components"].size(); ++i)
       plan.components.push_back(ParseComponent(node["components"][i],
-                                                here + ".components[" + std::to_string(i) + "]", file, types));
+                                               here + ".components[" + std::to_string(i) + "]", file, types));
   }
   if (node.contains("children")) {
     if (!node["children"].is_array()) Fail(file, here, "\"children\" must be a list");
     for (size_t i = 0; i < node["children"].size(); ++i)
-      plan.children.push_back(
-          ParseNode(node["children"][i], here + ".children[" + std::to_string(i) + "]", file, types, resources));
+      plan.children.push_back(ParseNode(node["children"][i], here + ".children[" + std::to_string(i) + "]",
+                                        file, types, resources));
   }
   return plan;
 }
@@ -152,7 +153,8 @@ std::shared_ptr<GameObject> BuildNode(const NodePlan& plan, LoadContext& ctx, Ty
         field->read(*component, value, ctx);
       }
     }
-    for (const auto& child : plan.children) AttachChild(*obj, BuildNode(child, ctx, types, resources, depth + 1));
+    for (const auto& child : plan.children)
+      AttachChild(*obj, BuildNode(child, ctx, types, resources, depth + 1));
   }
   Apply(plan, *obj, resources, ctx.file);
   return obj;
@@ -176,7 +178,8 @@ std::shared_ptr<GameObject> CloneNode(const GameObject& original, TypeRegistry& 
   for (const auto& c : original.components()) {
     if (c->IsDestroyed()) continue;
     const TypeInfo* type = c->typeInfo() != nullptr ? c->typeInfo() : types.Find(typeid(*c));
-    if (type == nullptr) throw ContentError("cannot copy '" + original.Path() + "': " + c->TypeName() + " is not registered");
+    if (type == nullptr)
+      throw ContentError("cannot copy '" + original.Path() + "': " + c->TypeName() + " is not registered");
     auto made = std::static_pointer_cast<Component>(types.Make(*type));
     made->SetEnabled(c->enabled());
     map[c.get()] = made.get();
@@ -184,7 +187,8 @@ std::shared_ptr<GameObject> CloneNode(const GameObject& original, TypeRegistry& 
     copy->Attach(made);
   }
   for (const auto& child : original.children())
-    if (!child->IsDestroyed()) CloneNode(*child, types, map, pairs)->transform().SetParent(&copy->transform(), false);
+    if (!child->IsDestroyed())
+      CloneNode(*child, types, map, pairs)->transform().SetParent(&copy->transform(), false);
   return copy;
 }
 
@@ -200,7 +204,8 @@ std::shared_ptr<GameObject> ObjectLoader::Clone(const GameObject& original, Type
   return root;
 }
 
-std::shared_ptr<GameObject> ObjectLoader::Build(const Template& tmpl, TypeRegistry& types, Resources& resources) {
+std::shared_ptr<GameObject> ObjectLoader::Build(const Template& tmpl, TypeRegistry& types,
+                                                Resources& resources) {
   if (tmpl.roots.size() != 1) throw ContentError(tmpl.file + ": a template needs exactly one root object");
   LoadContext ctx(types, resources, tmpl.file);
   auto root = BuildNode(tmpl.roots[0], ctx, types, resources, 0);

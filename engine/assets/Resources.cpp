@@ -42,7 +42,8 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
 
 }  // namespace
 
-Resources::Resources(std::filesystem::path root, TypeRegistry& types) : root_(std::move(root)), types_(types) {}
+Resources::Resources(std::filesystem::path root, TypeRegistry& types)
+    : root_(std::move(root)), types_(types) {}
 
 Resources::~Resources() = default;
 
@@ -72,7 +73,8 @@ Resources::Entry* Resources::Fetch(std::string_view path) {
     if (doc.contains("type")) {
       const std::string typeName = doc["type"].is_string() ? doc["type"].get<std::string>() : "";
       const TypeInfo* type = types_.Find(typeName);
-      if (type == nullptr || type->isComponent) throw ContentError(name + ": unknown asset type '" + typeName + "'");
+      if (type == nullptr || type->isComponent)
+        throw ContentError(name + ": unknown asset type '" + typeName + "'");
       auto made = types_.Make(*type);
       auto asset = std::dynamic_pointer_cast<Asset>(made);
       if (!asset) throw ContentError(name + ": '" + typeName + "' is not an asset type");
@@ -109,7 +111,8 @@ Resources::Entry* Resources::Fetch(std::string_view path) {
       entry->tmpl = std::move(t);
       entry->isScene = true;
     } else {
-      throw ContentError(name + ": not an asset, template or scene (needs \"type\", \"template\" or \"scene\")");
+      throw ContentError(name +
+                         ": not an asset, template or scene (needs \"type\", \"template\" or \"scene\")");
     }
   }
   Entry* raw = entry.get();
@@ -178,7 +181,8 @@ const std::string& Resources::ScenePath(int buildIndex) {
 const Template& Resources::LoadSceneData(int buildIndex) {
   const std::string& path = ScenePath(buildIndex);
   Entry* e = Fetch(path);
-  if (!e->isScene) throw ContentError("build index " + std::to_string(buildIndex) + ": '" + path + "' is not a scene");
+  if (!e->isScene)
+    throw ContentError("build index " + std::to_string(buildIndex) + ": '" + path + "' is not a scene");
   return *e->tmpl;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // A parsed, checked tree of objects from content, ready to be built any number of times.
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>

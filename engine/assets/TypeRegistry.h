@@ -2,10 +2,9 @@
 // The type registry: every component and asset type that content may name, with its fields
 // (name, type, default, how to read it from content) and its bindable operations (what a
 // button or slider in a scene may call). Scenes and templates are checked against it.
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -53,11 +52,16 @@ namespace detail {
 template <class A>
 constexpr const char* ArgTypeName() {
   using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, bool>) return "bool";
-  else if constexpr (std::is_integral_v<D>) return "int";
-  else if constexpr (std::is_floating_point_v<D>) return "float";
-  else if constexpr (std::is_same_v<D, std::string>) return "string";
-  else static_assert(sizeof(A) == 0, "bindable operations take no argument or one int, float, bool or string");
+  if constexpr (std::is_same_v<D, bool>)
+    return "bool";
+  else if constexpr (std::is_integral_v<D>)
+    return "int";
+  else if constexpr (std::is_floating_point_v<D>)
+    return "float";
+  else if constexpr (std::is_same_v<D, std::string>)
+    return "string";
+  else
+    static_assert(sizeof(A) == 0, "bindable operations take no argument or one int, float, bool or string");
 }
 }  // namespace detail
 
@@ -74,7 +78,9 @@ class TypeBuilder {
     f.read = [member](Object& obj, const nlohmann::json& v, LoadContext& ctx) {
       FieldCodec<M>::Read(static_cast<T&>(obj).*member, v, ctx);
     };
-    f.write = [member](const Object& obj) { return FieldCodec<M>::Write(static_cast<const T&>(obj).*member); };
+    f.write = [member](const Object& obj) {
+      return FieldCodec<M>::Write(static_cast<const T&>(obj).*member);
+    };
     f.copy = [member](const Object& from, Object& to, const CloneMap& map) {
       FieldCodec<M>::Copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
     };
@@ -85,9 +91,8 @@ class TypeBuilder {
   template <class C>
   TypeBuilder& Operation(std::string name, void (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);
-    info_.operations.push_back({std::move(name), "", [fn](Object& obj, const nlohmann::json&) {
-                                  (static_cast<T&>(obj).*fn)();
-                                }});
+    info_.operations.push_back(
+        {std::move(name), "", [fn](Object& obj, const nlohmann::json&) { (static_cast<T&>(obj).*fn)(); }});
     return *this;
   }
 
@@ -95,10 +100,9 @@ class TypeBuilder {
   TypeBuilder& Operation(std::string name, void (C::*fn)(A)) {
     static_assert(std::is_base_of_v<C, T>);
     using D = std::decay_t<A>;
-    info_.operations.push_back({std::move(name), detail::ArgTypeName<A>(),
-                                [fn](Object& obj, const nlohmann::json& arg) {
-                                  (static_cast<T&>(obj).*fn)(arg.get<D>());
-                                }});
+    info_.operations.push_back(
+        {std::move(name), detail::ArgTypeName<A>(),
+         [fn](Object& obj, const nlohmann::json& arg) { (static_cast<T&>(obj).*fn)(arg.get<D>()); }});
     return *this;
   }
 

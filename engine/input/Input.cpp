@@ -1,10 +1,9 @@
 #include "engine/input/Input.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/runtime/Errors.h"
@@ -21,11 +20,27 @@ const std::set<std::string, std::less<>>& GamepadAxisNames() {
 }
 
 const std::set<std::string, std::less<>>& GamepadButtonNames() {
-  static const std::set<std::string, std::less<>> names = {
-      "a",           "b",      "x",      "y",      "back",    "guide",   "start",
-      "leftstick",   "rightstick",      "leftshoulder",      "rightshoulder",     "dpup",
-      "dpdown",      "dpleft", "dpright", "misc1", "paddle1", "paddle2", "paddle3",
-      "paddle4",     "touchpad"};
+  static const std::set<std::string, std::less<>> names = {"a",
+                                                           "b",
+                                                           "x",
+                                                           "y",
+                                                           "back",
+                                                           "guide",
+                                                           "start",
+                                                           "leftstick",
+                                                           "rightstick",
+                                                           "leftshoulder",
+                                                           "rightshoulder",
+                                                           "dpup",
+                                                           "dpdown",
+                                                           "dpleft",
+                                                           "dpright",
+                                                           "misc1",
+                                                           "paddle1",
+                                                           "paddle2",
+                                                           "paddle3",
+                                                           "paddle4",
+                                                           "touchpad"};
   return names;
 }
 
@@ -161,9 +176,13 @@ void Input::DefineButton(ButtonDefinition button) {
   buttons_.insert_or_assign(std::move(name), std::move(button));
 }
 
-bool Input::HasAxis(std::string_view name) const { return axes_.find(name) != axes_.end(); }
+bool Input::HasAxis(std::string_view name) const {
+  return axes_.find(name) != axes_.end();
+}
 
-bool Input::HasButton(std::string_view name) const { return buttons_.find(name) != buttons_.end(); }
+bool Input::HasButton(std::string_view name) const {
+  return buttons_.find(name) != buttons_.end();
+}
 
 void Input::LoadDefinitions(const std::string& file) {
   std::ifstream in(file);
@@ -280,7 +299,9 @@ bool Input::Held(const ButtonDefinition& b) const {
   return !b.gamepadButton.empty() && Lookup(gamepadButtons_, b.gamepadButton);
 }
 
-bool Input::GetButton(std::string_view name) const { return Held(RequireButton(name)); }
+bool Input::GetButton(std::string_view name) const {
+  return Held(RequireButton(name));
+}
 
 bool Input::GetButtonDown(std::string_view name) const {
   RequireButton(name);
@@ -292,15 +313,23 @@ bool Input::GetButtonUp(std::string_view name) const {
   return Contains(buttonsUp_, name);
 }
 
-bool Input::GetKey(std::string_view key) const { return Lookup(keys_, key); }
+bool Input::GetKey(std::string_view key) const {
+  return Lookup(keys_, key);
+}
 
-bool Input::GetKeyDown(std::string_view key) const { return Contains(keysDown_, key); }
+bool Input::GetKeyDown(std::string_view key) const {
+  return Contains(keysDown_, key);
+}
 
-bool Input::GetKeyUp(std::string_view key) const { return Contains(keysUp_, key); }
+bool Input::GetKeyUp(std::string_view key) const {
+  return Contains(keysUp_, key);
+}
 
 // ---------------------------------------------------------------- feeding
 
-void Input::SetKey(std::string_view key, bool held) { Feed(keys_, keysPressed_, keysReleased_, key, held); }
+void Input::SetKey(std::string_view key, bool held) {
+  Feed(keys_, keysPressed_, keysReleased_, key, held);
+}
 
 void Input::SetGamepadAxis(std::string_view axis, float value) {
   if (!Contains(GamepadAxisNames(), axis))
@@ -323,7 +352,9 @@ void Input::ClearOverride(std::string_view name) {
   if (auto it = overrides_.find(name); it != overrides_.end()) overrides_.erase(it);
 }
 
-void Input::ClearOverrides() { overrides_.clear(); }
+void Input::ClearOverrides() {
+  overrides_.clear();
+}
 
 void Input::ReleaseAll() {
   for (auto& [k, held] : keys_)

@@ -25,20 +25,20 @@ struct AxisDefinition {
   std::string name;
   std::vector<std::string> positiveKeys;
   std::vector<std::string> negativeKeys;
-  std::string gamepadAxis;     // "leftx", "lefty", "rightx", "righty", "triggerleft", "triggerright"
+  std::string gamepadAxis;  // "leftx", "lefty", "rightx", "righty", "triggerleft", "triggerright"
   // Optional second gamepad axis subtracted from the first: two triggers make one axis.
   std::string gamepadNegativeAxis;
   bool invertGamepad = false;
-  float deadZone = 0.f;        // gamepad magnitudes below it read as 0; the rest rescales to 0..1
-  float sensitivity = 3.f;     // units per second a held key moves the value towards ±1; 0 = at once
-  float gravity = 3.f;         // units per second the value falls back to 0 when released; 0 = at once
-  bool snap = true;            // pressing the opposite way jumps through 0 at once
+  float deadZone = 0.f;     // gamepad magnitudes below it read as 0; the rest rescales to 0..1
+  float sensitivity = 3.f;  // units per second a held key moves the value towards ±1; 0 = at once
+  float gravity = 3.f;      // units per second the value falls back to 0 when released; 0 = at once
+  bool snap = true;         // pressing the opposite way jumps through 0 at once
 };
 
 struct ButtonDefinition {
   std::string name;
   std::vector<std::string> keys;
-  std::string gamepadButton;   // "a", "b", "x", "y", "leftshoulder", "rightshoulder", "start", ...
+  std::string gamepadButton;  // "a", "b", "x", "y", "leftshoulder", "rightshoulder", "start", ...
 };
 
 class Input {
@@ -100,7 +100,7 @@ class Input {
   Names keysPressed_, keysReleased_, padPressed_, padReleased_;
   // Edges of the current frame.
   Names keysDown_, keysUp_, buttonsDown_, buttonsUp_;
-  Names buttonsLastFrame_;  // named buttons held at the previous BeginFrame
+  Names buttonsLastFrame_;                                // named buttons held at the previous BeginFrame
   std::map<std::string, float, std::less<>> axisValues_;  // eased key values
   std::map<std::string, float, std::less<>> overrides_;
 };

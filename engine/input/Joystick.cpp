@@ -23,8 +23,7 @@ void Joystick::SetInput(const Vec2& v) {
 }
 
 void Joystick::Drag(const Vec2& offsetPixels) {
-  if (!(radius > 0.f))
-    throw ArgumentError("Joystick radius must be positive, got " + std::to_string(radius));
+  if (!(radius > 0.f)) throw ArgumentError("Joystick radius must be positive, got " + std::to_string(radius));
   SetInput(offsetPixels / radius);
 }
 
@@ -34,7 +33,9 @@ void Joystick::Release() {
 }
 
 void Joystick::Register(TypeRegistry& types) {
-  types.Component<Joystick>("Joystick").Field("radius", &Joystick::radius).Field("deadZone", &Joystick::deadZone);
+  types.Component<Joystick>("Joystick")
+      .Field("radius", &Joystick::radius)
+      .Field("deadZone", &Joystick::deadZone);
 }
 
 }  // namespace engine

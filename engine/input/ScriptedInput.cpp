@@ -44,11 +44,21 @@ void ScriptedInput::Apply(Input& input, long long frame) {
   while (next_ < steps_.size() && steps_[next_].frame <= frame) {
     const Step& s = steps_[next_++];
     switch (s.kind) {
-      case Kind::Key: input.SetKey(s.name, s.value != 0.f); break;
-      case Kind::GamepadAxis: input.SetGamepadAxis(s.name, s.value); break;
-      case Kind::GamepadButton: input.SetGamepadButton(s.name, s.value != 0.f); break;
-      case Kind::Axis: input.OverrideAxis(s.name, s.value); break;
-      case Kind::ClearAxis: input.ClearOverride(s.name); break;
+      case Kind::Key:
+        input.SetKey(s.name, s.value != 0.f);
+        break;
+      case Kind::GamepadAxis:
+        input.SetGamepadAxis(s.name, s.value);
+        break;
+      case Kind::GamepadButton:
+        input.SetGamepadButton(s.name, s.value != 0.f);
+        break;
+      case Kind::Axis:
+        input.OverrideAxis(s.name, s.value);
+        break;
+      case Kind::ClearAxis:
+        input.ClearOverride(s.name);
+        break;
     }
   }
 }

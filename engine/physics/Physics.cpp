@@ -3,9 +3,8 @@
 // engine/physics/backend.
 #include "engine/physics/Physics.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -90,7 +89,8 @@ void RegisterTypes(TypeRegistry& types) {
   WheelCollider::Register(types);
 }
 
-bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask, RaycastHit* hit) {
+bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+             RaycastHit* hit) {
   return runtime().physics().Raycast(origin, direction, maxDistance, layerMask, hit);
 }
 
@@ -108,7 +108,8 @@ uint32_t layers::GetMask(std::initializer_list<std::string_view> names) {
 
 void PhysicsSettings::SetIgnore(int a, int b, bool ignore) {
   if (a < 0 || a > 31 || b < 0 || b > 31)
-    throw ArgumentError("layers " + std::to_string(a) + " and " + std::to_string(b) + " are not both in 0..31");
+    throw ArgumentError("layers " + std::to_string(a) + " and " + std::to_string(b) +
+                        " are not both in 0..31");
   if (ignore) {
     ignores[a] |= 1u << b;
     ignores[b] |= 1u << a;
@@ -169,7 +170,8 @@ PhysicsSettings LoadPhysicsSettings(Resources& resources) {
       for (size_t i = 0; i < value.size(); ++i) {
         const std::string where = name + ": ignore[" + std::to_string(i) + "]";
         const auto& pair = value[i];
-        if (!pair.is_array() || pair.size() != 2) throw ContentError(where + ": expected a pair of layers, got " + pair.dump());
+        if (!pair.is_array() || pair.size() != 2)
+          throw ContentError(where + ": expected a pair of layers, got " + pair.dump());
         const int a = ReadLayer(pair[0], resources, where);
         const int b = ReadLayer(pair[1], resources, where);
         for (int x = 0; x < 32; ++x)

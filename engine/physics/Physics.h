@@ -44,15 +44,15 @@ class TypeRegistry;
 
 // What a collision report says about the other side.
 struct Collision {
-  Collider* collider = nullptr;        // the other collider
-  GameObject* gameObject = nullptr;    // its rigid body's object, or its own object without one
-  Rigidbody* rigidbody = nullptr;      // the other rigid body, or none
-  int layer = 0;                       // layer of gameObject
-  Vec3 impulse{0.f};                   // total impulse the solver applied at the contact, as
-                                       // received by this side (N s; pushes it away from the other)
-  Vec3 relativeVelocity{0.f};          // the other side's velocity relative to this one's at the
-                                       // contact, just before the step
-  Vec3 point{0.f};                     // first contact point, world space
+  Collider* collider = nullptr;      // the other collider
+  GameObject* gameObject = nullptr;  // its rigid body's object, or its own object without one
+  Rigidbody* rigidbody = nullptr;    // the other rigid body, or none
+  int layer = 0;                     // layer of gameObject
+  Vec3 impulse{0.f};                 // total impulse the solver applied at the contact, as
+                                     // received by this side (N s; pushes it away from the other)
+  Vec3 relativeVelocity{0.f};        // the other side's velocity relative to this one's at the
+                                     // contact, just before the step
+  Vec3 point{0.f};                   // first contact point, world space
 };
 
 struct RaycastHit {
@@ -78,10 +78,10 @@ class Rigidbody : public Component {
  public:
   // The fields may be set directly; the world picks them up at the next step.
   float mass = 1.f;
-  float drag = 0.f;         // linear damping per second
+  float drag = 0.f;  // linear damping per second
   float angularDrag = 0.05f;
-  bool useGravity = true;   // the world's gravity, (0, -9.81, 0)
-  bool isKinematic = false; // moved only by its transform and MovePosition/MoveRotation
+  bool useGravity = true;    // the world's gravity, (0, -9.81, 0)
+  bool isKinematic = false;  // moved only by its transform and MovePosition/MoveRotation
 
   Vec3 velocity() const;
   void SetVelocity(const Vec3& v);
@@ -234,7 +234,8 @@ void RegisterTypes(TypeRegistry& types);
 template <>
 struct FieldCodec<JointSpring> : PlainCopy<JointSpring> {
   static void Read(JointSpring& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_object()) ctx.Fail("expected {\"spring\": s, \"damper\": d, \"targetPosition\": t}, got " + j.dump());
+    if (!j.is_object())
+      ctx.Fail("expected {\"spring\": s, \"damper\": d, \"targetPosition\": t}, got " + j.dump());
     for (const auto& [key, value] : j.items()) {
       float* field = key == "spring"           ? &out.spring
                      : key == "damper"         ? &out.damper

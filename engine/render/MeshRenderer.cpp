@@ -1,8 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <array>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
 #include "engine/assets/TypeRegistry.h"

@@ -1,9 +1,8 @@
 #include "engine/render/Presentation.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/runtime/Errors.h"
@@ -35,15 +34,17 @@ Camera* FindTaggedCamera(std::string_view tag) {
 }
 
 std::string RangeMessage(int index, int count) {
-  return "WorldLine index " + std::to_string(index) + " is out of range (positionCount " + std::to_string(count) +
-         ")";
+  return "WorldLine index " + std::to_string(index) + " is out of range (positionCount " +
+         std::to_string(count) + ")";
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- Camera
 
-Camera* Camera::main() { return FindTaggedCamera("MainCamera"); }
+Camera* Camera::main() {
+  return FindTaggedCamera("MainCamera");
+}
 
 Mat4 Camera::ViewMatrix() const {
   // World to the camera's frame: x right, y up, z the way it looks. Scale plays no part.

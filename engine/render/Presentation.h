@@ -20,7 +20,7 @@ class Camera : public Component {
   float fieldOfView = 60.f;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 20000.f;
-  int depth = 0;             // higher draws later (on top)
+  int depth = 0;  // higher draws later (on top)
   bool orthographic = false;
   float orthographicSize = 100.f;
   Vec2 viewportMin{0.f, 0.f};  // normalised viewport rectangle (the minimap draws in a corner)

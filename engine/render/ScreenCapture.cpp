@@ -32,6 +32,8 @@ void ScreenCapture::CaptureScreenshot(std::string_view file) {
   CurrentWriter()(resolved);
 }
 
-ScreenCapture::Writer ScreenCapture::SetWriter(Writer writer) { return std::exchange(CurrentWriter(), std::move(writer)); }
+ScreenCapture::Writer ScreenCapture::SetWriter(Writer writer) {
+  return std::exchange(CurrentWriter(), std::move(writer));
+}
 
 }  // namespace engine

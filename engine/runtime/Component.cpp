@@ -16,7 +16,9 @@ GameObject& Component::gameObject() const {
   return *owner_;
 }
 
-Transform& Component::transform() const { return gameObject().transform(); }
+Transform& Component::transform() const {
+  return gameObject().transform();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -28,19 +30,25 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && owner_ != nullptr && owner_->activeInHierarchy() && !IsDestroyed();
 }
 
-void Component::StartCoroutine(Routine routine) { runtime().StartRoutine(*this, std::move(routine)); }
+void Component::StartCoroutine(Routine routine) {
+  runtime().StartRoutine(*this, std::move(routine));
+}
 
-void Component::StopAllCoroutines() { runtime().StopRoutines(*this); }
+void Component::StopAllCoroutines() {
+  runtime().StopRoutines(*this);
+}
 
 std::string Component::TypeName() const {
   if (type_ != nullptr) return type_->name;
   int status = 0;
   const char* mangled = typeid(*this).name();
-  std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                   std::free);
   return status == 0 && demangled ? demangled.get() : mangled;
 }
 
-int Component::executionOrder() const { return type_ != nullptr ? type_->executionOrder : 0; }
+int Component::executionOrder() const {
+  return type_ != nullptr ? type_->executionOrder : 0;
+}
 
 }  // namespace engine

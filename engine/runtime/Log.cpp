@@ -25,17 +25,20 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }
 
 std::shared_ptr<spdlog::logger>& Console(LogState& s) {
   if (!s.console) {
-    s.console = std::make_shared<spdlog::logger>(
-        "kestrova", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    s.console =
+        std::make_shared<spdlog::logger>("kestrova", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
     s.console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
   }
   return s.console;

@@ -53,8 +53,12 @@ Quat LookRotation(const Vec3& direction, const Vec3& up) {
   return glm::quat_cast(glm::mat3(r, u, f));
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * std::clamp(t, 0.f, 1.f);
+}
 
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+  return a + (b - a) * std::clamp(t, 0.f, 1.f);
+}
 
 }  // namespace engine

@@ -19,7 +19,9 @@ inline constexpr Vec3 up{0.f, 1.f, 0.f};
 inline constexpr Vec3 forward{0.f, 0.f, 1.f};
 }  // namespace vec3
 
-inline Quat IdentityQuat() { return Quat(1.f, 0.f, 0.f, 0.f); }
+inline Quat IdentityQuat() {
+  return Quat(1.f, 0.f, 0.f, 0.f);
+}
 
 // Rotation from Euler angles in degrees: z, then x, then y (each about the fixed axes).
 Quat EulerToQuat(const Vec3& degrees);

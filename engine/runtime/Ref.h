@@ -15,7 +15,7 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like a null pointer
+  Ref(std::nullptr_t) {}   // NOLINT(google-explicit-constructor): reads like a null pointer
   Ref(T* p) { Reset(p); }  // NOLINT(google-explicit-constructor)
   Ref(const std::shared_ptr<T>& p) { Reset(p.get()); }  // NOLINT(google-explicit-constructor)
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>

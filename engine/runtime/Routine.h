@@ -29,9 +29,7 @@ class Routine {
     RoutineWait wait;
     std::exception_ptr error;
 
-    Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -72,7 +70,9 @@ struct WaitAwaiter {
 }  // namespace detail
 
 // Resume in the next frame.
-inline detail::WaitAwaiter NextFrame() { return {{RoutineWait::Kind::NextFrame, 0.0, {}}}; }
+inline detail::WaitAwaiter NextFrame() {
+  return {{RoutineWait::Kind::NextFrame, 0.0, {}}};
+}
 // Resume once this many seconds of scaled game time have passed.
 inline detail::WaitAwaiter WaitForSeconds(double seconds) {
   return {{RoutineWait::Kind::ScaledSeconds, seconds, {}}};

@@ -65,10 +65,9 @@ void Runtime::Boot(const RuntimeOptions& options) {
     log::Info("removed {} unfinished temporary file(s) from {}", stale, dataFolder_.string());
   settings_ = SettingsStore::Open(dataFolder_ / "settings.db");
   saves_ = SaveGameStore::Open(dataFolder_ / "savegames.db");
-  services_ = options.makeServices
-                  ? options.makeServices(*this)
-                  : std::make_unique<services::ServiceHub>(services::MakeLocalServices(
-                        services::LoadServiceConfig(resources_->root()), dataFolder_));
+  services_ = options.makeServices ? options.makeServices(*this)
+                                   : std::make_unique<services::ServiceHub>(services::MakeLocalServices(
+                                         services::LoadServiceConfig(resources_->root()), dataFolder_));
 }
 
 Runtime::~Runtime() {
@@ -98,7 +97,9 @@ Runtime& Runtime::Current() {
   return *current_;
 }
 
-Runtime* Runtime::CurrentOrNull() { return current_; }
+Runtime* Runtime::CurrentOrNull() {
+  return current_;
+}
 
 std::string Runtime::persistentDataPath() const {
   std::string p = dataFolder_.string();
@@ -136,9 +137,8 @@ void Runtime::CollectActive(GameObject& root, std::vector<Component*>& out, bool
 
 void Runtime::Awaken(const std::vector<Component*>& components) {
   std::vector<Component*> ordered = components;
-  std::stable_sort(ordered.begin(), ordered.end(), [](Component* a, Component* b) {
-    return a->executionOrder() < b->executionOrder();
-  });
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](Component* a, Component* b) { return a->executionOrder() < b->executionOrder(); });
   for (Component* c : ordered) {
     if (c->IsDestroyed() || c->owner_ == nullptr || !c->owner_->activeInHierarchy_) continue;
     if (!c->awoken_) {
@@ -209,9 +209,8 @@ void Runtime::RunPendingStarts() {
   for (int pass = 0; pass < 64 && !pendingStart_.empty(); ++pass) {
     std::vector<Component*> batch;
     batch.swap(pendingStart_);
-    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
-      return a->executionOrder() < b->executionOrder();
-    });
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](Component* a, Component* b) { return a->executionOrder() < b->executionOrder(); });
     for (Component* c : batch) {
       if (c->IsDestroyed()) continue;
       c->startQueued_ = false;
@@ -253,8 +252,7 @@ void Runtime::ForEachRunning(void (Component::*hook)(), const char* name) {
   }
 }
 
-void Runtime::SendToComponents(GameObject& obj, const char* hook,
-                               const std::function<void(Component&)>& f) {
+void Runtime::SendToComponents(GameObject& obj, const char* hook, const std::function<void(Component&)>& f) {
   const auto components = obj.components_;  // a callback may add or remove components
   for (const auto& c : components)
     if (c->awoken_ && !c->IsDestroyed() && obj.activeInHierarchy_) Call(*c, hook, [&] { f(*c); });
@@ -262,7 +260,8 @@ void Runtime::SendToComponents(GameObject& obj, const char* hook,
 
 void Runtime::SendApplicationPause(bool paused) {
   for (Component* c : running_)
-    if (c != nullptr && c->awoken_) Call(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+    if (c != nullptr && c->awoken_)
+      Call(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
 }
 
 // ---------------------------------------------------------------- frame loop
@@ -343,8 +342,8 @@ void Runtime::StartRoutine(Component& owner, Routine routine) {
   s->suspendedFrame = inFrame_ ? time_.frameCount : time_.frameCount - 1;
   if (!s->stopped) {
     const RoutineWait& w = p.wait;
-    s->resumeAt = w.kind == RoutineWait::Kind::RealSeconds ? time_.unscaledTime + w.seconds
-                                                           : time_.time + w.seconds;
+    s->resumeAt =
+        w.kind == RoutineWait::Kind::RealSeconds ? time_.unscaledTime + w.seconds : time_.time + w.seconds;
   }
 }
 
@@ -367,9 +366,14 @@ void Runtime::StepRoutines() {
     auto& p = s->handle.promise();
     bool ready = true;
     switch (p.wait.kind) {
-      case RoutineWait::Kind::NextFrame: break;
-      case RoutineWait::Kind::ScaledSeconds: ready = time_.time >= s->resumeAt - 1e-9; break;
-      case RoutineWait::Kind::RealSeconds: ready = time_.unscaledTime >= s->resumeAt - 1e-9; break;
+      case RoutineWait::Kind::NextFrame:
+        break;
+      case RoutineWait::Kind::ScaledSeconds:
+        ready = time_.time >= s->resumeAt - 1e-9;
+        break;
+      case RoutineWait::Kind::RealSeconds:
+        ready = time_.unscaledTime >= s->resumeAt - 1e-9;
+        break;
       case RoutineWait::Kind::Until: {
         Call(*owner, "routine condition", [&] { ready = !p.wait.until || p.wait.until(); });
         break;
@@ -555,7 +559,9 @@ GameObject* Runtime::FindObject(std::string_view nameOrPath) const {
 
 // ---------------------------------------------------------------- scenes
 
-int Runtime::sceneCountInBuild() const { return resources_->SceneCount(); }
+int Runtime::sceneCountInBuild() const {
+  return resources_->SceneCount();
+}
 
 void Runtime::LoadScene(int buildIndex) {
   resources_->ScenePath(buildIndex);  // an unknown index fails here, in the caller
@@ -594,7 +600,9 @@ void Runtime::ProcessSceneChange() {
   }
 }
 
-void Runtime::LoadSceneNow(int buildIndex) { SwapScene(buildIndex); }
+void Runtime::LoadSceneNow(int buildIndex) {
+  SwapScene(buildIndex);
+}
 
 void Runtime::SwapScene(int buildIndex) {
   const std::string& path = resources_->ScenePath(buildIndex);
@@ -608,9 +616,9 @@ void Runtime::SwapScene(int buildIndex) {
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                      [](Component* c) { return c->IsDestroyed(); }),
                       pendingStart_.end());
-  newlyListed_.erase(std::remove_if(newlyListed_.begin(), newlyListed_.end(),
-                                    [](Component* c) { return c->IsDestroyed(); }),
-                     newlyListed_.end());
+  newlyListed_.erase(
+      std::remove_if(newlyListed_.begin(), newlyListed_.end(), [](Component* c) { return c->IsDestroyed(); }),
+      newlyListed_.end());
   MergeNewComponents();
 
   activeScene_ = std::make_unique<Scene>(buildIndex, std::filesystem::path(path).filename().string());
@@ -648,9 +656,9 @@ int Runtime::AddSceneLoadedListener(SceneLoadedHandler handler) {
 }
 
 void Runtime::RemoveSceneLoadedListener(int id) {
-  sceneLoaded_.erase(std::remove_if(sceneLoaded_.begin(), sceneLoaded_.end(),
-                                    [id](const auto& p) { return p.first == id; }),
-                     sceneLoaded_.end());
+  sceneLoaded_.erase(
+      std::remove_if(sceneLoaded_.begin(), sceneLoaded_.end(), [id](const auto& p) { return p.first == id; }),
+      sceneLoaded_.end());
 }
 
 }  // namespace engine

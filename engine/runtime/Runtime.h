@@ -4,9 +4,9 @@
 // (clock, random generator, resources, stores, outside services).
 //
 // One frame, in order:
-//   services and input advance; pending Starts; fixed steps (each: FixedUpdate, physics step and its contact callbacks)
-//   as many as the scaled clock holds; pending Starts; Update; routines; LateUpdate;
-//   deferred destroys; scene change.
+//   services and input advance; pending Starts; fixed steps (each: FixedUpdate, physics step and its contact
+//   callbacks) as many as the scaled clock holds; pending Starts; Update; routines; LateUpdate; deferred
+//   destroys; scene change.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -187,19 +187,41 @@ class Runtime {
 };
 
 // Shorthands for the current runtime.
-inline Runtime& runtime() { return Runtime::Current(); }
-inline Time& time() { return Runtime::Current().time(); }
-inline Random& random() { return Runtime::Current().random(); }
-inline TypeRegistry& types() { return Runtime::Current().types(); }
-inline Resources& resources() { return Runtime::Current().resources(); }
-inline SettingsStore& settings() { return Runtime::Current().settings(); }
-inline SaveGameStore& saves() { return Runtime::Current().saves(); }
-inline services::ServiceHub& serviceHub() { return Runtime::Current().services(); }
+inline Runtime& runtime() {
+  return Runtime::Current();
+}
+inline Time& time() {
+  return Runtime::Current().time();
+}
+inline Random& random() {
+  return Runtime::Current().random();
+}
+inline TypeRegistry& types() {
+  return Runtime::Current().types();
+}
+inline Resources& resources() {
+  return Runtime::Current().resources();
+}
+inline SettingsStore& settings() {
+  return Runtime::Current().settings();
+}
+inline SaveGameStore& saves() {
+  return Runtime::Current().saves();
+}
+inline services::ServiceHub& serviceHub() {
+  return Runtime::Current().services();
+}
 // (No physics() shorthand: engine::physics is the namespace of the ray casts; use
 // runtime().physics().)
-inline Input& input() { return Runtime::Current().input(); }
-inline Scene& activeScene() { return Runtime::Current().activeScene(); }
-inline std::string persistentDataPath() { return Runtime::Current().persistentDataPath(); }
+inline Input& input() {
+  return Runtime::Current().input();
+}
+inline Scene& activeScene() {
+  return Runtime::Current().activeScene();
+}
+inline std::string persistentDataPath() {
+  return Runtime::Current().persistentDataPath();
+}
 inline void Destroy(Object* object, double delaySeconds = 0.0) {
   Runtime::Current().Destroy(object, delaySeconds);
 }

@@ -19,7 +19,9 @@ Mat4 Transform::localToWorldMatrix() const {
   return p != nullptr ? p->localToWorldMatrix() * localMatrix() : localMatrix();
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
@@ -91,13 +93,15 @@ Transform& Transform::root() {
   return *t;
 }
 
-int Transform::childCount() const { return static_cast<int>(owner_.children().size()); }
+int Transform::childCount() const {
+  return static_cast<int>(owner_.children().size());
+}
 
 Transform& Transform::GetChild(int index) const {
   const auto& kids = owner_.children();
   if (index < 0 || index >= static_cast<int>(kids.size()))
-    throw ArgumentError("child index " + std::to_string(index) + " is out of range for '" +
-                        owner_.Path() + "' with " + std::to_string(kids.size()) + " children");
+    throw ArgumentError("child index " + std::to_string(index) + " is out of range for '" + owner_.Path() +
+                        "' with " + std::to_string(kids.size()) + " children");
   return kids[static_cast<size_t>(index)]->transform();
 }
 

@@ -41,8 +41,7 @@ class IAnalytics {
                    std::string_view level3) {
     Send({status, {std::string(level1), std::string(level2), std::string(level3)}, std::nullopt});
   }
-  void Progression(ProgressionStatus status, std::string_view level1, std::string_view level2,
-                   int score) {
+  void Progression(ProgressionStatus status, std::string_view level1, std::string_view level2, int score) {
     Send({status, {std::string(level1), std::string(level2)}, score});
   }
 };

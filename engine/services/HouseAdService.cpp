@@ -12,7 +12,9 @@ void HouseAdService::ValidateIntegration() {
   log::Info("ads: house ads need no network adapters; integration is valid");
 }
 
-std::string HouseAdService::BridgeVersion() const { return "kestrova-house-ads 1.0"; }
+std::string HouseAdService::BridgeVersion() const {
+  return "kestrova-house-ads 1.0";
+}
 
 void HouseAdService::Init(std::string_view appKey) {
   if (initialized_) {
@@ -25,7 +27,9 @@ void HouseAdService::Init(std::string_view appKey) {
   events_.Post(AdEvent::Availability(true));
 }
 
-bool HouseAdService::IsRewardedVideoAvailable() const { return initialized_; }
+bool HouseAdService::IsRewardedVideoAvailable() const {
+  return initialized_;
+}
 
 // Reports why a new advertisement cannot go on screen, if it cannot.
 bool HouseAdService::RefuseWhileShowing(AdEventKind failKind, std::string_view placement) {
@@ -44,8 +48,11 @@ void HouseAdService::ShowRewardedVideo(std::string_view placement) {
     return;
   }
   if (RefuseWhileShowing(AdEventKind::RewardedVideoShowFailed, placement)) return;
-  overlay_ = AdOverlay{AdOverlayKind::RewardedVideo, std::string(placement), 0,
-                       settings_.rewardedVideoSeconds, settings_.rewardedCloseButtonSeconds <= 0,
+  overlay_ = AdOverlay{AdOverlayKind::RewardedVideo,
+                       std::string(placement),
+                       0,
+                       settings_.rewardedVideoSeconds,
+                       settings_.rewardedCloseButtonSeconds <= 0,
                        false};
   events_.Post(AdEvent::Of(AdEventKind::RewardedVideoOpened, placement));
   events_.Post(AdEvent::Of(AdEventKind::RewardedVideoStarted, placement));
@@ -62,7 +69,9 @@ void HouseAdService::LoadInterstitial() {
   events_.Post(AdEvent::Of(AdEventKind::InterstitialReady));
 }
 
-bool HouseAdService::IsInterstitialReady() const { return interstitialReady_; }
+bool HouseAdService::IsInterstitialReady() const {
+  return interstitialReady_;
+}
 
 void HouseAdService::ShowInterstitial(std::string_view placement) {
   log::Info("ads: show interstitial \"{}\"", placement);
@@ -73,8 +82,8 @@ void HouseAdService::ShowInterstitial(std::string_view placement) {
   }
   if (RefuseWhileShowing(AdEventKind::InterstitialShowFailed, placement)) return;
   interstitialReady_ = false;
-  overlay_ = AdOverlay{AdOverlayKind::Interstitial, std::string(placement), 0,
-                       settings_.interstitialSeconds, true, false};
+  overlay_ = AdOverlay{
+      AdOverlayKind::Interstitial, std::string(placement), 0, settings_.interstitialSeconds, true, false};
   events_.Post(AdEvent::Of(AdEventKind::InterstitialOpened, placement));
   events_.Post(AdEvent::Of(AdEventKind::InterstitialShowSucceeded, placement));
 }
@@ -91,8 +100,7 @@ void HouseAdService::Advance(float unscaledSeconds) {
     log::Info("ads: rewarded video \"{}\" watched to the end, reward {} {}", o.placement,
               settings_.rewardAmount, settings_.rewardName);
     events_.Post(AdEvent::Of(AdEventKind::RewardedVideoEnded, o.placement));
-    events_.Post(
-        AdEvent::Rewarded(o.placement, {settings_.rewardName, settings_.rewardAmount}));
+    events_.Post(AdEvent::Rewarded(o.placement, {settings_.rewardName, settings_.rewardAmount}));
   }
 }
 
@@ -104,8 +112,8 @@ bool HouseAdService::CloseOverlay() {
     if (o.rewarded)
       log::Info("ads: rewarded video \"{}\" closed", o.placement);
     else
-      log::Info("ads: rewarded video \"{}\" closed after {:.1f} of {:.1f} s: no reward",
-                o.placement, o.secondsWatched, o.lengthSeconds);
+      log::Info("ads: rewarded video \"{}\" closed after {:.1f} of {:.1f} s: no reward", o.placement,
+                o.secondsWatched, o.lengthSeconds);
     events_.Post(AdEvent::Of(AdEventKind::RewardedVideoClosed, o.placement));
   } else {
     log::Info("ads: interstitial \"{}\" closed", o.placement);
@@ -114,10 +122,8 @@ bool HouseAdService::CloseOverlay() {
   return true;
 }
 
-void HouseAdService::LoadBanner(BannerSize size, BannerPosition position,
-                                std::string_view placement) {
-  log::Info("ads: load banner {} at the {}, placement \"{}\"", ToString(size), ToString(position),
-            placement);
+void HouseAdService::LoadBanner(BannerSize size, BannerPosition position, std::string_view placement) {
+  log::Info("ads: load banner {} at the {}, placement \"{}\"", ToString(size), ToString(position), placement);
   if (!initialized_) {
     events_.Post(AdEvent::Failed(AdEventKind::BannerLoadFailed, placement,
                                  {ad_error::kNotInitialized, "the ad service is not initialized"}));
@@ -156,8 +162,12 @@ AdListenerId HouseAdService::AddListener(AdListener listener) {
   return events_.AddListener(std::move(listener));
 }
 
-void HouseAdService::RemoveListener(AdListenerId id) { events_.RemoveListener(id); }
+void HouseAdService::RemoveListener(AdListenerId id) {
+  events_.RemoveListener(id);
+}
 
-void HouseAdService::Pump() { events_.Pump(); }
+void HouseAdService::Pump() {
+  events_.Pump();
+}
 
 }  // namespace engine::services

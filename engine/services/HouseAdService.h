@@ -2,9 +2,9 @@
 // The ad service the game ships with: our own full-screen advertisements, no network. A shown
 // advertisement is an overlay that the renderer draws from ActiveOverlay(); the runtime runs it
 // with Advance() each frame, in real (unscaled) time, and the overlay's close button calls
-// CloseOverlay() (ServiceHub::Update advances and pumps in one call). A rewarded video pays out only when watched to the end; closed before that,
-// it reports closed without a reward. Interstitials can be closed at once and never reward.
-// Banners only keep their state here, for the renderer.
+// CloseOverlay() (ServiceHub::Update advances and pumps in one call). A rewarded video pays out only when
+// watched to the end; closed before that, it reports closed without a reward. Interstitials can be closed at
+// once and never reward. Banners only keep their state here, for the renderer.
 //
 // Main thread only, like every ad service (see AdService.h): events are delivered by Pump().
 #include <optional>

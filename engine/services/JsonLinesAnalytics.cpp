@@ -1,10 +1,9 @@
 #include "engine/services/JsonLinesAnalytics.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/runtime/Log.h"
 
@@ -30,8 +29,8 @@ void JsonLinesAnalytics::Send(const ProgressionEvent& event) {
   std::ofstream out(file_, std::ios::binary | std::ios::app);
   if (!out) {
     int error = errno;
-    log::Error("analytics: cannot open {} ({}); event dropped: {}", file_.string(),
-               std::strerror(error), line);
+    log::Error("analytics: cannot open {} ({}); event dropped: {}", file_.string(), std::strerror(error),
+               line);
     return;
   }
   line += '\n';
@@ -39,8 +38,7 @@ void JsonLinesAnalytics::Send(const ProgressionEvent& event) {
   out.flush();
   if (!out) {
     int error = errno;
-    log::Error("analytics: cannot write {} ({}); event dropped", file_.string(),
-               std::strerror(error));
+    log::Error("analytics: cannot write {} ({}); event dropped", file_.string(), std::strerror(error));
   }
 }
 

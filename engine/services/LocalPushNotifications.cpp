@@ -9,19 +9,23 @@ namespace engine::services {
 
 std::string_view ToString(InFocusDisplay display) {
   switch (display) {
-    case InFocusDisplay::None: return "None";
-    case InFocusDisplay::InAppAlert: return "InAppAlert";
-    case InFocusDisplay::Notification: return "Notification";
+    case InFocusDisplay::None:
+      return "None";
+    case InFocusDisplay::InAppAlert:
+      return "InAppAlert";
+    case InFocusDisplay::Notification:
+      return "Notification";
   }
   return "Unknown";
 }
 
 namespace {
-const char* OnOff(bool on) { return on ? "on" : "off"; }
+const char* OnOff(bool on) {
+  return on ? "on" : "off";
+}
 }  // namespace
 
-void LocalPushNotifications::StartInit(std::string_view appId,
-                                       std::string_view senderProjectNumber) {
+void LocalPushNotifications::StartInit(std::string_view appId, std::string_view senderProjectNumber) {
   calls_.Add(fmt::format("StartInit({}, {})", appId, senderProjectNumber));
   starting_ = true;
   log::Info("push: start init, application id {}, sender project {}", MaskSecret(appId),
@@ -35,11 +39,11 @@ void LocalPushNotifications::SetNotificationOpenedHandler(NotificationOpenedHand
 }
 
 void LocalPushNotifications::SetStartOptions(const PushStartOptions& options) {
-  calls_.Add(fmt::format("SetStartOptions(autoPrompt={}, inAppLaunchUrl={})",
-                         OnOff(options.autoPrompt), OnOff(options.inAppLaunchUrl)));
+  calls_.Add(fmt::format("SetStartOptions(autoPrompt={}, inAppLaunchUrl={})", OnOff(options.autoPrompt),
+                         OnOff(options.inAppLaunchUrl)));
   options_ = options;
-  log::Info("push: automatic permission prompt {}, in-app launch address {}",
-            OnOff(options.autoPrompt), OnOff(options.inAppLaunchUrl));
+  log::Info("push: automatic permission prompt {}, in-app launch address {}", OnOff(options.autoPrompt),
+            OnOff(options.inAppLaunchUrl));
 }
 
 void LocalPushNotifications::EndInit() {

@@ -1,11 +1,10 @@
 #include "engine/services/ServiceConfig.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fmt/format.h>
 
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace engine::services {
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/storage/Files.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +13,6 @@
 #include <system_error>
 #include <vector>
 
-#include <fmt/format.h>
-
 namespace engine {
 
 FileError::FileError(std::filesystem::path file, std::string_view action, std::string_view reason)
@@ -22,7 +21,9 @@ FileError::FileError(std::filesystem::path file, std::string_view action, std::s
 
 namespace {
 
-std::string Reason(int error) { return std::system_category().message(error); }
+std::string Reason(int error) {
+  return std::system_category().message(error);
+}
 
 // Closes a descriptor when it goes out of scope; Close() reports the error of an explicit close.
 class Fd {
@@ -124,8 +125,8 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
   }
   // Without this the rename itself may be lost on power loss, bringing back the old file.
   if (const int error = TrySyncFolder(FolderOf(file)); error != 0) {
-    throw FileError(file, "write", "the new content is in place but its folder cannot be synced: " +
-                                       Reason(error));
+    throw FileError(file, "write",
+                    "the new content is in place but its folder cannot be synced: " + Reason(error));
   }
 }
 

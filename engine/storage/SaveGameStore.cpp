@@ -29,8 +29,9 @@ void Prepare(const std::filesystem::path& file, sqlite::Connection& db) {
   // FULL: each save's commit ends with an fsync of the WAL, so a save that returned survives a
   // power loss. Saves are rare enough for that fsync to be cheap.
   db.Exec("PRAGMA synchronous=FULL");
-  db.Exec("CREATE TABLE IF NOT EXISTS saves(key TEXT PRIMARY KEY NOT NULL, payload TEXT NOT NULL)"
-          " WITHOUT ROWID");
+  db.Exec(
+      "CREATE TABLE IF NOT EXISTS saves(key TEXT PRIMARY KEY NOT NULL, payload TEXT NOT NULL)"
+      " WITHOUT ROWID");
   // Touch every row's key so that a table of another shape is caught here.
   sqlite::Statement keys(db, "SELECT key, length(payload) FROM saves");
   while (keys.Step()) {
@@ -47,20 +48,17 @@ SaveGameStore::~SaveGameStore() = default;
 std::unique_ptr<SaveGameStore> SaveGameStore::Open(const std::filesystem::path& file) {
   auto impl = std::make_unique<Impl>();
   impl->file = file;
-  impl->db = sqlite::OpenRecovering(file, "save game store",
-                                    [&](sqlite::Connection& c) { Prepare(file, c); });
+  impl->db =
+      sqlite::OpenRecovering(file, "save game store", [&](sqlite::Connection& c) { Prepare(file, c); });
   try {
-    impl->upsert = std::make_unique<sqlite::Statement>(
-        *impl->db,
-        "INSERT INTO saves(key, payload) VALUES(?1, ?2) "
-        "ON CONFLICT(key) DO UPDATE SET payload = excluded.payload");
-    impl->select =
-        std::make_unique<sqlite::Statement>(*impl->db, "SELECT payload FROM saves WHERE key = ?1");
-    impl->exists =
-        std::make_unique<sqlite::Statement>(*impl->db, "SELECT 1 FROM saves WHERE key = ?1");
+    impl->upsert =
+        std::make_unique<sqlite::Statement>(*impl->db,
+                                            "INSERT INTO saves(key, payload) VALUES(?1, ?2) "
+                                            "ON CONFLICT(key) DO UPDATE SET payload = excluded.payload");
+    impl->select = std::make_unique<sqlite::Statement>(*impl->db, "SELECT payload FROM saves WHERE key = ?1");
+    impl->exists = std::make_unique<sqlite::Statement>(*impl->db, "SELECT 1 FROM saves WHERE key = ?1");
   } catch (const sqlite::Error& e) {
-    throw StoreError(file,
-                     fmt::format("cannot open save game store {}: {}", file.string(), e.what()));
+    throw StoreError(file, fmt::format("cannot open save game store {}: {}", file.string(), e.what()));
   }
   // SQLite syncs the WAL on each save but never the folder, which holds the name of a file just
   // created (or put in place of a broken one); one fsync here keeps that name across a power loss.
@@ -99,8 +97,7 @@ nlohmann::json SaveGameStore::LoadJson(std::string_view key) const {
       select.Reset();
       if (!found) {
         throw MissingSaveKeyError(
-            std::string(key),
-            fmt::format("save game store {} has no key '{}'", impl_->file.string(), key));
+            std::string(key), fmt::format("save game store {} has no key '{}'", impl_->file.string(), key));
       }
     } catch (const sqlite::Error& e) {
       select.Reset();
@@ -131,7 +128,9 @@ bool SaveGameStore::Has(std::string_view key) const {
   }
 }
 
-const std::filesystem::path& SaveGameStore::file() const { return impl_->file; }
+const std::filesystem::path& SaveGameStore::file() const {
+  return impl_->file;
+}
 
 void SaveGameStore::ThrowDoesNotFit(std::string_view key, const char* why) const {
   throw StoreError(impl_->file, fmt::format("save game store {}: key '{}' does not hold the "

@@ -3,11 +3,10 @@
 // Every save is on the disk when SaveJson returns. Safe to use from several threads.
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/storage/StoreError.h"
 

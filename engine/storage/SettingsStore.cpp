@@ -32,9 +32,7 @@ bool SameValue(const Value& a, const Value& b) {
 
 struct KeyHash {
   using is_transparent = void;
-  size_t operator()(std::string_view key) const noexcept {
-    return std::hash<std::string_view>{}(key);
-  }
+  size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
 };
 
 constexpr std::string_view kSchema = R"(
@@ -88,9 +86,10 @@ struct SettingsStore::Impl {
       if (value) {
         values.insert_or_assign(std::move(key), std::move(*value));
       } else {
-        log::Warning("settings store {}: skipping key '{}' whose stored value this version cannot "
-                     "read",
-                     file.string(), key);
+        log::Warning(
+            "settings store {}: skipping key '{}' whose stored value this version cannot "
+            "read",
+            file.string(), key);
       }
     }
   }
@@ -134,8 +133,8 @@ struct SettingsStore::Impl {
       upsert->Run();
     } catch (const sqlite::Error& e) {
       upsert->Reset();
-      throw StoreError(file, fmt::format("settings store {}: cannot write key '{}' ({})",
-                                         file.string(), key, e.what()));
+      throw StoreError(
+          file, fmt::format("settings store {}: cannot write key '{}' ({})", file.string(), key, e.what()));
     }
     if (auto it = values.find(key); it != values.end()) {
       it->second = value;
@@ -168,8 +167,8 @@ struct SettingsStore::Impl {
       } catch (const sqlite::Error&) {
         // Only makes later Sets slower; the flush error below is what matters.
       }
-      throw StoreError(file, fmt::format("settings store {}: cannot flush to the disk ({})",
-                                         file.string(), e.what()));
+      throw StoreError(
+          file, fmt::format("settings store {}: cannot flush to the disk ({})", file.string(), e.what()));
     }
     unsynced = false;
   }
@@ -186,22 +185,19 @@ SettingsStore::~SettingsStore() {
   // Impl's members go in reverse order: the statements before their connection.
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file,
-                                                   Durability durability) {
+std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file, Durability durability) {
   auto impl = std::make_unique<Impl>();
   impl->file = file;
   impl->durability = durability;
-  impl->db = sqlite::OpenRecovering(file, "settings store",
-                                    [&](sqlite::Connection& c) { impl->Prepare(c); });
+  impl->db = sqlite::OpenRecovering(file, "settings store", [&](sqlite::Connection& c) { impl->Prepare(c); });
   try {
     impl->upsert = std::make_unique<sqlite::Statement>(
         *impl->db,
         "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3) "
         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-    impl->markFlush = std::make_unique<sqlite::Statement>(
-        *impl->db,
-        "INSERT INTO flushes(id, count) VALUES(1, 1) "
-        "ON CONFLICT(id) DO UPDATE SET count = count + 1");
+    impl->markFlush = std::make_unique<sqlite::Statement>(*impl->db,
+                                                          "INSERT INTO flushes(id, count) VALUES(1, 1) "
+                                                          "ON CONFLICT(id) DO UPDATE SET count = count + 1");
   } catch (const sqlite::Error& e) {
     throw StoreError(file, fmt::format("cannot open settings store {}: {}", file.string(), e.what()));
   }
@@ -237,15 +233,25 @@ bool SettingsStore::HasKey(std::string_view key) const {
   return impl_->values.find(key) != impl_->values.end();
 }
 
-void SettingsStore::SetInt(std::string_view key, int32_t value) { impl_->Write(key, value); }
-void SettingsStore::SetFloat(std::string_view key, float value) { impl_->Write(key, value); }
+void SettingsStore::SetInt(std::string_view key, int32_t value) {
+  impl_->Write(key, value);
+}
+void SettingsStore::SetFloat(std::string_view key, float value) {
+  impl_->Write(key, value);
+}
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
   impl_->Write(key, std::string(value));
 }
 
-void SettingsStore::Flush() { impl_->Flush(); }
+void SettingsStore::Flush() {
+  impl_->Flush();
+}
 
-const std::filesystem::path& SettingsStore::file() const { return impl_->file; }
-Durability SettingsStore::durability() const { return impl_->durability; }
+const std::filesystem::path& SettingsStore::file() const {
+  return impl_->file;
+}
+Durability SettingsStore::durability() const {
+  return impl_->durability;
+}
 
 }  // namespace engine

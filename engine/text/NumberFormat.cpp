@@ -77,9 +77,8 @@ CultureFormatters BuildFormatters(const icu::Locale& base) {
           .grouping(UNUM_GROUPING_ON_ALIGNED)
           .precision(number::Precision::integer()),
       plain,
-      plain.notation(number::Notation::scientific()
-                         .withMinExponentDigits(2)
-                         .withExponentSignDisplay(UNUM_SIGN_ALWAYS)),
+      plain.notation(
+          number::Notation::scientific().withMinExponentDigits(2).withExponentSignDisplay(UNUM_SIGN_ALWAYS)),
   };
 }
 
@@ -88,8 +87,7 @@ const CultureFormatters& Select(std::string_view localeId) {
   std::string wanted = localeId.empty() ? CultureFromEnvironment() : StripLocaleName(localeId);
   icu::Locale locale(wanted.c_str());
   if (locale.isBogus() || !IcuHasLanguage(locale)) {
-    log::Warning("text: no number format data for culture \"{}\", using {}", wanted,
-                 kFallbackCulture);
+    log::Warning("text: no number format data for culture \"{}\", using {}", wanted, kFallbackCulture);
     locale = icu::Locale(kFallbackCulture);
   }
   std::string id = locale.getName();
@@ -115,8 +113,7 @@ void ReportIcuFailure(UErrorCode status) {
   static bool reported = false;
   if (reported) return;
   reported = true;
-  log::Error("text: ICU number formatting failed ({}); showing unformatted numbers",
-             u_errorName(status));
+  log::Error("text: ICU number formatting failed ({}); showing unformatted numbers", u_errorName(status));
 }
 
 // Shortest round-trip digits of a value in exponent form, e.g. "1.5e+15" or "-3e+00".
@@ -155,9 +152,13 @@ std::string FormatGeneral(Float value, int typeDigits) {
 
 }  // namespace
 
-void SetCulture(std::string_view localeId) { Select(localeId); }
+void SetCulture(std::string_view localeId) {
+  Select(localeId);
+}
 
-std::string CurrentCulture() { return Current().id; }
+std::string CurrentCulture() {
+  return Current().id;
+}
 
 std::string FormatMoney(long long value) {
   UErrorCode status = U_ZERO_ERROR;
@@ -169,9 +170,13 @@ std::string FormatMoney(long long value) {
   return out;
 }
 
-std::string FormatNumber(double value) { return FormatGeneral(value, 15); }
+std::string FormatNumber(double value) {
+  return FormatGeneral(value, 15);
+}
 
-std::string FormatNumber(float value) { return FormatGeneral(value, 7); }
+std::string FormatNumber(float value) {
+  return FormatGeneral(value, 7);
+}
 
 std::string FormatNumber(long long value) {
   UErrorCode status = U_ZERO_ERROR;
@@ -183,6 +188,8 @@ std::string FormatNumber(long long value) {
   return out;
 }
 
-std::string FormatInt(long long value) { return std::to_string(value); }
+std::string FormatInt(long long value) {
+  return std::to_string(value);
+}
 
 }  // namespace engine::text

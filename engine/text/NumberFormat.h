@@ -35,8 +35,8 @@ std::string FormatNumber(float value);
 std::string FormatNumber(long long value);
 // Any other integer type, so that FormatNumber(3) is not ambiguous between float and double.
 template <class Int>
-  requires(std::is_integral_v<Int> && !std::is_same_v<Int, bool> && !std::is_same_v<Int, long long>)
-std::string FormatNumber(Int value) {
+requires(std::is_integral_v<Int> && !std::is_same_v<Int, bool> && !std::is_same_v<Int, long long>) std::string
+    FormatNumber(Int value) {
   static_assert(sizeof(Int) < sizeof(long long) || std::is_signed_v<Int>,
                 "unsigned 64-bit values do not fit FormatNumber(long long)");
   return FormatNumber(static_cast<long long>(value));

@@ -1,11 +1,10 @@
 #include "engine/text/UnicodeRegex.h"
 
+#include <fmt/format.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 namespace engine::text {
 
@@ -18,8 +17,7 @@ namespace {
 [[noreturn]] void ThrowIcu(std::string_view what, std::string_view pattern, UErrorCode status,
                            const UParseError* where = nullptr) {
   std::string message = fmt::format("{} \"{}\": {}", what, pattern, u_errorName(status));
-  if (where != nullptr && where->offset >= 0)
-    message += fmt::format(" at offset {}", where->offset);
+  if (where != nullptr && where->offset >= 0) message += fmt::format(" at offset {}", where->offset);
   throw std::invalid_argument(message);
 }
 
@@ -28,8 +26,7 @@ icu::UnicodeString FromUtf8(std::string_view text) {
 }
 
 std::unique_ptr<icu::RegexMatcher> MatcherFor(const icu::RegexPattern& pattern,
-                                              const icu::UnicodeString& input,
-                                              std::string_view source) {
+                                              const icu::UnicodeString& input, std::string_view source) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
   if (U_FAILURE(status)) ThrowIcu("cannot match the regular expression", source, status);
@@ -67,8 +64,8 @@ std::string UnicodeRegex::ReplaceAll(std::string_view input, std::string_view re
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString result = matcher->replaceAll(FromUtf8(replacement), status);
   if (U_FAILURE(status))
-    throw std::invalid_argument(fmt::format("cannot replace \"{}\" with \"{}\": {}", pattern_,
-                                            replacement, u_errorName(status)));
+    throw std::invalid_argument(
+        fmt::format("cannot replace \"{}\" with \"{}\": {}", pattern_, replacement, u_errorName(status)));
   std::string out;
   result.toUTF8String(out);
   return out;

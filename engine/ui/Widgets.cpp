@@ -26,7 +26,9 @@ void Text::Register(TypeRegistry& types) {
       .Field("alignment", &Text::alignment);
 }
 
-void Image::SetFillAmount(float v) { fillAmount_ = std::clamp(v, 0.f, 1.f); }
+void Image::SetFillAmount(float v) {
+  fillAmount_ = std::clamp(v, 0.f, 1.f);
+}
 
 void Image::Register(TypeRegistry& types) {
   types.Component<Image>("Image")
@@ -43,7 +45,9 @@ bool Button::Fire(Event& event, const char* name) {
   return true;
 }
 
-bool Button::Click() { return Fire(onClick, "onClick"); }
+bool Button::Click() {
+  return Fire(onClick, "onClick");
+}
 
 bool Button::PointerDown() {
   if (!Fire(onPointerDown, "onPointerDown")) return false;
@@ -81,13 +85,17 @@ void Slider::SetValue(float v) {
   runtime().Call(*this, "onValueChanged", [this] { onValueChanged.Invoke(value_); });
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }
+void Slider::SetValueWithoutNotify(float v) {
+  value_ = Clamp(v);
+}
 
 float Slider::normalizedValue() const {
   return maxValue == minValue ? 0.f : (value_ - minValue) / (maxValue - minValue);
 }
 
-void Slider::Awake() { value_ = Clamp(value_); }
+void Slider::Awake() {
+  value_ = Clamp(value_);
+}
 
 void Slider::Register(TypeRegistry& types) {
   types.Component<Slider>("Slider")

@@ -23,7 +23,7 @@ class City : public engine::Component {
   engine::Ref<engine::GameObject> fastTravelPosition;   // fast travel to this city lands here
   engine::Ref<engine::GameObject> jobStation;
   engine::Ref<engine::GameObject> destinationMarker;
-  engine::Vec3 minimapPosition{0.f};  // x and y only
+  engine::Vec3 minimapPosition{0.f};     // x and y only
   engine::Ref<engine::GameObject> city;  // the model, once built
 
   // The plane's first entry builds the model; anything else, or a later entry, does nothing.

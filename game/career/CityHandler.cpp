@@ -19,7 +19,8 @@ void CityRegistry::Add(const std::string& name, City& city) {
 
 City& CityRegistry::operator[](std::string_view name) const {
   auto it = cities_.find(name);
-  if (it == cities_.end()) throw engine::ArgumentError("no city named '" + std::string(name) + "' in the registry");
+  if (it == cities_.end())
+    throw engine::ArgumentError("no city named '" + std::string(name) + "' in the registry");
   return it->second.Require();
 }
 
@@ -32,7 +33,9 @@ void CityHandler::CreateGoals(std::string_view destination) {
   goals = &engine::runtime().Instantiate(engine::resources().RequireTemplate(kGoalRings), &anchor);
 }
 
-void CityHandler::DestroyGoals() { engine::Destroy(goals.get()); }
+void CityHandler::DestroyGoals() {
+  engine::Destroy(goals.get());
+}
 
 void CityHandler::Register(engine::TypeRegistry& types) {
   types.Component<CityHandler>("CityHandler")

@@ -23,6 +23,8 @@ void DisableOnEnter::OnTriggerEnter(engine::Collider& other) {
   hud.UpdateGoals();
 }
 
-void DisableOnEnter::Register(engine::TypeRegistry& types) { types.Component<DisableOnEnter>("DisableOnEnter"); }
+void DisableOnEnter::Register(engine::TypeRegistry& types) {
+  types.Component<DisableOnEnter>("DisableOnEnter");
+}
 
 }  // namespace game

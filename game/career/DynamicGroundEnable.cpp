@@ -18,9 +18,11 @@ void DynamicGroundEnable::OnTriggerEnter(engine::Collider& other) {
   if (!tile.CompareTag(world::kGroundTag)) return;
   // A tile that already carries its detail keeps that one. The stored tile is checked too,
   // in case a destroyed tile's address was reused.
-  if (auto it = details_.find(&tile); it != details_.end() && it->second.tile.get() == &tile && it->second.detail)
+  if (auto it = details_.find(&tile);
+      it != details_.end() && it->second.tile.get() == &tile && it->second.detail)
     return;
-  const engine::Template* terrain = engine::resources().LoadTemplate(std::string(kTerrainsFolder) + tile.name());
+  const engine::Template* terrain =
+      engine::resources().LoadTemplate(std::string(kTerrainsFolder) + tile.name());
   if (terrain == nullptr) return;
   engine::GameObject& detail = engine::runtime().Instantiate(*terrain, &tile.transform());
   detail.transform().SetLocalPosition(engine::vec3::zero);

@@ -10,7 +10,9 @@ namespace {
 const engine::Vec3 kContinueLift{0.f, 150.f, 0.f};
 }  // namespace
 
-void LevelHandler::Start() { planePosition = controller->planeEngine; }
+void LevelHandler::Start() {
+  planePosition = controller->planeEngine;
+}
 
 void LevelHandler::ContinueFlight() {
   engine::Transform& body = planePosition->transform();

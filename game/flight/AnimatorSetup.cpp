@@ -18,9 +18,13 @@ void AnimatorSetup::SetAnimator() {
   Fire("Opened");
 }
 
-void AnimatorSetup::OpenWheels() { Fire("Open"); }
+void AnimatorSetup::OpenWheels() {
+  Fire("Open");
+}
 
-void AnimatorSetup::CloseWheels() { Fire("Close"); }
+void AnimatorSetup::CloseWheels() {
+  Fire("Close");
+}
 
 void AnimatorSetup::Fire(const char* trigger) {
   backWheelsAnimator->SetTrigger(trigger);

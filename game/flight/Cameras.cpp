@@ -127,8 +127,12 @@ void LookAt::Register(engine::TypeRegistry& types) {
   types.Component<LookAt>("LookAt").Field("lookAt", &LookAt::lookAt);
 }
 
-void Rotate::Update() { transform().Rotate({0.f, 0.f, 0.2f}, engine::Space::Self); }
+void Rotate::Update() {
+  transform().Rotate({0.f, 0.f, 0.2f}, engine::Space::Self);
+}
 
-void Rotate::Register(engine::TypeRegistry& types) { types.Component<Rotate>("Rotate"); }
+void Rotate::Register(engine::TypeRegistry& types) {
+  types.Component<Rotate>("Rotate");
+}
 
 }  // namespace game

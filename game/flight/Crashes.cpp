@@ -11,8 +11,8 @@ namespace game {
 namespace crash {
 
 bool IsBodyColliderName(std::string_view name) {
-  static constexpr std::array<std::string_view, 5> kNames = {"BodyCollider1", "BodyCollider2", "BodyCollider3",
-                                                             "WingRight", "WingLeft"};
+  static constexpr std::array<std::string_view, 5> kNames = {"BodyCollider1", "BodyCollider2",
+                                                             "BodyCollider3", "WingRight", "WingLeft"};
   for (std::string_view n : kNames)
     if (n == name) return true;
   return false;
@@ -29,13 +29,16 @@ FlightController& FlightAbove(const engine::GameObject& obj) {
   return *flight;
 }
 
-void ReportCrash(const engine::GameObject& plane) { FlightAbove(plane).uIHandler->FailurePrompt(); }
+void ReportCrash(const engine::GameObject& plane) {
+  FlightAbove(plane).uIHandler->FailurePrompt();
+}
 
 }  // namespace
 
 void DamageHandler::OnCollisionEnter(const engine::Collision& collision) {
   if (collision.layer == crash::kObstacleLayer) ReportCrash(gameObject());
-  if (collision.layer == crash::kLandingLayer && !FlightAbove(gameObject()).openWheels) ReportCrash(gameObject());
+  if (collision.layer == crash::kLandingLayer && !FlightAbove(gameObject()).openWheels)
+    ReportCrash(gameObject());
 }
 
 void CollisionDetection::OnCollisionEnter(const engine::Collision& collision) {
@@ -50,10 +53,14 @@ void DamageControl::OnCollisionEnter(const engine::Collision& collision) {
   if (glm::length(collision.impulse) > crash::kSceneImpulseLimit) ReportCrash(other);
 }
 
-void DamageHandler::Register(engine::TypeRegistry& types) { types.Component<DamageHandler>("DamageHandler"); }
+void DamageHandler::Register(engine::TypeRegistry& types) {
+  types.Component<DamageHandler>("DamageHandler");
+}
 void CollisionDetection::Register(engine::TypeRegistry& types) {
   types.Component<CollisionDetection>("CollisionDetection");
 }
-void DamageControl::Register(engine::TypeRegistry& types) { types.Component<DamageControl>("DamageControl"); }
+void DamageControl::Register(engine::TypeRegistry& types) {
+  types.Component<DamageControl>("DamageControl");
+}
 
 }  // namespace game

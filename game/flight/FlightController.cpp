@@ -27,10 +27,14 @@ constexpr float kLineHeight = -1.f;
 constexpr int kMenuScene = 0;
 
 // Readouts show whole numbers, halves rounded to even.
-std::string Whole(float v) { return engine::text::FormatInt(static_cast<long long>(std::nearbyint(v))); }
+std::string Whole(float v) {
+  return engine::text::FormatInt(static_cast<long long>(std::nearbyint(v)));
+}
 
 // Lerp's factor dt / x, with x = 0 meaning "at once" (the factor clamps to 1).
-float Factor(float dt, float x) { return x == 0.f ? 1.f : dt / x; }
+float Factor(float dt, float x) {
+  return x == 0.f ? 1.f : dt / x;
+}
 
 }  // namespace
 
@@ -189,7 +193,9 @@ void FlightController::SetFastTravelLandingEngine() {
   speedOPlane = 1.5f;
 }
 
-void FlightController::DebugTest() { rigidBody->ResetInertiaTensor(); }
+void FlightController::DebugTest() {
+  rigidBody->ResetInertiaTensor();
+}
 
 void FlightController::Register(engine::TypeRegistry& types) {
   using F = FlightController;

@@ -33,8 +33,10 @@ FlightController* FirstFlightController() {
 
 void KeyboardFlight::Start() {
   if (!flight) {
-    if (auto* own = gameObject().GetComponentInParent<FlightController>()) flight = own;
-    else flight = FirstFlightController();
+    if (auto* own = gameObject().GetComponentInParent<FlightController>())
+      flight = own;
+    else
+      flight = FirstFlightController();
   }
   if (!hud && flight) hud = flight->uIHandler;
 }
@@ -60,8 +62,10 @@ void KeyboardFlight::Update() {
     if (InGameUIHandler* h = hud.get()) {
       const bool pausedNow = (h->PausePanel && h->PausePanel->activeSelf()) ||
                              (h->LevelsPausePanel && h->LevelsPausePanel->activeSelf());
-      if (pausedNow) h->OnResume();
-      else if (h->Pause && h->Pause->activeInHierarchy()) h->OnPause();
+      if (pausedNow)
+        h->OnResume();
+      else if (h->Pause && h->Pause->activeInHierarchy())
+        h->OnPause();
     }
   }
   if (engine::time().timeScale == 0.f) return;

@@ -48,7 +48,8 @@ class KeyboardFlight : public engine::Component {
   void Send(float& last, float value, F set);
   bool Pressed(const char* button, const char* key) const;
 
-  float leftRoll_ = 0.f, rightRoll_ = 0.f, frontPitch_ = 0.f, backPitch_ = 0.f, leftYaw_ = 0.f, rightYaw_ = 0.f;
+  float leftRoll_ = 0.f, rightRoll_ = 0.f, frontPitch_ = 0.f, backPitch_ = 0.f, leftYaw_ = 0.f,
+        rightYaw_ = 0.f;
 };
 
 }  // namespace game

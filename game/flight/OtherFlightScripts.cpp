@@ -25,18 +25,23 @@ float InverseLerp(float a, float b, float t) {
   return std::clamp((t - a) / (b - a), 0.f, 1.f);
 }
 
-std::string Whole(float v) { return engine::text::FormatInt(static_cast<long long>(std::nearbyint(v))); }
+std::string Whole(float v) {
+  return engine::text::FormatInt(static_cast<long long>(std::nearbyint(v)));
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------- FlightScript
 
-void FlightScript::Start() { _rigidBody = gameObject().GetComponent<engine::Rigidbody>(); }
+void FlightScript::Start() {
+  _rigidBody = gameObject().GetComponent<engine::Rigidbody>();
+}
 
 void FlightScript::FixedUpdate() {
   const float h = engine::time().fixedDeltaTime;
   auto& in = engine::input();
-  const engine::Vec3 turn{-in.GetAxis("Vertical") * h * RotationSpeed, in.GetAxis("Horizontal") * h * RotationSpeed,
+  const engine::Vec3 turn{-in.GetAxis("Vertical") * h * RotationSpeed,
+                          in.GetAxis("Horizontal") * h * RotationSpeed,
                           -in.GetAxis("Roll") * h * RotationSpeed};
   engine::Rigidbody& body = *_rigidBody;
   const engine::Quat rotated = glm::normalize(body.rotation() * engine::EulerToQuat(turn));
@@ -53,7 +58,9 @@ void FlightScript::Register(engine::TypeRegistry& types) {
 
 // ---------------------------------------------------------------- test
 
-void test::Start() { rigidBody = gameObject().GetComponent<engine::Rigidbody>(); }
+void test::Start() {
+  rigidBody = gameObject().GetComponent<engine::Rigidbody>();
+}
 
 void test::FixedUpdate() {
   auto& in = engine::input();
@@ -163,7 +170,8 @@ void JetMovement::FixedUpdate() {
   const float h = engine::time().fixedDeltaTime;
   const float target = input ? input->throttle : StickInput::ThrottleNeutral;
   const float brake = 1.f - InverseLerp(StickInput::ThrottleMin, StickInput::ThrottleNeutral, target);
-  throttleTrue = MoveTowards(throttleTrue, target, h * (acceleration + brakeDrag * brakeDrag * brake) / 100.f);
+  throttleTrue =
+      MoveTowards(throttleTrue, target, h * (acceleration + brakeDrag * brakeDrag * brake) / 100.f);
   engine::Rigidbody& body = *rigid;
   body.AddRelativeForce({0.f, 0.f, maxThrust * throttleTrue * kForceMult});
   const engine::Vec3 stick = input ? input->stickInput : engine::vec3::zero;
@@ -207,7 +215,8 @@ void HeadsUpDisplay::Update() {
   if (!plane) return;
   engine::Rigidbody& body = *plane;
   const engine::Vec3 pos = body.position();
-  if (cross) PlaceAtScreenPoint(*cross, pos + (body.rotation() * engine::vec3::forward) * kProjectionDistance);
+  if (cross)
+    PlaceAtScreenPoint(*cross, pos + (body.rotation() * engine::vec3::forward) * kProjectionDistance);
   const engine::Vec3 v = body.velocity();
   if (fpm) {
     const float len = glm::length(v);

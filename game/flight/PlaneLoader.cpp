@@ -53,12 +53,13 @@ void PlaneLoader::PlaceForLevelMission() {
   plane->transform().SetPositionAndRotation(spawn.position() + engine::Vec3(0.f, 0.f, -kLevelStartBehind),
                                             spawn.rotation());
   FC->SetFastTravelLandingEngine();
-  engine::runtime().Instantiate(engine::resources().RequireTemplate("Missions/Mission" + std::to_string(mission.pathIndex)),
-                                &spawn);
+  engine::runtime().Instantiate(
+      engine::resources().RequireTemplate("Missions/Mission" + std::to_string(mission.pathIndex)), &spawn);
   const int attempts = Increment(keys::LEVELS_ATTEMPTS);
   auto& analytics = *engine::serviceHub().analytics;
   analytics.Progression(ProgressionStatus::Start, events::USER_FLOW, events::LEVELS, attempts);
-  analytics.Progression(ProgressionStatus::Start, events::USER_FLOW, events::LEVELS, "LEVEL_" + std::to_string(n));
+  analytics.Progression(ProgressionStatus::Start, events::USER_FLOW, events::LEVELS,
+                        "LEVEL_" + std::to_string(n));
 }
 
 void PlaneLoader::PlaceForCareer() {
@@ -73,9 +74,8 @@ void PlaneLoader::PlaceForCareer() {
 void PlaneLoader::BuildPlane() {
   auto& rt = engine::runtime();
   activePlaneName = engine::settings().GetString(keys::SelectedPlane);
-  engine::GameObject& engineObj =
-      rt.Instantiate(engine::resources().RequireTemplate(plane_paths::EngineTemplate(activePlaneName)),
-                     &plane->transform());
+  engine::GameObject& engineObj = rt.Instantiate(
+      engine::resources().RequireTemplate(plane_paths::EngineTemplate(activePlaneName)), &plane->transform());
   planeEngine = &engineObj;
   engine::GameObject& graphics =
       rt.Instantiate(engine::resources().RequireTemplate(plane_paths::GraphicsTemplate(activePlaneName)),

@@ -20,15 +20,19 @@ constexpr int kFlightScene = 1;
 constexpr float kPaused = 0.f;
 constexpr float kFlying = 1.f;
 
-bool InLevelMission() { return engine::settings().GetInt(keys::MissionTypeGame) != 0; }
+bool InLevelMission() {
+  return engine::settings().GetInt(keys::MissionTypeGame) != 0;
+}
 
-void SetTimeScale(float scale) { engine::time().timeScale = scale; }
+void SetTimeScale(float scale) {
+  engine::time().timeScale = scale;
+}
 
 }  // namespace
 
 void InGameUIHandler::Awake() {
-  engine::serviceHub().ads->LoadBanner(engine::services::BannerSize::Smart, engine::services::BannerPosition::Top,
-                                       AdName(ads::BANNER_TOP));
+  engine::serviceHub().ads->LoadBanner(engine::services::BannerSize::Smart,
+                                       engine::services::BannerPosition::Top, AdName(ads::BANNER_TOP));
 }
 
 void InGameUIHandler::Start() {
@@ -105,7 +109,8 @@ void InGameUIHandler::OnResume() {
 
 void InGameUIHandler::FailurePrompt() {
   engine::serviceHub().analytics->Progression(engine::services::ProgressionStatus::Fail, events::USER_FLOW,
-                                              events::MISSION_GET, engine::settings().GetString(keys::SelectedPlane));
+                                              events::MISSION_GET,
+                                              engine::settings().GetString(keys::SelectedPlane));
   SetTimeScale(kPaused);
   Failure->SetActive(true);
 }
@@ -121,7 +126,9 @@ void InGameUIHandler::OnRestart(bool ads) {
   SetTimeScale(kFlying);
 }
 
-void InGameUIHandler::UpdateGoals() { CurrentGoals->text = engine::text::FormatInt(goalsCount) + " / 8"; }
+void InGameUIHandler::UpdateGoals() {
+  CurrentGoals->text = engine::text::FormatInt(goalsCount) + " / 8";
+}
 
 void InGameUIHandler::Register(engine::TypeRegistry& types) {
   using H = InGameUIHandler;

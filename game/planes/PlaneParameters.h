@@ -31,9 +31,9 @@ class PlaneParameters : public engine::Asset {
 // Resource paths of a plane's three resources, and the way back from an asset's name.
 namespace plane_paths {
 inline constexpr std::string_view kEngineSuffix = "-Engine";
-std::string Parameters(std::string_view planeName);       // "Properties/" + name + "-Engine"
-std::string EngineTemplate(std::string_view planeName);   // "airplanes/engines/" + name + "-Engine"
-std::string GraphicsTemplate(std::string_view planeName); // "airplanes/graphics/" + name + "-Graphics"
+std::string Parameters(std::string_view planeName);        // "Properties/" + name + "-Engine"
+std::string EngineTemplate(std::string_view planeName);    // "airplanes/engines/" + name + "-Engine"
+std::string GraphicsTemplate(std::string_view planeName);  // "airplanes/graphics/" + name + "-Graphics"
 // The plane name of a parameter asset: its name with every "-Engine" removed.
 std::string PlaneNameOf(std::string_view assetName);
 }  // namespace plane_paths

@@ -44,6 +44,8 @@ bool Initializer::InitializeStoredKeys() {
   return true;
 }
 
-void Initializer::Register(engine::TypeRegistry& types) { types.Component<Initializer>("Initializer"); }
+void Initializer::Register(engine::TypeRegistry& types) {
+  types.Component<Initializer>("Initializer");
+}
 
 }  // namespace game

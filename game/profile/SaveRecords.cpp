@@ -69,7 +69,10 @@ void from_json(const nlohmann::json& j, MissionParameters& m) {
 }
 
 void to_json(nlohmann::json& j, const Mission& m) {
-  j = {{"pathIndex", m.pathIndex}, {"rewardCoin", m.rewardCoin}, {"rewardExp", m.rewardExp}, {"isLocked", m.isLocked}};
+  j = {{"pathIndex", m.pathIndex},
+       {"rewardCoin", m.rewardCoin},
+       {"rewardExp", m.rewardExp},
+       {"isLocked", m.isLocked}};
 }
 
 void from_json(const nlohmann::json& j, Mission& m) {

@@ -3,7 +3,6 @@
 // job in progress (a JSON file) and the level missions (save-game entries), plus a few
 // records kept for a profile file layout no flow uses today.
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 

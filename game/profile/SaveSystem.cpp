@@ -7,7 +7,9 @@
 namespace game {
 namespace {
 
-std::string DataFile(const char* name) { return engine::persistentDataPath() + name; }
+std::string DataFile(const char* name) {
+  return engine::persistentDataPath() + name;
+}
 
 nlohmann::json ParseRecordFile(const std::string& file) {
   const std::string text = engine::ReadWholeFile(file);
@@ -31,7 +33,9 @@ T RecordFrom(const nlohmann::json& j, const std::string& file) {
 
 }  // namespace
 
-std::string SaveSystem::CurrentMissionPath() { return DataFile("/CurrentMission.json"); }
+std::string SaveSystem::CurrentMissionPath() {
+  return DataFile("/CurrentMission.json");
+}
 
 void SaveSystem::SaveMission(const MissionParameters& mission) {
   const nlohmann::ordered_json j = mission;
@@ -80,8 +84,12 @@ PlaneData& SaveSystem::PlaneRecord() {
   return data;
 }
 
-std::string SaveSystem::MissionEntry(int index) { return "Mission" + std::to_string(index); }
+std::string SaveSystem::MissionEntry(int index) {
+  return "Mission" + std::to_string(index);
+}
 
-void SaveSystem::Register(engine::TypeRegistry& types) { types.Component<SaveSystem>("SaveSystem"); }
+void SaveSystem::Register(engine::TypeRegistry& types) {
+  types.Component<SaveSystem>("SaveSystem");
+}
 
 }  // namespace game

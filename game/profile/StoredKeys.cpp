@@ -4,7 +4,9 @@
 
 namespace game::keys {
 
-std::string PlaneEntry(int index) { return "Plane_" + std::to_string(index); }
+std::string PlaneEntry(int index) {
+  return "Plane_" + std::to_string(index);
+}
 
 std::string MissionProgression(std::string_view planeName) {
   return std::string(planeName) + "MissionProgression";
@@ -44,6 +46,8 @@ constexpr std::array kCatalogue = {
 };
 }  // namespace
 
-std::span<const KeyInfo> Catalogue() { return kCatalogue; }
+std::span<const KeyInfo> Catalogue() {
+  return kCatalogue;
+}
 
 }  // namespace game::keys

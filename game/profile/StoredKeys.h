@@ -37,7 +37,9 @@ inline constexpr std::string_view BonusCoef = "BonusCoef";
 // Catalogue entry i: "Plane_" + i, decimal without leading zeros.
 std::string PlaneEntry(int index);
 // A plane's name is itself the key of its ownership flag (1 = owned).
-inline std::string Ownership(std::string_view planeName) { return std::string(planeName); }
+inline std::string Ownership(std::string_view planeName) {
+  return std::string(planeName);
+}
 // Jobs delivered with a plane: the plane's name + "MissionProgression".
 std::string MissionProgression(std::string_view planeName);
 

@@ -8,10 +8,18 @@
 
 namespace game {
 
-int UserParameters::GetCoinAmount() const { return engine::settings().GetInt(keys::PlayerCoins); }
-int UserParameters::GetCashAmmount() const { return engine::settings().GetInt(keys::PlayerCash); }
-int UserParameters::GetExpAmount() const { return engine::settings().GetInt(keys::PlayerExp); }
-int UserParameters::GetAccountLevel() const { return engine::settings().GetInt(keys::PlayerLevel); }
+int UserParameters::GetCoinAmount() const {
+  return engine::settings().GetInt(keys::PlayerCoins);
+}
+int UserParameters::GetCashAmmount() const {
+  return engine::settings().GetInt(keys::PlayerCash);
+}
+int UserParameters::GetExpAmount() const {
+  return engine::settings().GetInt(keys::PlayerExp);
+}
+int UserParameters::GetAccountLevel() const {
+  return engine::settings().GetInt(keys::PlayerLevel);
+}
 
 void UserParameters::Register(engine::TypeRegistry& types) {
   types.Component<UserParameters>("UserParameters")

@@ -18,12 +18,18 @@ enum class ads : std::int32_t {
 // The placement name of a value ("BANNER_TOP"); empty for a value outside the enumeration.
 constexpr std::string_view AdName(ads placement) {
   switch (placement) {
-    case ads::AD_DAILY: return "AD_DAILY";
-    case ads::AD_RETRY: return "AD_RETRY";
-    case ads::AD_X2MISIONFINISH: return "AD_X2MISIONFINISH";
-    case ads::INT_GOTOMENU: return "INT_GOTOMENU";
-    case ads::INT_10MINUTE: return "INT_10MINUTE";
-    case ads::BANNER_TOP: return "BANNER_TOP";
+    case ads::AD_DAILY:
+      return "AD_DAILY";
+    case ads::AD_RETRY:
+      return "AD_RETRY";
+    case ads::AD_X2MISIONFINISH:
+      return "AD_X2MISIONFINISH";
+    case ads::INT_GOTOMENU:
+      return "INT_GOTOMENU";
+    case ads::INT_10MINUTE:
+      return "INT_10MINUTE";
+    case ads::BANNER_TOP:
+      return "BANNER_TOP";
   }
   return {};
 }

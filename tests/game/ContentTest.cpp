@@ -53,9 +53,8 @@ TEST(Content, EverySceneRunsItsFirstFramesWithoutErrors) {
     t.rt().settings().SetString("OriginCity", "Alderport");
     t.rt().LoadSceneNow(i);
     t.Frames(3);
-    EXPECT_EQ(t.log().Count(engine::LogLevel::Error), 0u) << (t.log().Texts(engine::LogLevel::Error).empty()
-                                                                  ? ""
-                                                                  : t.log().Texts(engine::LogLevel::Error)[0]);
+    EXPECT_EQ(t.log().Count(engine::LogLevel::Error), 0u)
+        << (t.log().Texts(engine::LogLevel::Error).empty() ? "" : t.log().Texts(engine::LogLevel::Error)[0]);
   }
 }
 

@@ -2,8 +2,6 @@
 // naming of a plane's three resources and the structure of its templates.
 #include <gtest/gtest.h>
 
-#include "engine/physics/Physics.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "engine/physics/Physics.h"
 #include "engine/runtime/Errors.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/menu/UIHandler.h"

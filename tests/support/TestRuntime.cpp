@@ -54,6 +54,8 @@ TestRuntime::TestRuntime(TestRuntimeOptions options) {
   runtime_->random().Seed(12345);
 }
 
-TestRuntime::~TestRuntime() { runtime_.reset(); }
+TestRuntime::~TestRuntime() {
+  runtime_.reset();
+}
 
 }  // namespace testing_support

@@ -25,7 +25,7 @@ class TempFolder {
 };
 
 struct TestRuntimeOptions {
-  std::filesystem::path assetsRoot;  // empty: the real assets/
+  std::filesystem::path assetsRoot;                          // empty: the real assets/
   std::function<void(engine::TypeRegistry&)> registerTypes;  // in addition to the game's
   std::function<std::unique_ptr<engine::services::ServiceHub>(engine::Runtime&)> makeServices;
   std::filesystem::path dataFolder;  // empty: a fresh temporary one

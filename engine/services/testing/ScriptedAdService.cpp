@@ -7,7 +7,9 @@ namespace {
 const AdError kScripted{kScriptedFailure, "scripted failure"};
 }  // namespace
 
-void ScriptedAdService::ValidateIntegration() { calls_.Add("ValidateIntegration()"); }
+void ScriptedAdService::ValidateIntegration() {
+  calls_.Add("ValidateIntegration()");
+}
 
 std::string ScriptedAdService::BridgeVersion() const {
   calls_.Add("BridgeVersion()");
@@ -74,8 +76,7 @@ void ScriptedAdService::ShowInterstitial(std::string_view placement) {
   Emit(AdEvent::Of(AdEventKind::InterstitialClosed, placement));
 }
 
-void ScriptedAdService::LoadBanner(BannerSize size, BannerPosition position,
-                                   std::string_view placement) {
+void ScriptedAdService::LoadBanner(BannerSize size, BannerPosition position, std::string_view placement) {
   calls_.Add(fmt::format("LoadBanner({}, {}, {})", ToString(size), ToString(position), placement));
   if (bannerLoads_)
     Emit(AdEvent::Of(AdEventKind::BannerLoaded, placement));
@@ -83,9 +84,15 @@ void ScriptedAdService::LoadBanner(BannerSize size, BannerPosition position,
     Emit(AdEvent::Failed(AdEventKind::BannerLoadFailed, placement, kScripted));
 }
 
-void ScriptedAdService::DisplayBanner() { calls_.Add("DisplayBanner()"); }
-void ScriptedAdService::HideBanner() { calls_.Add("HideBanner()"); }
-void ScriptedAdService::DestroyBanner() { calls_.Add("DestroyBanner()"); }
+void ScriptedAdService::DisplayBanner() {
+  calls_.Add("DisplayBanner()");
+}
+void ScriptedAdService::HideBanner() {
+  calls_.Add("HideBanner()");
+}
+void ScriptedAdService::DestroyBanner() {
+  calls_.Add("DestroyBanner()");
+}
 
 void ScriptedAdService::OnApplicationPause(bool paused) {
   calls_.Add(fmt::format("OnApplicationPause({})", paused));
@@ -95,8 +102,12 @@ AdListenerId ScriptedAdService::AddListener(AdListener listener) {
   return events_.AddListener(std::move(listener));
 }
 
-void ScriptedAdService::RemoveListener(AdListenerId id) { events_.RemoveListener(id); }
+void ScriptedAdService::RemoveListener(AdListenerId id) {
+  events_.RemoveListener(id);
+}
 
-void ScriptedAdService::Pump() { events_.Pump(); }
+void ScriptedAdService::Pump() {
+  events_.Pump();
+}
 
 }  // namespace engine::services::testing

@@ -99,8 +99,16 @@ TEST(InputAxes, TheGamepadWinsWhenItReadsFurtherFromRestThanTheKeys) {
       {"another stick is ignored", none, "", {{"rightx", 0.9f}}, 0.f},
       {"out of range is clamped", none, "", {{"leftx", 2.f}}, 1.f},
       {"inverted", [](AxisDefinition& a) { a.invertGamepad = true; }, "", {{"leftx", 0.5f}}, -0.5f},
-      {"inside the dead zone reads 0", [](AxisDefinition& a) { a.deadZone = 0.2f; }, "", {{"leftx", 0.15f}}, 0.f},
-      {"past the dead zone rescales", [](AxisDefinition& a) { a.deadZone = 0.2f; }, "", {{"leftx", 0.6f}}, 0.5f},
+      {"inside the dead zone reads 0",
+       [](AxisDefinition& a) { a.deadZone = 0.2f; },
+       "",
+       {{"leftx", 0.15f}},
+       0.f},
+      {"past the dead zone rescales",
+       [](AxisDefinition& a) { a.deadZone = 0.2f; },
+       "",
+       {{"leftx", 0.6f}},
+       0.5f},
       {"triggers as one axis",
        [](AxisDefinition& a) {
          a.gamepadAxis = "triggerright";
@@ -329,11 +337,9 @@ TEST(InputConfig, TheShippedFileDefinesTheFlightControls) {
     float padValue;  // a push the player means as positive
   };
   const std::vector<Control> axes = {
-      {"Horizontal", "right", "left", "leftx", 1.f},
-      {"Horizontal", "d", "a", "leftx", 1.f},
+      {"Horizontal", "right", "left", "leftx", 1.f}, {"Horizontal", "d", "a", "leftx", 1.f},
       {"Vertical", "up", "down", "lefty", -1.f},  // stick pushed up reads negative
-      {"Vertical", "w", "s", "lefty", -1.f},
-      {"Roll", "x", "z", "rightx", 1.f},
+      {"Vertical", "w", "s", "lefty", -1.f},         {"Roll", "x", "z", "rightx", 1.f},
       {"Yaw", "e", "q", "triggerright", 1.f},
   };
   for (const auto& c : axes) {

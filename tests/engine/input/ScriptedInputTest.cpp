@@ -57,11 +57,10 @@ TEST_F(RuntimeInput, AScriptAppliesItsStepsBeforeTheFramesTheyAreDueInInFrameOrd
   script.Run(t_.rt(), 5, 0.1);
   EXPECT_TRUE(script.done());
   const std::vector<Seen> expected = {
-      {false, false, 0.5f},  // overridden
-      {true, true, 0.5f},    // pressed
-      {true, false, 0.5f},
-      {false, false, 0.f},   // released, override cleared
-      {false, false, -0.3f},  // "s" eases in
+      {false, false, 0.5f},                        // overridden
+      {true, true, 0.5f},                          // pressed
+      {true, false, 0.5f},   {false, false, 0.f},  // released, override cleared
+      {false, false, -0.3f},                       // "s" eases in
   };
   ASSERT_EQ(recorder_.seen.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {

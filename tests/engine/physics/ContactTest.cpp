@@ -51,7 +51,8 @@ TEST_F(Contacts, TheImpulseGrowsWithTheDropAndMatchesTheChangeOfMomentum) {
     EXPECT_GT(watch.hit.impulse.y, 0.f);  // it pushed the box up
     EXPECT_NEAR(glm::length(watch.hit.impulse), glm::length(expected), 0.05f * glm::length(expected));
     // And it is about the momentum of the fall: m sqrt(2 g h).
-    EXPECT_NEAR(watch.hit.impulse.y, kMass * std::sqrt(2.f * 9.81f * height), 0.15f * kMass * std::sqrt(2.f * 9.81f * height));
+    EXPECT_NEAR(watch.hit.impulse.y, kMass * std::sqrt(2.f * 9.81f * height),
+                0.15f * kMass * std::sqrt(2.f * 9.81f * height));
     EXPECT_GT(watch.hit.relativeVelocity.y, 0.f);  // the floor, as the box saw it, came up at it
     impulses.push_back(glm::length(watch.hit.impulse));
   }
@@ -73,7 +74,7 @@ TEST_F(Contacts, BothSidesHearOnceAndTheBodysObjectHearsForItsChildCollider) {
   ContactLog& rootLog = *plane.GetComponent<ContactLog>();
   Steps(150);  // falls, lands, rests
   EXPECT_EQ(Journal(), (std::vector<std::string>{"floor:OnCollisionEnter:Hull", "hull:OnCollisionEnter:Floor",
-                                                  "root:OnCollisionEnter:Floor"}));
+                                                 "root:OnCollisionEnter:Floor"}));
   // The floor is told about the body: its collider, the body's object and layer.
   ASSERT_EQ(floorLog.collisions.size(), 1u);
   const engine::Collision& seenByFloor = floorLog.collisions[0];
@@ -128,7 +129,9 @@ TEST_F(Contacts, LayersThatIgnoreEachOtherPassThrough) {
 
 TEST_F(Contacts, AnErrorInOneHandlerDoesNotKeepTheOthersFromTheirReports) {
   struct Throwing : engine::Component {
-    void OnCollisionEnter(const engine::Collision&) override { throw std::runtime_error("boom in a handler"); }
+    void OnCollisionEnter(const engine::Collision&) override {
+      throw std::runtime_error("boom in a handler");
+    }
   };
   Solid("Floor", {0, -1, 0}, {40, 2, 40});
   GameObject& box = BoxBody("Box", {0, 1, 0}, {1, 1, 1});

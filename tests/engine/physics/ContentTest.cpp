@@ -32,7 +32,12 @@ TEST_F(Content, EveryPhysicsComponentReadsItsFields) {
       {{"name", "Body"},
        {"components",
         {{{"type", "Rigidbody"},
-          {"fields", {{"mass", 1500}, {"drag", 0.5}, {"angularDrag", 4}, {"useGravity", false}, {"isKinematic", true}}}},
+          {"fields",
+           {{"mass", 1500},
+            {"drag", 0.5},
+            {"angularDrag", 4},
+            {"useGravity", false},
+            {"isKinematic", true}}}},
          {{"type", "WheelCollider"},
           {"fields",
            {{"mass", 30},
@@ -63,7 +68,9 @@ TEST_F(Content, EveryPhysicsComponentReadsItsFields) {
 TEST_F(Content, ColliderShapesFromContentAreWhereAndAsLargeAsTheySay) {
   // Each shape sits on its own x; a ray along +z from z = -10 meets its near side.
   const auto at = [](float x, const json& component) {
-    return json{{"name", "X" + std::to_string(static_cast<int>(x))}, {"position", {x, 0, 0}}, {"components", {component}}};
+    return json{{"name", "X" + std::to_string(static_cast<int>(x))},
+                {"position", {x, 0, 0}},
+                {"components", {component}}};
   };
   LoadScene(json::array({
       at(0, {{"type", "BoxCollider"}, {"fields", {{"size", {1, 1, 2}}, {"center", {0, 0, 3}}}}}),
@@ -94,13 +101,17 @@ TEST_F(Content, ABadSuspensionSpringIsAContentError) {
     SCOPED_TRACE(spring.dump());
     Write("scenes/Empty",
           {{"scene",
-            {{"objects", {{{"name", "W"}, {"components", {{{"type", "WheelCollider"}, {"fields", {{"suspensionSpring", spring}}}}}}}}}}}});
+            {{"objects",
+              {{{"name", "W"},
+                {"components",
+                 {{{"type", "WheelCollider"}, {"fields", {{"suspensionSpring", spring}}}}}}}}}}}});
     EXPECT_THROW(Restart(), engine::ContentError);
   }
 }
 
 TEST_F(Content, TheCollisionMatrixTakesLayerNamesNumbersAndEveryLayer) {
-  const PhysicsSettings s = Settings({{"gravity", {0, -3, 1}}, {"ignore", Pairs({{"Plane", 7}, {"UI", "*"}})}});
+  const PhysicsSettings s =
+      Settings({{"gravity", {0, -3, 1}}, {"ignore", Pairs({{"Plane", 7}, {"UI", "*"}})}});
   EXPECT_TRUE(Near(s.gravity, {0, -3, 1}, 0.f));
   EXPECT_FALSE(s.Collides(kPlane, kObstacles));
   EXPECT_FALSE(s.Collides(kObstacles, kPlane));
@@ -112,10 +123,10 @@ TEST_F(Content, TheCollisionMatrixTakesLayerNamesNumbersAndEveryLayer) {
 
 TEST_F(Content, AMalformedCollisionMatrixIsAContentError) {
   for (const json& doc : {json{{"ignore", Pairs({{"Plane", "Nowhere"}})}},
-                          json{{"ignore", json::array({json::array({"Plane"})})}}, json{{"ignore", Pairs({{"Plane", 32}})}},
-                          json{{"ignore", Pairs({{"Plane", 2.5}})}}, json{{"ignore", {{"Plane", "UI"}}}},
-                          json{{"gravity", {0, -9.81}}}, json{{"gravity", "down"}}, json{{"ignores", json::array()}},
-                          json::array()}) {
+                          json{{"ignore", json::array({json::array({"Plane"})})}},
+                          json{{"ignore", Pairs({{"Plane", 32}})}}, json{{"ignore", Pairs({{"Plane", 2.5}})}},
+                          json{{"ignore", {{"Plane", "UI"}}}}, json{{"gravity", {0, -9.81}}},
+                          json{{"gravity", "down"}}, json{{"ignores", json::array()}}, json::array()}) {
     SCOPED_TRACE(doc.dump());
     EXPECT_THROW(Settings(doc), engine::ContentError);
   }

@@ -1,10 +1,10 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-
-#include <fmt/format.h>
 
 #include "engine/runtime/GameObject.h"
 
@@ -45,8 +45,9 @@ nlohmann::json Pairs(std::initializer_list<std::pair<nlohmann::json, nlohmann::j
 
 PhysicsTest::PhysicsTest() {
   Journal().clear();
-  Write("config/layers", {{"layers", {"Default", "TransparentFX", "Ignore Raycast", "Plane", "Water", "UI", "Asphalt",
-                                      "Obstacles", "Landing", "Ghost"}}});
+  Write("config/layers", {{"layers",
+                           {"Default", "TransparentFX", "Ignore Raycast", "Plane", "Water", "UI", "Asphalt",
+                            "Obstacles", "Landing", "Ghost"}}});
   Write("config/physics", {{"gravity", {0, -9.81, 0}}, {"ignore", Pairs({{"Ghost", "Plane"}, {"UI", "*"}})}});
   Write("scenes/Empty", {{"scene", {{"objects", nlohmann::json::array()}}}});
   Write("scenes/BuildSettings", {{"scenes", {"scenes/Empty"}}});
@@ -101,9 +102,9 @@ ContactLog& PhysicsTest::Log(GameObject& obj, const std::string& label) {
 ::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float tolerance) {
   const Vec3 d = glm::abs(actual - expected);
   if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << fmt::format("({:.4f}, {:.4f}, {:.4f}) is not within {} of ({:.4f}, {:.4f}, {:.4f})",
-                                                      actual.x, actual.y, actual.z, tolerance, expected.x, expected.y,
-                                                      expected.z);
+  return ::testing::AssertionFailure()
+         << fmt::format("({:.4f}, {:.4f}, {:.4f}) is not within {} of ({:.4f}, {:.4f}, {:.4f})", actual.x,
+                        actual.y, actual.z, tolerance, expected.x, expected.y, expected.z);
 }
 
 float DegreesBetween(const engine::Quat& a, const engine::Quat& b) {

@@ -3,10 +3,10 @@
 // with one ignored pair, an empty scene), helpers that place boxes, triggers and bodies, and
 // a component that notes every contact report it gets in a shared journal.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <initializer_list>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

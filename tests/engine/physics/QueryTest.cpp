@@ -41,7 +41,7 @@ TEST_F(Queries, ARayHitsTheNearestColliderOnItsMaskAndSkipsTriggers) {
     EXPECT_TRUE(Near(hit.point, {0, 0, c.distance}, 1e-3f));
     EXPECT_TRUE(Near(hit.normal, {0, 0, -1}, 1e-3f));
   }
-  EXPECT_FALSE(engine::physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.f));  // too short
+  EXPECT_FALSE(engine::physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.f));     // too short
   EXPECT_FALSE(engine::physics::Raycast({0, 0, 0}, {0, 0, -1}, 100.f));  // the other way
 }
 
@@ -53,7 +53,8 @@ TEST_F(Queries, ARayHitsTheChildColliderOfABodyOnTheLayerAsked) {
   Solid("Back", {0, 0, 12}, {1, 1, 1}, kPlane, &body.transform());
   Steps(1);
   RaycastHit hit;
-  ASSERT_TRUE(engine::physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.f, engine::layers::GetMask({"Plane"}), &hit));
+  ASSERT_TRUE(
+      engine::physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.f, engine::layers::GetMask({"Plane"}), &hit));
   EXPECT_EQ(hit.collider->gameObject().name(), "Back");
   EXPECT_NEAR(hit.distance, 11.5f, 1e-3f);
   ASSERT_TRUE(engine::physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.f, engine::layers::kAll, &hit));
@@ -132,7 +133,8 @@ TEST_F(Queries, StaticCollidersFollowTheirObjectWhenTheGameMovesIt) {
 
 TEST_F(Queries, StaticContentFarFromEveryBodyStaysOutOfTheSimulation) {
   // A hundred boxes a kilometre away and one under a falling body.
-  for (int i = 0; i < 100; ++i) Solid("Far" + std::to_string(i), {1000.f + 3.f * static_cast<float>(i), 0, 1000}, {1, 1, 1});
+  for (int i = 0; i < 100; ++i)
+    Solid("Far" + std::to_string(i), {1000.f + 3.f * static_cast<float>(i), 0, 1000}, {1, 1, 1});
   Solid("Floor", {0, -1, 0}, {10, 2, 10});
   GameObject& box = BoxBody("Box", {0, 3, 0}, {1, 1, 1});
   Steps(60);

@@ -36,8 +36,8 @@ TEST_F(Triggers, ABodyPassingThroughEntersOnceAndExitsOnceOnBothSides) {
   Steps(25);  // x = 0: inside
   EXPECT_EQ(Journal(), (Lines{"gate:OnTriggerEnter:Flyer", "flyer:OnTriggerEnter:Gate"}));
   Steps(50);  // x = 5: well out
-  EXPECT_EQ(Journal(), (Lines{"gate:OnTriggerEnter:Flyer", "flyer:OnTriggerEnter:Gate", "gate:OnTriggerExit:Flyer",
-                              "flyer:OnTriggerExit:Gate"}));
+  EXPECT_EQ(Journal(), (Lines{"gate:OnTriggerEnter:Flyer", "flyer:OnTriggerEnter:Gate",
+                              "gate:OnTriggerExit:Flyer", "flyer:OnTriggerExit:Gate"}));
   // A trigger never pushes.
   EXPECT_NEAR(flyer.GetComponent<Rigidbody>()->velocity().x, 10.f, 1e-3f);
 }
@@ -60,7 +60,8 @@ TEST_F(Triggers, StaticCollidersWithoutABodyDoNotTriggerEachOther) {
 
 TEST_F(Triggers, ATriggerRidingABodyReportsTheStaticCollidersItSweepsOver) {
   // The ground sensor of a plane: a big trigger sphere on a child of the body, finding tiles.
-  for (int i = 0; i < 4; ++i) Solid("Tile" + std::to_string(i), {20.f * static_cast<float>(i), -1, 0}, {20, 2, 20});
+  for (int i = 0; i < 4; ++i)
+    Solid("Tile" + std::to_string(i), {20.f * static_cast<float>(i), -1, 0}, {20, 2, 20});
   GameObject& plane = Flyer();
   plane.transform().SetPosition({-30, 5, 0});
   plane.GetComponent<Rigidbody>()->SetVelocity({40, 0, 0});
@@ -71,7 +72,10 @@ TEST_F(Triggers, ATriggerRidingABodyReportsTheStaticCollidersItSweepsOver) {
   sphere.radius = 8.f;
   Log(sensor, "sensor");
   Steps(100);  // from x = -30 to x = 50
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "sensor:OnTriggerEnter:Tile" + std::to_string(i)), 1) << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(
+        std::count(Journal().begin(), Journal().end(), "sensor:OnTriggerEnter:Tile" + std::to_string(i)), 1)
+        << i;
   EXPECT_EQ(Count("sensor", "OnTriggerExit"), 2);  // tiles 0 and 1 are left behind
 }
 
@@ -120,8 +124,8 @@ TEST_F(Triggers, AHandlerThatDeactivatesItsOwnTriggerIsSafe) {
   Steps(150);  // through the ring, into the mine
   EXPECT_FALSE(ring.activeSelf());
   EXPECT_EQ(flyer.get(), nullptr);
-  EXPECT_EQ(Journal(), (Lines{"ring:OnTriggerEnter:Flyer", "flyer:OnTriggerEnter:Ring", "flyer:OnTriggerExit:Ring",
-                              "flyer:OnTriggerEnter:Mine"}));
+  EXPECT_EQ(Journal(), (Lines{"ring:OnTriggerEnter:Flyer", "flyer:OnTriggerEnter:Ring",
+                              "flyer:OnTriggerExit:Ring", "flyer:OnTriggerEnter:Mine"}));
 }
 
 }  // namespace

@@ -30,48 +30,58 @@ struct MainCase {
 
 TEST(CameraMain, IsTheFirstEnabledCameraOnAnActiveObjectTaggedMainCamera) {
   const std::vector<MainCase> cases = {
-      {"nothing tagged", [](TestRuntime&) -> Camera* {
+      {"nothing tagged",
+       [](TestRuntime&) -> Camera* {
          AddCamera("Cam", "Untagged");
          return nullptr;
        }},
-      {"the tagged one among others", [](TestRuntime&) {
+      {"the tagged one among others",
+       [](TestRuntime&) {
          AddCamera("Minimap", "Untagged");
          return &AddCamera("Cam");
        }},
-      {"a disabled one is passed over", [](TestRuntime&) {
+      {"a disabled one is passed over",
+       [](TestRuntime&) {
          AddCamera("Off").SetEnabled(false);
          return &AddCamera("On");
        }},
-      {"only disabled ones", [](TestRuntime&) -> Camera* {
+      {"only disabled ones",
+       [](TestRuntime&) -> Camera* {
          AddCamera("Off").SetEnabled(false);
          return nullptr;
        }},
-      {"one on a hidden object is passed over", [](TestRuntime&) {
+      {"one on a hidden object is passed over",
+       [](TestRuntime&) {
          AddCamera("Hidden").gameObject().SetActive(false);
          return &AddCamera("Shown");
        }},
-      {"one under a hidden parent is passed over", [](TestRuntime&) {
+      {"one under a hidden parent is passed over",
+       [](TestRuntime&) {
          GameObject& parent = GameObject::Create("Parent");
          AddCamera("Child", "MainCamera", &parent.transform());
          parent.SetActive(false);
          return &AddCamera("Shown");
        }},
-      {"the tag is on the camera's own object", [](TestRuntime&) {
+      {"the tag is on the camera's own object",
+       [](TestRuntime&) {
          GameObject& rig = GameObject::Create("Rig");
          rig.SetTag("MainCamera");
          return &AddCamera("Lens", "MainCamera", &rig.transform());
        }},
-      {"the enabled one of two on an object", [](TestRuntime&) {
+      {"the enabled one of two on an object",
+       [](TestRuntime&) {
          Camera& first = AddCamera("Cam");
          first.SetEnabled(false);
          return &first.gameObject().AddComponent<Camera>();
        }},
-      {"one kept across scene loads", [](TestRuntime& t) {
+      {"one kept across scene loads",
+       [](TestRuntime& t) {
          Camera& c = AddCamera("Kept");
          t.rt().DontDestroyOnLoad(c.gameObject());
          return &c;
        }},
-      {"a destroyed one is gone", [](TestRuntime& t) -> Camera* {
+      {"a destroyed one is gone",
+       [](TestRuntime& t) -> Camera* {
          engine::Destroy(&AddCamera("Gone").gameObject());
          t.Frames(1);
          return nullptr;
@@ -107,13 +117,20 @@ TEST(CameraProjection, WorldPointsLandWhereAPerspectiveCameraLookingAlongItsForw
   const std::vector<ScreenCase> cases = {
       {"straight ahead is the centre", none, {0.f, 0.f, 10.f}, {960.f, 540.f, 10.f}},
       {"to the right", none, {1.f, 0.f, 10.f}, {960.f + 960.f * kFocal / kAspect * 0.1f, 540.f, 10.f}},
-      {"above, with y up from the bottom", none, {0.f, 1.f, 10.f}, {960.f, 540.f + 540.f * kFocal * 0.1f, 10.f}},
+      {"above, with y up from the bottom",
+       none,
+       {0.f, 1.f, 10.f},
+       {960.f, 540.f + 540.f * kFocal * 0.1f, 10.f}},
       {"behind has negative depth", none, {0.f, 0.f, -5.f}, {960.f, 540.f, -5.f}},
       {"turned: ahead", turnedRight, {5.f, 0.f, -10.f}, {960.f, 540.f, 5.f}},
-      {"turned: its right is world -z", turnedRight, {5.f, 0.f, -11.f},
+      {"turned: its right is world -z",
+       turnedRight,
+       {5.f, 0.f, -11.f},
        {960.f + 960.f * kFocal / kAspect * 0.2f, 540.f, 5.f}},
       {"scale plays no part",
-       [](Camera& c) { c.transform().SetLocalScale({2.f, 2.f, 2.f}); },
+       [](Camera& c) {
+         c.transform().SetLocalScale({2.f, 2.f, 2.f});
+       },
        {1.f, 0.f, 10.f},
        {960.f + 960.f * kFocal / kAspect * 0.1f, 540.f, 10.f}},
       {"a corner viewport",

@@ -2,10 +2,9 @@
 // world line.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -65,7 +64,8 @@ TEST_F(SceneContent, EveryPresentationFieldCanBeSetFromContent) {
       {"Animator", {{"state", "Closed"}}},
       {"VirtualCameraRig", {{"followOffset", {0.0, 2.0, -8.0}}, {"damping", 0.25}}},
       {"WorldLine", {{"color", {0.0, 1.0, 0.0, 1.0}}, {"width", 3.5}}},
-      {"MinimapLine", {{"color", {1.0, 0.0, 0.0, 0.5}}, {"thickness", 6.0}, {"points", {{0.0, 0.0}, {10.5, -4.0}}}}},
+      {"MinimapLine",
+       {{"color", {1.0, 0.0, 0.0, 0.5}}, {"thickness", 6.0}, {"points", {{0.0, 0.0}, {10.5, -4.0}}}}},
       {"Joystick", {{"radius", 90.0}, {"deadZone", 0.125}}},
   };
   json list = json::array();
@@ -86,7 +86,8 @@ TEST_F(SceneContent, RigTargetsAndAnimatorTriggersAreBoundByContent) {
   const json plane = {{"name", "Plane"}, {"components", {{{"type", "Animator"}}}}};
   const json rigFields = {{"follow", {{"ref", "Plane"}}}, {"lookAt", {{"ref", "Plane"}}}};
   const json rig = {{"name", "Rig"}, {"components", {{{"type", "VirtualCameraRig"}, {"fields", rigFields}}}}};
-  const json call = {{"target", "Plane"}, {"component", "Animator"}, {"method", "SetTrigger"}, {"arg", "Open"}};
+  const json call = {
+      {"target", "Plane"}, {"component", "Animator"}, {"method", "SetTrigger"}, {"arg", "Open"}};
   const json gear = {{"name", "Gear"},
                      {"components", {{{"type", "Button"}, {"fields", {{"onClick", json::array({call})}}}}}}};
   Load(json::array({plane, rig, gear}));

@@ -35,30 +35,33 @@ TEST_F(Lifecycle, AwakeAndOnEnableRunAtCreationAndStartBeforeTheFirstFrame) {
   EXPECT_EQ(Journal(), (J{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable", "c:Awake", "c:OnEnable"}));
   EXPECT_EQ(ProbeOn("A")->updates, 0);
   t_->Frames(1);
-  EXPECT_EQ(Journal(), (J{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable", "c:Awake", "c:OnEnable", "a:Start",
-                          "b:Start", "c:Start"}));
+  EXPECT_EQ(Journal(), (J{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable", "c:Awake", "c:OnEnable",
+                          "a:Start", "b:Start", "c:Start"}));
   EXPECT_EQ(ProbeOn("A")->updates, 1);
 }
 
 TEST_F(Lifecycle, SceneLoadedNotificationComesAfterAwakesAndBeforeStarts) {
   content_.Scenes({json::array({ProbeNode("A", "a")})});
   t_ = std::make_unique<TestRuntime>(ProbeOptions(content_));
-  rt().AddSceneLoadedListener([](engine::Scene& s) { Journal().push_back("loaded " + std::to_string(s.buildIndex())); });
+  rt().AddSceneLoadedListener(
+      [](engine::Scene& s) { Journal().push_back("loaded " + std::to_string(s.buildIndex())); });
   rt().LoadSceneNow(0);
   t_->Frames(1);
   EXPECT_EQ(Journal(), (J{"a:Awake", "a:OnEnable", "loaded 0", "a:Start"}));
 }
 
 TEST_F(Lifecycle, ExecutionOrderRunsEarlyTypesFirstInEveryPhase) {
-  Load(json::array({ProbeNode("A", "a"),
-                    {{"name", "E"}, {"components", {{{"type", "EarlyProbe"}, {"fields", {{"label", "e"}}}}}}}}));
+  Load(json::array(
+      {ProbeNode("A", "a"),
+       {{"name", "E"}, {"components", {{{"type", "EarlyProbe"}, {"fields", {{"label", "e"}}}}}}}}));
   t_->Frames(1);
   EXPECT_EQ(Journal(), (J{"e:Awake", "e:OnEnable", "a:Awake", "a:OnEnable", "e:Start", "a:Start"}));
 }
 
 TEST_F(Lifecycle, DisabledComponentAwakesButWaitsForEnableBeforeOnEnableAndStart) {
-  Load(json::array({{{"name", "A"},
-                     {"components", {{{"type", "Probe"}, {"enabled", false}, {"fields", {{"label", "a"}}}}}}}}));
+  Load(json::array(
+      {{{"name", "A"},
+        {"components", {{{"type", "Probe"}, {"enabled", false}, {"fields", {{"label", "a"}}}}}}}}));
   t_->Frames(2);
   EXPECT_EQ(Journal(), (J{"a:Awake"}));
   EXPECT_EQ(ProbeOn("A")->updates, 0);
@@ -151,11 +154,12 @@ TEST_F(Lifecycle, DestroyingOneComponentLeavesTheObject) {
 }
 
 TEST_F(Lifecycle, ErrorsStopOnlyTheCallbackThatRaisedThem) {
-  Load(json::array({{{"name", "Bad"},
-                     {"components", {{{"type", "Probe"}, {"fields", {{"label", "bad"}, {"throwIn", "Awake"}}}}}}},
-                    {{"name", "Noisy"},
-                     {"components", {{{"type", "Probe"}, {"fields", {{"label", "noisy"}, {"throwIn", "Update"}}}}}}},
-                    ProbeNode("Good", "good")}));
+  Load(json::array(
+      {{{"name", "Bad"},
+        {"components", {{{"type", "Probe"}, {"fields", {{"label", "bad"}, {"throwIn", "Awake"}}}}}}},
+       {{"name", "Noisy"},
+        {"components", {{{"type", "Probe"}, {"fields", {{"label", "noisy"}, {"throwIn", "Update"}}}}}}},
+       ProbeNode("Good", "good")}));
   t_->Frames(3);
   // Awake failed, yet its OnEnable and Start still ran, and everyone else carried on.
   EXPECT_EQ(Journal(), (J{"bad:Awake", "bad:OnEnable", "noisy:Awake", "noisy:OnEnable", "good:Awake",

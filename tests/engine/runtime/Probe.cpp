@@ -9,7 +9,9 @@ std::vector<std::string>& Journal() {
   return journal;
 }
 
-ContentFolder::ContentFolder() { Journal().clear(); }
+ContentFolder::ContentFolder() {
+  Journal().clear();
+}
 
 void ContentFolder::Write(const std::string& path, const nlohmann::json& doc) {
   const auto file = temp_.path() / (path + ".json");
@@ -38,8 +40,9 @@ testing_support::TestRuntimeOptions ProbeOptions(const ContentFolder& content) {
 }
 
 nlohmann::json ProbeNode(const std::string& name, const std::string& label, nlohmann::json extra) {
-  nlohmann::json node = {{"name", name},
-                         {"components", nlohmann::json::array({{{"type", "Probe"}, {"fields", {{"label", label}}}}})}};
+  nlohmann::json node = {
+      {"name", name},
+      {"components", nlohmann::json::array({{{"type", "Probe"}, {"fields", {{"label", label}}}}})}};
   for (auto& [k, v] : extra.items()) node[k] = v;
   return node;
 }

@@ -2,7 +2,6 @@
 // A component that writes every lifecycle call it gets into a shared journal, and a small
 // content folder the runtime tests build their scenes and templates in.
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -80,6 +79,7 @@ class ContentFolder {
 testing_support::TestRuntimeOptions ProbeOptions(const ContentFolder& content);
 
 // {"name": name, "components": [{"type": "Probe", "fields": {"label": label}}], ...extra}
-nlohmann::json ProbeNode(const std::string& name, const std::string& label, nlohmann::json extra = nlohmann::json::object());
+nlohmann::json ProbeNode(const std::string& name, const std::string& label,
+                         nlohmann::json extra = nlohmann::json::object());
 
 }  // namespace runtime_tests

@@ -17,7 +17,8 @@ using testing_support::TestRuntime;
 
 json ButtonNode(const std::string& name, const json& calls, bool interactable = true) {
   return {{"name", name},
-          {"components", {{{"type", "Button"}, {"fields", {{"onClick", calls}, {"interactable", interactable}}}}}}};
+          {"components",
+           {{{"type", "Button"}, {"fields", {{"onClick", calls}, {"interactable", interactable}}}}}}};
 }
 
 class Widgets : public ::testing::Test {
@@ -38,12 +39,13 @@ class Widgets : public ::testing::Test {
 };
 
 TEST_F(Widgets, ButtonRunsBoundCallsThenListenersAndRemoveAllKeepsTheBoundOnes) {
-  Load(json::array({ProbeNode("Target", "t"),
-                    ButtonNode("Go", json::array({{{"target", "Target"}, {"component", "Probe"}, {"method", "Poke"}},
-                                                  {{"target", "Target"},
-                                                   {"component", "Probe"},
-                                                   {"method", "PokeWith"},
-                                                   {"arg", 3}}}))}));
+  Load(json::array(
+      {ProbeNode("Target", "t"),
+       ButtonNode(
+           "Go",
+           json::array(
+               {{{"target", "Target"}, {"component", "Probe"}, {"method", "Poke"}},
+                {{"target", "Target"}, {"component", "Probe"}, {"method", "PokeWith"}, {"arg", 3}}}))}));
   auto* button = On<engine::Button>("Go");
   button->onClick.AddListener([] { Journal().push_back("listener"); });
   EXPECT_TRUE(button->Click());
@@ -55,10 +57,12 @@ TEST_F(Widgets, ButtonRunsBoundCallsThenListenersAndRemoveAllKeepsTheBoundOnes) 
 }
 
 TEST_F(Widgets, HiddenOrNonInteractableButtonsIgnoreClicks) {
-  Load(json::array({ProbeNode("Target", "t"),
-                    ButtonNode("Off", json::array({{{"target", "Target"}, {"component", "Probe"}, {"method", "Poke"}}}),
-                               false),
-                    ButtonNode("Hidden", json::array({{{"target", "Target"}, {"component", "Probe"}, {"method", "Poke"}}}))}));
+  Load(json::array(
+      {ProbeNode("Target", "t"),
+       ButtonNode("Off", json::array({{{"target", "Target"}, {"component", "Probe"}, {"method", "Poke"}}}),
+                  false),
+       ButtonNode("Hidden",
+                  json::array({{{"target", "Target"}, {"component", "Probe"}, {"method", "Poke"}}}))}));
   t_->rt().activeScene().Find("Hidden")->SetActive(false);
   EXPECT_FALSE(On<engine::Button>("Off")->Click());
   EXPECT_FALSE(On<engine::Button>("Hidden")->Click());
@@ -66,8 +70,9 @@ TEST_F(Widgets, HiddenOrNonInteractableButtonsIgnoreClicks) {
 }
 
 TEST_F(Widgets, ACallOnADestroyedTargetIsContained) {
-  Load(json::array({ProbeNode("Target", "t"),
-                    ButtonNode("Go", json::array({{{"target", "Target"}, {"component", "Probe"}, {"method", "Poke"}}}))}));
+  Load(json::array(
+      {ProbeNode("Target", "t"),
+       ButtonNode("Go", json::array({{{"target", "Target"}, {"component", "Probe"}, {"method", "Poke"}}}))}));
   t_->rt().Destroy(t_->rt().activeScene().Find("Target"));
   t_->Frames(1);
   EXPECT_TRUE(On<engine::Button>("Go")->Click());
@@ -75,8 +80,10 @@ TEST_F(Widgets, ACallOnADestroyedTargetIsContained) {
 }
 
 TEST_F(Widgets, SliderClampsToItsRangeAndReportsChanges) {
-  Load(json::array({{{"name", "Throttle"},
-                     {"components", {{{"type", "Slider"}, {"fields", {{"minValue", 0}, {"maxValue", 2.5}, {"value", 9}}}}}}}}));
+  Load(json::array(
+      {{{"name", "Throttle"},
+        {"components",
+         {{{"type", "Slider"}, {"fields", {{"minValue", 0}, {"maxValue", 2.5}, {"value", 9}}}}}}}}));
   auto* s = On<engine::Slider>("Throttle");
   EXPECT_FLOAT_EQ(s->value(), 2.5f);  // content beyond the range is clamped too
   std::vector<float> seen;
@@ -97,13 +104,17 @@ TEST(ImageWidget, FillAmountStaysWithinZeroToOne) {
 }
 
 TEST_F(Widgets, ReferencesResolveToObjectsAndComponentsAnywhereInTheTree) {
-  content_.Write("Kit", {{"template", {{"name", "Kit"},
-                                       {"components", {{{"type", "Probe"},
-                                                        {"fields", {{"label", "kit"}, {"other", {{"ref", "Inner/Deep"}}}}}}}},
-                                       {"children", {{{"name", "Inner"}, {"children", {{{"name", "Deep"}}}}}}}}}});
-  Load(json::array({{{"name", "Holder"},
-                     {"components", {{{"type", "Probe"}, {"fields", {{"label", "h"}, {"other", {{"ref", "Placed/Inner"}}}}}}}}},
-                    {{"name", "Placed"}, {"template", "Kit"}, {"position", {1, 2, 3}}}}));
+  content_.Write(
+      "Kit", {{"template",
+               {{"name", "Kit"},
+                {"components",
+                 {{{"type", "Probe"}, {"fields", {{"label", "kit"}, {"other", {{"ref", "Inner/Deep"}}}}}}}},
+                {"children", {{{"name", "Inner"}, {"children", {{{"name", "Deep"}}}}}}}}}});
+  Load(json::array(
+      {{{"name", "Holder"},
+        {"components",
+         {{{"type", "Probe"}, {"fields", {{"label", "h"}, {"other", {{"ref", "Placed/Inner"}}}}}}}}},
+       {{"name", "Placed"}, {"template", "Kit"}, {"position", {1, 2, 3}}}}));
   auto* holder = On<Probe>("Holder");
   ASSERT_TRUE(holder->other);
   EXPECT_EQ(holder->other->Path(), "Placed/Inner");
@@ -120,24 +131,33 @@ TEST(ContentErrors, NameTheFileAndTheBadEntry) {
     const char* mustMention;
   };
   const Case cases[] = {
-      {"unknown type", json::array({{{"name", "A"}, {"components", {{{"type", "Nope"}}}}}}), "unknown component type 'Nope'"},
-      {"unknown field", json::array({{{"name", "A"}, {"components", {{{"type", "Probe"}, {"fields", {{"lable", "x"}}}}}}}}),
+      {"unknown type", json::array({{{"name", "A"}, {"components", {{{"type", "Nope"}}}}}}),
+       "unknown component type 'Nope'"},
+      {"unknown field",
+       json::array({{{"name", "A"}, {"components", {{{"type", "Probe"}, {"fields", {{"lable", "x"}}}}}}}}),
        "Probe has no field 'lable'"},
       {"wrong value kind",
        json::array({{{"name", "A"}, {"components", {{{"type", "Probe"}, {"fields", {{"label", 3}}}}}}}}),
        "Probe.label: expected a string"},
       {"dangling ref",
-       json::array({{{"name", "A"}, {"components", {{{"type", "Probe"}, {"fields", {{"other", {{"ref", "Gone/X"}}}}}}}}}}),
+       json::array({{{"name", "A"},
+                     {"components", {{{"type", "Probe"}, {"fields", {{"other", {{"ref", "Gone/X"}}}}}}}}}}),
        "no object at 'Gone/X'"},
       {"unknown operation",
-       json::array({ProbeNode("T", "t"), ButtonNode("B", json::array({{{"target", "T"}, {"component", "Probe"}, {"method", "Jump"}}}))}),
+       json::array(
+           {ProbeNode("T", "t"),
+            ButtonNode("B", json::array({{{"target", "T"}, {"component", "Probe"}, {"method", "Jump"}}}))}),
        "Probe has no bindable operation 'Jump'"},
       {"missing argument",
-       json::array({ProbeNode("T", "t"), ButtonNode("B", json::array({{{"target", "T"}, {"component", "Probe"}, {"method", "PokeWith"}}}))}),
+       json::array(
+           {ProbeNode("T", "t"),
+            ButtonNode("B",
+                       json::array({{{"target", "T"}, {"component", "Probe"}, {"method", "PokeWith"}}}))}),
        "needs an argument (int)"},
       {"unknown member", json::array({{{"name", "A"}, {"colour", "red"}}}), "unknown object member 'colour'"},
       {"unknown layer", json::array({{{"name", "A"}, {"layer", "Lava"}}}), "unknown layer \"Lava\""},
-      {"missing template", json::array({{{"name", "A"}, {"template", "Nowhere"}}}), "no template at 'Nowhere'"},
+      {"missing template", json::array({{{"name", "A"}, {"template", "Nowhere"}}}),
+       "no template at 'Nowhere'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,16 +203,21 @@ namespace runtime_tests {
 namespace {
 
 TEST_F(Widgets, CopiesOfLiveObjectsPointTheirOwnReferencesAtTheirOwnParts) {
-  Load(json::array({ProbeNode("Outside", "out"),
-                    {{"name", "Rig"},
-                     {"layer", 3},
-                     {"tag", "Ground"},
-                     {"components", {{{"type", "Probe"}, {"fields", {{"label", "rig"}, {"other", {{"ref", "Rig/Part"}}}}}}}},
-                     {"children",
-                      {{{"name", "Part"},
-                        {"position", {0, 1, 0}},
-                        {"components", {{{"type", "Probe"}, {"fields", {{"label", "part"}, {"other", {{"ref", "Outside"}}}}}}}}},
-                       ButtonNode("Press", json::array({{{"target", "Rig/Part"}, {"component", "Probe"}, {"method", "Poke"}}}))}}}}));
+  Load(json::array(
+      {ProbeNode("Outside", "out"),
+       {{"name", "Rig"},
+        {"layer", 3},
+        {"tag", "Ground"},
+        {"components",
+         {{{"type", "Probe"}, {"fields", {{"label", "rig"}, {"other", {{"ref", "Rig/Part"}}}}}}}},
+        {"children",
+         {{{"name", "Part"},
+           {"position", {0, 1, 0}},
+           {"components",
+            {{{"type", "Probe"}, {"fields", {{"label", "part"}, {"other", {{"ref", "Outside"}}}}}}}}},
+          ButtonNode(
+              "Press",
+              json::array({{{"target", "Rig/Part"}, {"component", "Probe"}, {"method", "Poke"}}}))}}}}));
   engine::GameObject* rig = t_->rt().activeScene().Find("Rig");
   engine::GameObject& copy = t_->rt().Instantiate(*rig);
   EXPECT_EQ(copy.name(), "Rig(Clone)");
@@ -203,8 +228,9 @@ TEST_F(Widgets, CopiesOfLiveObjectsPointTheirOwnReferencesAtTheirOwnParts) {
   EXPECT_EQ(part->localPosition(), engine::Vec3(0, 1, 0));
   auto* rigProbe = copy.GetComponent<Probe>();
   EXPECT_EQ(rigProbe->label, "rig");
-  EXPECT_EQ(rigProbe->other.get(), &part->gameObject());                              // inside: the copy
-  EXPECT_EQ(part->gameObject().GetComponent<Probe>()->other.get(), t_->rt().activeScene().Find("Outside"));  // outside: kept
+  EXPECT_EQ(rigProbe->other.get(), &part->gameObject());  // inside: the copy
+  EXPECT_EQ(part->gameObject().GetComponent<Probe>()->other.get(),
+            t_->rt().activeScene().Find("Outside"));  // outside: kept
   EXPECT_EQ(Journal(), (J{"rig:Awake", "rig:OnEnable", "part:Awake", "part:OnEnable"}));
   Journal().clear();
   copy.transform().Find("Press")->gameObject().GetComponent<engine::Button>()->Click();
@@ -224,18 +250,24 @@ namespace runtime_tests {
 namespace {
 
 TEST_F(Widgets, HeldButtonsReportDownAndUpAndAReleaseNeverSticks) {
-  Load(json::array({ProbeNode("Target", "t"),
-                    {{"name", "Hold"},
-                     {"components",
-                      {{{"type", "Button"},
-                        {"fields",
-                         {{"onPointerDown", json::array({{{"target", "Target"}, {"component", "Probe"}, {"method", "PokeWith"}, {"arg", 1}}})},
-                          {"onPointerUp", json::array({{{"target", "Target"}, {"component", "Probe"}, {"method", "PokeWith"}, {"arg", 0}}})}}}}}}}}));
+  Load(json::array(
+      {ProbeNode("Target", "t"),
+       {{"name", "Hold"},
+        {"components",
+         {{{"type", "Button"},
+           {"fields",
+            {{"onPointerDown",
+              json::array(
+                  {{{"target", "Target"}, {"component", "Probe"}, {"method", "PokeWith"}, {"arg", 1}}})},
+             {"onPointerUp", json::array({{{"target", "Target"},
+                                           {"component", "Probe"},
+                                           {"method", "PokeWith"},
+                                           {"arg", 0}}})}}}}}}}}));
   auto* b = On<engine::Button>("Hold");
   EXPECT_FALSE(b->PointerUp());  // not held: nothing to release
   EXPECT_TRUE(b->PointerDown());
   EXPECT_TRUE(b->pressed());
-  b->interactable = false;       // disabled while held: the release still arrives
+  b->interactable = false;  // disabled while held: the release still arrives
   EXPECT_TRUE(b->PointerUp());
   EXPECT_FALSE(b->PointerDown());
   EXPECT_EQ(Journal(), (J{"t:Poke1", "t:Poke0"}));

@@ -1,5 +1,3 @@
-#include "engine/services/AdEventQueue.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/Log.h"
+#include "engine/services/AdEventQueue.h"
 
 namespace engine::services {
 namespace {
@@ -31,10 +30,9 @@ TEST(AdEventQueueTest, DeliversOnlyOnPumpToEveryListenerInOrder) {
   EXPECT_EQ(queue.Pending(), 2u);
 
   queue.Pump();
-  EXPECT_THAT(seen, ElementsAre("first rewarded video opened AD_DAILY",
-                                "second rewarded video opened AD_DAILY",
-                                "first rewarded video closed AD_DAILY",
-                                "second rewarded video closed AD_DAILY"));
+  EXPECT_THAT(seen,
+              ElementsAre("first rewarded video opened AD_DAILY", "second rewarded video opened AD_DAILY",
+                          "first rewarded video closed AD_DAILY", "second rewarded video closed AD_DAILY"));
   queue.Pump();
   EXPECT_EQ(seen.size(), 4u) << "an event was delivered twice";
 }

@@ -1,12 +1,11 @@
-#include "engine/services/JsonLinesAnalytics.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/runtime/Log.h"
+#include "engine/services/JsonLinesAnalytics.h"
 #include "tests/engine/services/TestFiles.h"
 
 namespace engine::services {
@@ -89,16 +88,15 @@ TEST_P(UnwritableAnalyticsTest, LogsAnErrorAndCarriesOn) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, UnwritableAnalyticsTest,
-    ::testing::Values(
-        // The data folder is missing.
-        [](const test::TempDir& d) { return d.path() / "missing" / "analytics.jsonl"; },
-        // Something else, a folder, sits where the file should be.
-        [](const test::TempDir& d) {
-          std::filesystem::create_directory(d.path() / "analytics.jsonl");
-          return d.path() / "analytics.jsonl";
-        }));
+INSTANTIATE_TEST_SUITE_P(Places, UnwritableAnalyticsTest,
+                         ::testing::Values(
+                             // The data folder is missing.
+                             [](const test::TempDir& d) { return d.path() / "missing" / "analytics.jsonl"; },
+                             // Something else, a folder, sits where the file should be.
+                             [](const test::TempDir& d) {
+                               std::filesystem::create_directory(d.path() / "analytics.jsonl");
+                               return d.path() / "analytics.jsonl";
+                             }));
 
 }  // namespace
 }  // namespace engine::services

@@ -1,5 +1,3 @@
-#include "engine/services/HouseAdService.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/runtime/Log.h"
+#include "engine/services/HouseAdService.h"
 
 namespace engine::services {
 namespace {
@@ -103,8 +102,7 @@ struct EarlyCloseCase {
   bool closes;
 };
 
-class EarlyCloseTest : public HouseAdServiceTest,
-                       public ::testing::WithParamInterface<EarlyCloseCase> {};
+class EarlyCloseTest : public HouseAdServiceTest, public ::testing::WithParamInterface<EarlyCloseCase> {};
 
 TEST_P(EarlyCloseTest, ClosedBeforeTheEndNeverPays) {
   Start();
@@ -169,9 +167,9 @@ TEST_F(HouseAdServiceTest, InterstitialClosesAnyTimeAndNeverRewards) {
   Start();
   ads.ShowInterstitial("INT_GOTOMENU");
   EXPECT_EQ(ads.ActiveOverlay(), nullptr) << "shown without being loaded";
-  EXPECT_THAT(Pump(), ElementsAre(AdEvent::Failed(K::InterstitialShowFailed, "INT_GOTOMENU",
-                                                  {ad_error::kNoInterstitialLoaded,
-                                                   "no interstitial is loaded"})));
+  EXPECT_THAT(Pump(),
+              ElementsAre(AdEvent::Failed(K::InterstitialShowFailed, "INT_GOTOMENU",
+                                          {ad_error::kNoInterstitialLoaded, "no interstitial is loaded"})));
 
   ads.LoadInterstitial();
   EXPECT_TRUE(ads.IsInterstitialReady());
@@ -216,8 +214,7 @@ struct BeforeInitCase {
   K failure;
 };
 
-class BeforeInitTest : public HouseAdServiceTest,
-                       public ::testing::WithParamInterface<BeforeInitCase> {};
+class BeforeInitTest : public HouseAdServiceTest, public ::testing::WithParamInterface<BeforeInitCase> {};
 
 TEST_P(BeforeInitTest, FailsWithNotInitialized) {
   GetParam().request(ads);
@@ -232,16 +229,15 @@ TEST_P(BeforeInitTest, FailsWithNotInitialized) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, BeforeInitTest,
-    ::testing::Values(
-        BeforeInitCase{"rewarded", [](HouseAdService& a) { a.ShowRewardedVideo("AD_DAILY"); },
-                       K::RewardedVideoShowFailed},
-        BeforeInitCase{"interstitial", [](HouseAdService& a) { a.LoadInterstitial(); },
-                       K::InterstitialLoadFailed},
-        BeforeInitCase{"banner",
-                       [](HouseAdService& a) {
-                         a.LoadBanner(BannerSize::Smart, BannerPosition::Top, "BANNER_TOP");
-                       },
-                       K::BannerLoadFailed}),
+    ::testing::Values(BeforeInitCase{"rewarded", [](HouseAdService& a) { a.ShowRewardedVideo("AD_DAILY"); },
+                                     K::RewardedVideoShowFailed},
+                      BeforeInitCase{"interstitial", [](HouseAdService& a) { a.LoadInterstitial(); },
+                                     K::InterstitialLoadFailed},
+                      BeforeInitCase{"banner",
+                                     [](HouseAdService& a) {
+                                       a.LoadBanner(BannerSize::Smart, BannerPosition::Top, "BANNER_TOP");
+                                     },
+                                     K::BannerLoadFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HouseAdServiceTest, BannerKeepsItsState) {

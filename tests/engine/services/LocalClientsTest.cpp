@@ -56,10 +56,9 @@ TEST(LocalPushNotificationsTest, MenuStartSequenceIsRecordedAndApplied) {
     ++answers;
   });
 
-  EXPECT_THAT(push.Calls(),
-              ElementsAre("StartInit(" + kPushId + ", )", "SetNotificationOpenedHandler()",
-                          "SetStartOptions(autoPrompt=off, inAppLaunchUrl=off)", "EndInit()",
-                          "SetInFocusDisplay(Notification)", "PromptForPermission()"));
+  EXPECT_THAT(push.Calls(), ElementsAre("StartInit(" + kPushId + ", )", "SetNotificationOpenedHandler()",
+                                        "SetStartOptions(autoPrompt=off, inAppLaunchUrl=off)", "EndInit()",
+                                        "SetInFocusDisplay(Notification)", "PromptForPermission()"));
   EXPECT_TRUE(push.Initialized());
   EXPECT_EQ(push.StartOptions(), (PushStartOptions{false, false}));
   EXPECT_EQ(push.InFocus(), InFocusDisplay::Notification);
@@ -112,8 +111,7 @@ TEST(ServiceHubTest, LocalServicesAreTheShippedOnes) {
 
   ASSERT_NE(hub.houseAds, nullptr);
   EXPECT_EQ(hub.houseAds, dynamic_cast<HouseAdService*>(hub.ads.get()));
-  EXPECT_FLOAT_EQ(hub.houseAds->Settings().rewardedVideoSeconds,
-                  config.houseAds.rewardedVideoSeconds);
+  EXPECT_FLOAT_EQ(hub.houseAds->Settings().rewardedVideoSeconds, config.houseAds.rewardedVideoSeconds);
   EXPECT_EQ(hub.config.adAppKey, config.adAppKey);
   auto* analytics = dynamic_cast<JsonLinesAnalytics*>(hub.analytics.get());
   ASSERT_NE(analytics, nullptr);

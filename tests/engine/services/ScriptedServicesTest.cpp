@@ -1,10 +1,9 @@
-#include "engine/services/testing/ScriptedServices.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "engine/services/testing/ScriptedServices.h"
 #include "tests/engine/services/TestFiles.h"
 
 namespace engine::services::testing {
@@ -50,14 +49,15 @@ TEST_P(ScriptedRewardedTest, OutcomeGivesItsEventsOnPump) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ScriptedRewardedTest,
-    ::testing::Values(
-        RewardedCase{RewardedOutcome::Completes, true,
-                     {K::RewardedVideoOpened, K::RewardedVideoStarted, K::RewardedVideoEnded,
-                      K::RewardedVideoRewarded, K::RewardedVideoClosed}},
-        RewardedCase{RewardedOutcome::ClosesEarly, true,
-                     {K::RewardedVideoOpened, K::RewardedVideoStarted, K::RewardedVideoClosed}},
-        RewardedCase{RewardedOutcome::FailsToShow, true, {K::RewardedVideoShowFailed}},
-        RewardedCase{RewardedOutcome::Unavailable, false, {K::RewardedVideoShowFailed}}));
+    ::testing::Values(RewardedCase{RewardedOutcome::Completes,
+                                   true,
+                                   {K::RewardedVideoOpened, K::RewardedVideoStarted, K::RewardedVideoEnded,
+                                    K::RewardedVideoRewarded, K::RewardedVideoClosed}},
+                      RewardedCase{RewardedOutcome::ClosesEarly,
+                                   true,
+                                   {K::RewardedVideoOpened, K::RewardedVideoStarted, K::RewardedVideoClosed}},
+                      RewardedCase{RewardedOutcome::FailsToShow, true, {K::RewardedVideoShowFailed}},
+                      RewardedCase{RewardedOutcome::Unavailable, false, {K::RewardedVideoShowFailed}}));
 
 TEST_F(ScriptedAdServiceTest, RewardCarriesThePlacementAndTheScriptedReward) {
   ads.SetReward({"Coins", 7});
@@ -105,12 +105,11 @@ TEST_F(ScriptedAdServiceTest, RecordsEveryCallInOrder) {
   ads.OnApplicationPause(true);
   ads.OnApplicationPause(false);
   EXPECT_THAT(ads.Calls(),
-              ElementsAre("ValidateIntegration()", "BridgeVersion()", "Init(0123abcd)",
-                          "LoadInterstitial()", "IsRewardedVideoAvailable()",
-                          "ShowRewardedVideo(AD_DAILY)", "IsInterstitialReady()",
-                          "ShowInterstitial()", "LoadBanner(Smart, Bottom, BANNER_TOP)",
-                          "DisplayBanner()", "HideBanner()", "DestroyBanner()",
-                          "OnApplicationPause(true)", "OnApplicationPause(false)"));
+              ElementsAre("ValidateIntegration()", "BridgeVersion()", "Init(0123abcd)", "LoadInterstitial()",
+                          "IsRewardedVideoAvailable()", "ShowRewardedVideo(AD_DAILY)",
+                          "IsInterstitialReady()", "ShowInterstitial()",
+                          "LoadBanner(Smart, Bottom, BANNER_TOP)", "DisplayBanner()", "HideBanner()",
+                          "DestroyBanner()", "OnApplicationPause(true)", "OnApplicationPause(false)"));
 }
 
 TEST_F(ScriptedAdServiceTest, EmittedEventsWaitForPumpAndListenersCanLeave) {
@@ -146,8 +145,8 @@ TEST_P(ScriptedAppServicesTest, ChecksWaitUntilCompletedWithTheScriptedStatus) {
   EXPECT_THAT(got, IsEmpty());
   EXPECT_EQ(services.PendingChecks(), 2u);
 
-  size_t ran = GetParam().onAnotherThread ? services.CompleteChecksOnAnotherThread()
-                                          : services.CompleteChecks();
+  size_t ran =
+      GetParam().onAnotherThread ? services.CompleteChecksOnAnotherThread() : services.CompleteChecks();
   EXPECT_EQ(ran, 2u);
   EXPECT_THAT(got, ElementsAre(GetParam().status, GetParam().status));
   for (auto id : threads) EXPECT_EQ(id == std::this_thread::get_id(), !GetParam().onAnotherThread);

@@ -1,19 +1,18 @@
-#include "engine/services/ServiceConfig.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
+#include "engine/services/ServiceConfig.h"
 #include "tests/engine/services/TestFiles.h"
 
 namespace engine::services {
 namespace {
 
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
 
 // A complete settings file with made-up keys.
 json GoodSettings() {
@@ -85,8 +84,7 @@ TEST_F(ServiceConfigTest, ShippedSettingsHaveTheServicesForms) {
   EXPECT_TRUE(HasForm(c.pushAppId, "hhhhhhhh-hhhh-hhhh-hhhh-hhhhhhhhhhhh")) << MaskSecret(c.pushAppId);
 }
 
-class MissingMemberTest : public ServiceConfigTest,
-                          public ::testing::WithParamInterface<std::string> {};
+class MissingMemberTest : public ServiceConfigTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(MissingMemberTest, NamesTheFileAndTheMember) {
   json settings = GoodSettings();
@@ -101,12 +99,10 @@ TEST_P(MissingMemberTest, NamesTheFileAndTheMember) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, MissingMemberTest,
-                         ::testing::Values("/ads/appKey", "/attribution/key",
-                                           "/pushNotifications/appId",
+                         ::testing::Values("/ads/appKey", "/attribution/key", "/pushNotifications/appId",
                                            "/ads/houseAds/rewardedVideoSeconds",
                                            "/ads/houseAds/rewardedCloseButtonSeconds",
-                                           "/ads/houseAds/interstitialSeconds",
-                                           "/ads/houseAds/rewardName",
+                                           "/ads/houseAds/interstitialSeconds", "/ads/houseAds/rewardName",
                                            "/ads/houseAds/rewardAmount"));
 
 TEST_F(ServiceConfigTest, MissingSectionNamesItsFirstMember) {
@@ -139,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"/ads/houseAds/rewardedVideoSeconds", 0, "must be greater than zero"},
         BadValueCase{"/ads/houseAds/interstitialSeconds", "5", "must be a number of seconds"},
         BadValueCase{"/ads/houseAds/rewardedCloseButtonSeconds", -1, "must not be negative"},
-        BadValueCase{"/ads/houseAds/rewardedCloseButtonSeconds", 13,
-                     "must not exceed rewardedVideoSeconds"},
+        BadValueCase{"/ads/houseAds/rewardedCloseButtonSeconds", 13, "must not exceed rewardedVideoSeconds"},
         BadValueCase{"/ads/houseAds/rewardAmount", 1.5, "must be a whole number"},
         BadValueCase{"/ads/houseAds/rewardAmount", -3, "must be a whole number"}));
 

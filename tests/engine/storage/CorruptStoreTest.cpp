@@ -37,10 +37,13 @@ struct StoreKind {
   std::function<bool(const std::filesystem::path&)> holdsWrittenValue;
 };
 
-std::string Filler(int i) { return std::string(300, static_cast<char>('a' + i % 26)); }
+std::string Filler(int i) {
+  return std::string(300, static_cast<char>('a' + i % 26));
+}
 
 const StoreKind kSettings{
-    "settings", "settings.db",
+    "settings",
+    "settings.db",
     [](const std::filesystem::path& f) {
       auto store = SettingsStore::Open(f);
       for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), Filler(i));
@@ -62,7 +65,8 @@ const StoreKind kSettings{
 };
 
 const StoreKind kSaveGames{
-    "save games", "saves.db",
+    "save games",
+    "saves.db",
     [](const std::filesystem::path& f) {
       auto store = SaveGameStore::Open(f);
       for (int i = 0; i < 40; ++i) {
@@ -143,8 +147,7 @@ TEST(CorruptStore, IsMovedAsideLoggedOnceAndReplacedByAFreshStore) {
         ASSERT_EQ(log.Count(LogLevel::Error), 1u);
         const std::string line = log.Texts(LogLevel::Error).front();
         EXPECT_NE(line.find(file.string() + " is unreadable"), std::string::npos) << line;
-        EXPECT_NE(line.find("moved it to " + file.string() + ".corrupt"), std::string::npos)
-            << line;
+        EXPECT_NE(line.find("moved it to " + file.string() + ".corrupt"), std::string::npos) << line;
       }
       // The damaged file is kept as it was, with its WAL under the matching name.
       EXPECT_EQ(RawRead(WithSuffix(file, ".corrupt")), damagedBytes);

@@ -1,10 +1,9 @@
-#include "engine/storage/Files.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
+#include "engine/storage/Files.h"
 #include "tests/engine/storage/StorageTestSupport.h"
 
 namespace engine {

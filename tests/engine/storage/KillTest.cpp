@@ -3,11 +3,10 @@
 // its first flush and some in the middle of a write; every time, what it reported as flushed must
 // be there and nothing may be half written.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -131,7 +130,7 @@ TEST(KillTest, EverythingFlushedSurvivesAKillAtAnyMoment) {
       std::filesystem::remove(jobFile);
       before = OnDisk{};
     }
-    const KillAt when = round % 10 == 0   ? KillAt::AtOnce
+    const KillAt when = round % 10 == 0  ? KillAt::AtOnce
                         : round % 3 == 0 ? KillAt::RandomAfterFirstReport
                                          : KillAt::RandomFromStart;
     const RoundResult r = RunRound(storeFile, jobFile, when, std::chrono::microseconds(delayUs(rng)));
@@ -155,9 +154,9 @@ TEST(KillTest, EverythingFlushedSurvivesAKillAtAnyMoment) {
       EXPECT_EQ(job["padding"].get<std::string>(), Padding());
       now.job = job["i"].get<int64_t>();
     }
-    const std::string context = testing::PrintToString(std::make_tuple(
-        "before", before.counter, before.label, before.job, "reported", r.lastReported, "now",
-        now.counter, now.label, now.job));
+    const std::string context =
+        testing::PrintToString(std::make_tuple("before", before.counter, before.label, before.job, "reported",
+                                               r.lastReported, "now", now.counter, now.label, now.job));
 
     // Every flushed round is there; only the round after the last report may have got further.
     const int64_t floor = r.lastReported > 0 ? r.lastReported : before.counter;

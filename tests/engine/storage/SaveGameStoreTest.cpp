@@ -1,7 +1,6 @@
-#include "engine/storage/SaveGameStore.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/storage/SaveGameStore.h"
 #include "engine/storage/backend/Sqlite.h"
 #include "tests/engine/storage/StorageTestSupport.h"
 
@@ -71,8 +70,7 @@ TEST_F(SaveGameStoreTest, MissingKeyThrowsNamingTheKey) {
       ADD_FAILURE() << "no MissingSaveKeyError";
     } catch (const MissingSaveKeyError& e) {
       EXPECT_EQ(e.key(), key);
-      EXPECT_NE(std::string(e.what()).find(std::string("'") + key + "'"), std::string::npos)
-          << e.what();
+      EXPECT_NE(std::string(e.what()).find(std::string("'") + key + "'"), std::string::npos) << e.what();
     }
   }
 }

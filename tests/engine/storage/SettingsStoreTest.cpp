@@ -1,5 +1,3 @@
-#include "engine/storage/SettingsStore.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,6 +5,7 @@
 #include <limits>
 
 #include "engine/runtime/Log.h"
+#include "engine/storage/SettingsStore.h"
 #include "tests/engine/storage/StorageTestSupport.h"
 
 namespace engine {
@@ -40,9 +39,15 @@ enum class Kind { Int, Float, String };
 
 void SetAs(SettingsStore& store, Kind kind, std::string_view key) {
   switch (kind) {
-    case Kind::Int: store.SetInt(key, 42); break;
-    case Kind::Float: store.SetFloat(key, 0.75f); break;
-    case Kind::String: store.SetString(key, "forty-two"); break;
+    case Kind::Int:
+      store.SetInt(key, 42);
+      break;
+    case Kind::Float:
+      store.SetFloat(key, 0.75f);
+      break;
+    case Kind::String:
+      store.SetString(key, "forty-two");
+      break;
   }
 }
 
@@ -138,13 +143,9 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopenUnderEachDurability) {
 }
 
 TEST_F(SettingsStoreTest, Int32ExtremesRoundTrip) {
-  const int32_t values[] = {std::numeric_limits<int32_t>::min(),
-                            std::numeric_limits<int32_t>::min() + 1,
-                            -1,
-                            0,
-                            1,
-                            std::numeric_limits<int32_t>::max() - 1,
-                            std::numeric_limits<int32_t>::max()};
+  const int32_t values[] = {
+      std::numeric_limits<int32_t>::min(),     std::numeric_limits<int32_t>::min() + 1, -1, 0, 1,
+      std::numeric_limits<int32_t>::max() - 1, std::numeric_limits<int32_t>::max()};
   {
     auto store = Open();
     for (size_t i = 0; i < std::size(values); ++i) store->SetInt("i" + std::to_string(i), values[i]);
@@ -157,9 +158,9 @@ TEST_F(SettingsStoreTest, Int32ExtremesRoundTrip) {
 
 TEST_F(SettingsStoreTest, FloatsRoundTripBitForBit) {
   using L = std::numeric_limits<float>;
-  const float values[] = {0.f,         -0.f,         0.1f,       -1.5f,      L::min(),
-                          L::denorm_min(), L::max(), L::lowest(), L::epsilon(), L::infinity(),
-                          -L::infinity(), 16777217.f, 3.0f};
+  const float values[] = {0.f,      -0.f,        0.1f,         -1.5f,         L::min(),       L::denorm_min(),
+                          L::max(), L::lowest(), L::epsilon(), L::infinity(), -L::infinity(), 16777217.f,
+                          3.0f};
   {
     auto store = Open();
     for (size_t i = 0; i < std::size(values); ++i) store->SetFloat("f" + std::to_string(i), values[i]);

@@ -1,5 +1,3 @@
-#include "engine/text/NumberFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/runtime/Log.h"
+#include "engine/text/NumberFormat.h"
 
 namespace engine::text {
 namespace {
@@ -61,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoneyCase{"en_US", 1000, "1,000"}, MoneyCase{"en_US", 25000, "25,000"},
                       MoneyCase{"en_US", -1234567, "-1,234,567"},
                       MoneyCase{"en_US", LLONG_MAX, "9,223,372,036,854,775,807"},
-                      MoneyCase{"de_DE", 25000, "25.000"},
-                      MoneyCase{"de_DE", -1234567, "-1.234.567"},
+                      MoneyCase{"de_DE", 25000, "25.000"}, MoneyCase{"de_DE", -1234567, "-1.234.567"},
                       // Spanish groups four-digit amounts too, as the money format always does.
                       MoneyCase{"es_ES", 1000, "1.000"},
                       // French groups with a narrow no-break space.
@@ -88,19 +86,18 @@ TEST_P(NumberTest, ShortestPlainDecimal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cultures, NumberTest,
-    ::testing::Values(
-        NumberCase{"en_US", 1.5, "1.5"}, NumberCase{"en_US", 3, "3"},
-        NumberCase{"en_US", -60, "-60"}, NumberCase{"en_US", 0, "0"},
-        NumberCase{"en_US", 1234567.25, "1234567.25"},
-        NumberCase{"en_US", 0.1 + 0.2, "0.30000000000000004"},
-        NumberCase{"en_US", 1e14, "100000000000000"}, NumberCase{"en_US", 1e15, "1E+15"},
-        NumberCase{"en_US", 123456789012345678.0, "1.2345678901234568E+17"},
-        NumberCase{"en_US", 0.0001, "0.0001"}, NumberCase{"en_US", 0.00001, "1E-05"},
-        NumberCase{"en_US", -2.5e-7, "-2.5E-07"},
-        NumberCase{"en_US", std::numeric_limits<double>::quiet_NaN(), "NaN"},
-        NumberCase{"de_DE", 1.5, "1,5"}, NumberCase{"de_DE", 3, "3"},
-        NumberCase{"de_DE", 1234567.25, "1234567,25"}, NumberCase{"de_DE", -0.75, "-0,75"},
-        NumberCase{"de_DE", 2.5e-7, "2,5E-07"}));
+    ::testing::Values(NumberCase{"en_US", 1.5, "1.5"}, NumberCase{"en_US", 3, "3"},
+                      NumberCase{"en_US", -60, "-60"}, NumberCase{"en_US", 0, "0"},
+                      NumberCase{"en_US", 1234567.25, "1234567.25"},
+                      NumberCase{"en_US", 0.1 + 0.2, "0.30000000000000004"},
+                      NumberCase{"en_US", 1e14, "100000000000000"}, NumberCase{"en_US", 1e15, "1E+15"},
+                      NumberCase{"en_US", 123456789012345678.0, "1.2345678901234568E+17"},
+                      NumberCase{"en_US", 0.0001, "0.0001"}, NumberCase{"en_US", 0.00001, "1E-05"},
+                      NumberCase{"en_US", -2.5e-7, "-2.5E-07"},
+                      NumberCase{"en_US", std::numeric_limits<double>::quiet_NaN(), "NaN"},
+                      NumberCase{"de_DE", 1.5, "1,5"}, NumberCase{"de_DE", 3, "3"},
+                      NumberCase{"de_DE", 1234567.25, "1234567,25"}, NumberCase{"de_DE", -0.75, "-0,75"},
+                      NumberCase{"de_DE", 2.5e-7, "2,5E-07"}));
 
 struct FloatCase {
   const char* culture;
@@ -119,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Cultures, FloatNumberTest,
                          ::testing::Values(FloatCase{"en_US", 0.1f, "0.1"},
                                            FloatCase{"en_US", 0.0273f, "0.0273"},
                                            FloatCase{"en_US", 16777216.0f, "16777216"},
-                                           FloatCase{"en_US", 1e7f, "1E+07"},
-                                           FloatCase{"de_DE", 1.5f, "1,5"},
+                                           FloatCase{"en_US", 1e7f, "1E+07"}, FloatCase{"de_DE", 1.5f, "1,5"},
                                            FloatCase{"de_DE", 100.0f, "100"}));
 
 struct WholeCase {
@@ -144,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Cultures, WholeNumberTest,
                                            WholeCase{"de_DE", -1234567, "-1234567"},
                                            WholeCase{"sv_SE", -5, "\u22125"},
                                            // Beyond a double's exact range, every digit stays.
-                                           WholeCase{"en_US", 9007199254740993LL,
-                                                     "9007199254740993"}));
+                                           WholeCase{"en_US", 9007199254740993LL, "9007199254740993"}));
 
 TEST_F(CultureTest, IntegersIgnoreTheCulture) {
   for (const char* culture : {"en_US", "de_DE", "sv_SE", "ar_EG"}) {
@@ -184,8 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Names, CultureIdTest,
                          ::testing::Values(CultureIdCase{"de_DE", "de_DE"},
                                            CultureIdCase{"de_DE.UTF-8", "de_DE"},
                                            CultureIdCase{"de_DE@euro", "de_DE"},
-                                           CultureIdCase{"de-DE", "de_DE"},
-                                           CultureIdCase{"C", "en_US"},
+                                           CultureIdCase{"de-DE", "de_DE"}, CultureIdCase{"C", "en_US"},
                                            CultureIdCase{"POSIX", "en_US"},
                                            CultureIdCase{"C.UTF-8", "en_US"}));
 
@@ -205,8 +199,7 @@ struct EnvironmentCase {
   const char* expected;
 };
 
-class EnvironmentCultureTest : public CultureTest,
-                               public ::testing::WithParamInterface<EnvironmentCase> {};
+class EnvironmentCultureTest : public CultureTest, public ::testing::WithParamInterface<EnvironmentCase> {};
 
 TEST_P(EnvironmentCultureTest, TakesTheFirstSetVariable) {
   const EnvironmentCase& c = GetParam();
@@ -220,16 +213,16 @@ TEST_P(EnvironmentCultureTest, TakesTheFirstSetVariable) {
   EXPECT_EQ(CurrentCulture(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Variables, EnvironmentCultureTest,
-    ::testing::Values(EnvironmentCase{nullptr, nullptr, "de_DE.UTF-8", "de_DE"},
-                      EnvironmentCase{"fr_FR.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "fr_FR"},
-                      EnvironmentCase{nullptr, "en_GB.UTF-8", "de_DE.UTF-8", "en_GB"},
-                      // An empty variable counts as not set.
-                      EnvironmentCase{"", "", "de_DE@euro", "de_DE"},
-                      EnvironmentCase{nullptr, nullptr, "C.UTF-8", "en_US"},
-                      EnvironmentCase{nullptr, nullptr, "POSIX", "en_US"},
-                      EnvironmentCase{nullptr, nullptr, nullptr, "en_US"}));
+INSTANTIATE_TEST_SUITE_P(Variables, EnvironmentCultureTest,
+                         ::testing::Values(EnvironmentCase{nullptr, nullptr, "de_DE.UTF-8", "de_DE"},
+                                           EnvironmentCase{"fr_FR.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8",
+                                                           "fr_FR"},
+                                           EnvironmentCase{nullptr, "en_GB.UTF-8", "de_DE.UTF-8", "en_GB"},
+                                           // An empty variable counts as not set.
+                                           EnvironmentCase{"", "", "de_DE@euro", "de_DE"},
+                                           EnvironmentCase{nullptr, nullptr, "C.UTF-8", "en_US"},
+                                           EnvironmentCase{nullptr, nullptr, "POSIX", "en_US"},
+                                           EnvironmentCase{nullptr, nullptr, nullptr, "en_US"}));
 
 TEST_F(CultureTest, GermanEnvironmentFormatsTheGermanWay) {
   unsetenv("LC_ALL");

@@ -1,10 +1,10 @@
-#include "engine/text/UnicodeRegex.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+
+#include "engine/text/UnicodeRegex.h"
 
 namespace engine::text {
 namespace {
@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A lowercase letter already followed by a space gains a second one.
                       SplitCase{"sky truck", "sky  truck"},
                       // Categories are Unicode's, not ASCII's; the text stays UTF-8.
-                      SplitCase{"ÉclairÜberFlug", "Éclair Über Flug"},
-                      SplitCase{"ŁódźAir", "Łódź Air"}));
+                      SplitCase{"ÉclairÜberFlug", "Éclair Über Flug"}, SplitCase{"ŁódźAir", "Łódź Air"}));
 
 struct MatchCase {
   const char* pattern;
@@ -57,14 +56,12 @@ TEST_P(MatchTest, WholeInputOrAnyPart) {
   EXPECT_EQ(regex.Search(c.input), c.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, MatchTest,
-                         ::testing::Values(MatchCase{"\\p{Lu}+", "ABC", true, true},
-                                           MatchCase{"\\p{Lu}+", "ABCd", false, true},
-                                           MatchCase{"\\p{Lu}+", "abc", false, false},
-                                           MatchCase{"\\p{Ll}+", "éüß", true, true},
-                                           MatchCase{"[0-9a-f]{8}", "7fa0b4e8", true, true},
-                                           MatchCase{"[0-9a-f]{8}", "7FA0B4E8", false, false},
-                                           MatchCase{"", "", true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, MatchTest,
+    ::testing::Values(MatchCase{"\\p{Lu}+", "ABC", true, true}, MatchCase{"\\p{Lu}+", "ABCd", false, true},
+                      MatchCase{"\\p{Lu}+", "abc", false, false}, MatchCase{"\\p{Ll}+", "éüß", true, true},
+                      MatchCase{"[0-9a-f]{8}", "7fa0b4e8", true, true},
+                      MatchCase{"[0-9a-f]{8}", "7FA0B4E8", false, false}, MatchCase{"", "", true, true}));
 
 TEST(UnicodeRegexTest, InvalidPatternThrowsWithIcusReason) {
   try {

@@ -4,7 +4,9 @@
 
 namespace flight_ui_tests {
 namespace {
-json Vec(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
+json Vec(const engine::Vec3& v) {
+  return {v.x, v.y, v.z};
+}
 }  // namespace
 
 json CityNode(const std::string& object, const std::string& cityName, const engine::Vec3& position) {
@@ -17,13 +19,16 @@ json CityNode(const std::string& object, const std::string& cityName, const engi
                  {"jobStation", RefTo(path + "JobStation")},
                  {"destinationMarker", RefTo(path + "Destination")},
                  {"minimapPosition", {1, 2, 0}}};
-  json anchors = json::array({Node("WorldPosition", {{"position", Vec(kModelAnchorOffset)}, {"rotation", Vec(kModelAnchorTurn)}})});
+  json anchors = json::array(
+      {Node("WorldPosition", {{"position", Vec(kModelAnchorOffset)}, {"rotation", Vec(kModelAnchorTurn)}})});
   for (const char* anchor : {"Spawn", "FlightSpawn", "FastTravel", "JobStation", "Destination"})
     anchors.push_back(Node(anchor));
   return WithComponent(object, "City", fields, {{"position", Vec(position)}, {"children", anchors}});
 }
 
-json CitiesRoot(const std::vector<json>& cities) { return Node("Cities", {{"children", cities}}); }
+json CitiesRoot(const std::vector<json>& cities) {
+  return Node("Cities", {{"children", cities}});
+}
 
 json CityHandlerNode(const std::vector<std::string>& cityObjects) {
   json refs = json::array();
@@ -33,12 +38,11 @@ json CityHandlerNode(const std::vector<std::string>& cityObjects) {
 
 void WriteCityTemplates(const game_tests::ContentFolder& content) {
   content.Write("City", {{"template", {{"name", "CityModel"}, {"children", json::array({Node("Tower")})}}}});
-  content.Write("Cities/Prefabs/Goals",
-                {{"template",
-                  {{"name", "Goals"},
-                   {"position", Vec(kGoalsOffset)},
-                   {"rotation", Vec(kGoalsTurn)},
-                   {"children", json::array({Node("Ring1"), Node("Ring2")})}}}});
+  content.Write("Cities/Prefabs/Goals", {{"template",
+                                          {{"name", "Goals"},
+                                           {"position", Vec(kGoalsOffset)},
+                                           {"rotation", Vec(kGoalsTurn)},
+                                           {"children", json::array({Node("Ring1"), Node("Ring2")})}}}});
 }
 
 }  // namespace flight_ui_tests

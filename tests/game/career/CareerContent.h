@@ -2,7 +2,6 @@
 // Cities for the career tests: city objects under "Cities" with their anchors, the registry on
 // "World", and the templates the cities stream in.
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 

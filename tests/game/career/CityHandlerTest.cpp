@@ -40,7 +40,8 @@ class CityReader : public engine::Component {
 class CityRegistry : public FlightSceneTest {
  protected:
   // Cities Alpha, "Beta City" and Gamma, registered in the order Gamma, Alpha, Beta.
-  void LoadWorld(std::vector<json> cities = {}, std::vector<std::string> order = {}, std::vector<json> before = {}) {
+  void LoadWorld(std::vector<json> cities = {}, std::vector<std::string> order = {},
+                 std::vector<json> before = {}) {
     if (cities.empty()) {
       cities = {CityNode("Alpha", "Alpha", {0, 0, 0}), CityNode("Beta", "Beta City", {1000, 0, 0}),
                 CityNode("Gamma", "Gamma", {0, 0, 1000})};
@@ -55,8 +56,12 @@ class CityRegistry : public FlightSceneTest {
     LoadFlight();
   }
   game::CityHandler& handler() const { return *Obj("World").GetComponent<game::CityHandler>(); }
-  game::City& city(const std::string& object) const { return *Obj("Cities/" + object).GetComponent<game::City>(); }
-  engine::GameObject& anchor(const std::string& object) const { return Obj("Cities/" + object + "/WorldPosition"); }
+  game::City& city(const std::string& object) const {
+    return *Obj("Cities/" + object).GetComponent<game::City>();
+  }
+  engine::GameObject& anchor(const std::string& object) const {
+    return Obj("Cities/" + object + "/WorldPosition");
+  }
 };
 
 TEST_F(CityRegistry, MapsEveryNameToItsCity) {
@@ -71,7 +76,9 @@ TEST_F(CityRegistry, MapsEveryNameToItsCity) {
 
 TEST_F(CityRegistry, IsFilledBeforeComponentsThatLookCitiesUpWhenTheyAreCreated) {
   testTypes = CityReader::Register;
-  LoadWorld({}, {}, {WithComponent("Loader", "CityReader", {{"cityName", "Gamma"}, {"cityHandler", RefTo("World", "CityHandler")}})});
+  LoadWorld({}, {},
+            {WithComponent("Loader", "CityReader",
+                           {{"cityName", "Gamma"}, {"cityHandler", RefTo("World", "CityHandler")}})});
   EXPECT_EQ(Obj("Loader").GetComponent<CityReader>()->found.get(), &city("Gamma"));
   EXPECT_EQ(Errors(), 0u);
 }
@@ -81,16 +88,18 @@ class UnknownName : public CityRegistry, public testing::WithParamInterface<cons
 TEST_P(UnknownName, IsAnErrorNamingTheCity) {
   LoadWorld();
   const std::string name = GetParam();
-  EXPECT_THAT([&] { handler().Pairs[name]; }, ThrowsMessage<engine::ArgumentError>(HasSubstr("'" + name + "'")));
+  EXPECT_THAT([&] { handler().Pairs[name]; },
+              ThrowsMessage<engine::ArgumentError>(HasSubstr("'" + name + "'")));
   EXPECT_FALSE(handler().Pairs.contains(name));
 }
 
 // Lookups are exact: no case folding, no prefixes, no empty name.
-INSTANTIATE_TEST_SUITE_P(CityRegistry, UnknownName, testing::Values("", "alpha", "ALPHA", "Beta", "Beta City ", "Delta"));
+INSTANTIATE_TEST_SUITE_P(CityRegistry, UnknownName,
+                         testing::Values("", "alpha", "ALPHA", "Beta", "Beta City ", "Delta"));
 
 TEST_F(CityRegistry, ADuplicateNameIsLoggedAndStopsTheFillingThere) {
-  LoadWorld({CityNode("A", "Alpha", {0, 0, 0}), CityNode("B", "Beta", {1, 0, 0}), CityNode("A2", "Alpha", {2, 0, 0}),
-             CityNode("C", "Gamma", {3, 0, 0})},
+  LoadWorld({CityNode("A", "Alpha", {0, 0, 0}), CityNode("B", "Beta", {1, 0, 0}),
+             CityNode("A2", "Alpha", {2, 0, 0}), CityNode("C", "Gamma", {3, 0, 0})},
             {"A", "B", "A2", "C"});
   EXPECT_EQ(Errors(), 1u);
   EXPECT_TRUE(t->log().Contains(engine::LogLevel::Error, "'Alpha'"));

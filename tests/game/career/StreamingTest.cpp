@@ -7,8 +7,8 @@
 #include <cmath>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Physics.h"
@@ -36,16 +36,20 @@ std::vector<json> World() {
   plane["children"] = json::array({Box("Body", 3), Box("Wing", 3)});
   objects.push_back(Box("Obstacle", 7));
   objects.push_back(Box("Scenery", 0));
-  objects.push_back(CitiesRoot({CityNode("Alpha", "Alpha", {100, 0, 0}), CityNode("Beta", "Beta", {0, 0, 500})}));
+  objects.push_back(
+      CitiesRoot({CityNode("Alpha", "Alpha", {100, 0, 0}), CityNode("Beta", "Beta", {0, 0, 500})}));
   objects.push_back(CityHandlerNode({"Alpha", "Beta"}));
   objects.push_back(Node("Course", {{"children", json::array({WithComponent("Ring1", "DisableOnEnter"),
                                                               WithComponent("Ring2", "DisableOnEnter")})}}));
-  objects.push_back(Node("Ground", {{"children", json::array({
-      Box("Tile_A", 0, {{"tag", "Ground"}, {"position", {0, 0, 0}}}),
-      Box("Tile_B", 0, {{"tag", "Ground"}, {"position", {1000, 0, 0}}, {"rotation", {0, 30, 0}}}),
-      Box("Tile_Bare", 0, {{"tag", "Ground"}}),  // no detail template
-      Box("Rock", 0, {{"position", {5, 0, 5}}}),  // has a template but is not ground
-  })}}));
+  objects.push_back(
+      Node("Ground",
+           {{"children",
+             json::array({
+                 Box("Tile_A", 0, {{"tag", "Ground"}, {"position", {0, 0, 0}}}),
+                 Box("Tile_B", 0, {{"tag", "Ground"}, {"position", {1000, 0, 0}}, {"rotation", {0, 30, 0}}}),
+                 Box("Tile_Bare", 0, {{"tag", "Ground"}}),   // no detail template
+                 Box("Rock", 0, {{"position", {5, 0, 5}}}),  // has a template but is not ground
+             })}}));
   return objects;
 }
 
@@ -66,7 +70,8 @@ class Streaming : public FlightSceneTest {
   void Enter(const std::string& receiver, const std::string& collider) {
     auto* other = Obj(collider).GetComponent<engine::Collider>();
     ASSERT_NE(other, nullptr) << collider;
-    rt().SendToComponents(Obj(receiver), "OnTriggerEnter", [other](engine::Component& c) { c.OnTriggerEnter(*other); });
+    rt().SendToComponents(Obj(receiver), "OnTriggerEnter",
+                          [other](engine::Component& c) { c.OnTriggerEnter(*other); });
   }
   void EnterAll(const Entries& entries) {
     for (const auto& [receiver, collider] : entries) Enter(receiver, collider);
@@ -77,7 +82,9 @@ class Streaming : public FlightSceneTest {
       if (child->name() == name) ++n;
     return n;
   }
-  game::City& city(const std::string& object) const { return *Obj("Cities/" + object).GetComponent<game::City>(); }
+  game::City& city(const std::string& object) const {
+    return *Obj("Cities/" + object).GetComponent<game::City>();
+  }
 };
 
 // ---------------------------------------------------------------- city models
@@ -89,7 +96,9 @@ struct CityCase {
   size_t betaModels;
 };
 
-void PrintTo(const CityCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CityCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CityModels : public Streaming, public testing::WithParamInterface<CityCase> {};
 
@@ -103,15 +112,19 @@ TEST_P(CityModels, OneModelPerCityOnlyForThePlane) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streaming, CityModels,
-    testing::Values(CityCase{"PlaneEnters", {{"Cities/Alpha", "Plane/Body"}}, 1, 0},
-                    CityCase{"PlaneEntersTwice", {{"Cities/Alpha", "Plane/Body"}, {"Cities/Alpha", "Plane/Body"}}, 1, 0},
-                    // Two plane colliders entering in the same step arrive one after the other.
-                    CityCase{"TwoPlaneCollidersAtOnce", {{"Cities/Alpha", "Plane/Body"}, {"Cities/Alpha", "Plane/Wing"}}, 1, 0},
-                    CityCase{"ObstacleLayer", {{"Cities/Alpha", "Obstacle"}}, 0, 0},
-                    CityCase{"GroundTile", {{"Cities/Alpha", "Ground/Tile_A"}}, 0, 0},
-                    CityCase{"DefaultLayer", {{"Cities/Alpha", "Scenery"}}, 0, 0},
-                    CityCase{"OtherLayerThenPlane", {{"Cities/Alpha", "Obstacle"}, {"Cities/Alpha", "Plane/Wing"}}, 1, 0},
-                    CityCase{"EachCityItsOwn", {{"Cities/Alpha", "Plane/Body"}, {"Cities/Beta", "Plane/Body"}}, 1, 1}),
+    testing::Values(
+        CityCase{"PlaneEnters", {{"Cities/Alpha", "Plane/Body"}}, 1, 0},
+        CityCase{"PlaneEntersTwice", {{"Cities/Alpha", "Plane/Body"}, {"Cities/Alpha", "Plane/Body"}}, 1, 0},
+        // Two plane colliders entering in the same step arrive one after the other.
+        CityCase{"TwoPlaneCollidersAtOnce",
+                 {{"Cities/Alpha", "Plane/Body"}, {"Cities/Alpha", "Plane/Wing"}},
+                 1,
+                 0},
+        CityCase{"ObstacleLayer", {{"Cities/Alpha", "Obstacle"}}, 0, 0},
+        CityCase{"GroundTile", {{"Cities/Alpha", "Ground/Tile_A"}}, 0, 0},
+        CityCase{"DefaultLayer", {{"Cities/Alpha", "Scenery"}}, 0, 0},
+        CityCase{"OtherLayerThenPlane", {{"Cities/Alpha", "Obstacle"}, {"Cities/Alpha", "Plane/Wing"}}, 1, 0},
+        CityCase{"EachCityItsOwn", {{"Cities/Alpha", "Plane/Body"}, {"Cities/Beta", "Plane/Body"}}, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Streaming, TheModelStandsAtTheCitysAnchorAndStaysAfterTheExit) {
@@ -124,7 +137,8 @@ TEST_F(Streaming, TheModelStandsAtTheCitysAnchorAndStaysAfterTheExit) {
   EXPECT_GT(std::abs(glm::dot(model.rotation(), anchor.rotation())), 1.f - 1e-5f);
 
   auto* body = Obj("Plane/Body").GetComponent<engine::Collider>();
-  rt().SendToComponents(Obj("Cities/Alpha"), "OnTriggerExit", [body](engine::Component& c) { c.OnTriggerExit(*body); });
+  rt().SendToComponents(Obj("Cities/Alpha"), "OnTriggerExit",
+                        [body](engine::Component& c) { c.OnTriggerExit(*body); });
   t->Frames(1);
   EXPECT_TRUE(city("Alpha").city);
 }
@@ -138,7 +152,9 @@ struct RingCase {
   std::vector<const char*> hidden;
 };
 
-void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Rings : public Streaming, public testing::WithParamInterface<RingCase> {};
 
@@ -158,8 +174,13 @@ TEST_P(Rings, CountOnceEachAndOnlyForThePlane) {
 INSTANTIATE_TEST_SUITE_P(
     Streaming, Rings,
     testing::Values(RingCase{"FlownThrough", {{"Course/Ring1", "Plane/Body"}}, 1, {"Ring1"}},
-                    RingCase{"TouchedTwice", {{"Course/Ring1", "Plane/Body"}, {"Course/Ring1", "Plane/Wing"}}, 1, {"Ring1"}},
-                    RingCase{"TwoRings", {{"Course/Ring1", "Plane/Body"}, {"Course/Ring2", "Plane/Wing"}}, 2,
+                    RingCase{"TouchedTwice",
+                             {{"Course/Ring1", "Plane/Body"}, {"Course/Ring1", "Plane/Wing"}},
+                             1,
+                             {"Ring1"}},
+                    RingCase{"TwoRings",
+                             {{"Course/Ring1", "Plane/Body"}, {"Course/Ring2", "Plane/Wing"}},
+                             2,
                              {"Ring1", "Ring2"}},
                     RingCase{"ObstacleLayer", {{"Course/Ring1", "Obstacle"}}, 0, {}},
                     RingCase{"DefaultLayer", {{"Course/Ring2", "Scenery"}}, 0, {}}),
@@ -175,11 +196,13 @@ TEST_F(Streaming, ARingCountsOnTopOfTheGoalsAlreadyPassed) {
 
 struct GroundCase {
   const char* name;
-  std::vector<const char*> touched;  // colliders touching the plane's volume, in order
+  std::vector<const char*> touched;                     // colliders touching the plane's volume, in order
   std::vector<std::pair<const char*, size_t>> details;  // tile, details it then carries
 };
 
-void PrintTo(const GroundCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GroundCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GroundDetail : public Streaming, public testing::WithParamInterface<GroundCase> {};
 
@@ -215,17 +238,20 @@ std::vector<json> PhysicsWorld() {
   std::vector<json> objects = HudObjects();
   json& plane = objects.back();
   plane["components"].push_back({{"type", "DynamicGroundEnable"}});
-  plane["components"].push_back({{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}, {"useGravity", false}}}});
-  plane["components"].push_back({{"type", "SphereCollider"}, {"fields", {{"isTrigger", true}, {"radius", 3}}}});
+  plane["components"].push_back(
+      {{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}, {"useGravity", false}}}});
+  plane["components"].push_back(
+      {{"type", "SphereCollider"}, {"fields", {{"isTrigger", true}, {"radius", 3}}}});
   plane["children"] = json::array({Box("Body", 3)});
   auto volume = [](json node, const std::vector<float>& size) {
-    node["components"].push_back({{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", size}}}});
+    node["components"].push_back(
+        {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", size}}}});
     return node;
   };
   objects.push_back(CitiesRoot({volume(CityNode("Alpha", "Alpha", {100, 0, 0}), {20, 20, 20})}));
   objects.push_back(CityHandlerNode({"Alpha"}));
-  objects.push_back(volume(WithComponent("Ring1", "DisableOnEnter", json::object(), {{"position", {0, 0, 100}}}),
-                           {10, 10, 1}));
+  objects.push_back(volume(
+      WithComponent("Ring1", "DisableOnEnter", json::object(), {{"position", {0, 0, 100}}}), {10, 10, 1}));
   objects.push_back(Box("Tile_A", 0, {{"tag", "Ground"}, {"position", {-100, 0, 0}}}));
   return objects;
 }

@@ -31,10 +31,14 @@ class Parts : public ::testing::Test {
  protected:
   void Start(json extraObjects = json::array()) {
     json objects = json::array({
-        {{"name", "Hud"}, {"components", {{{"type", "InGameUIHandler"}, {"fields", {{"Failure", {{"ref", "Failure"}}}}}}}}},
+        {{"name", "Hud"},
+         {"components", {{{"type", "InGameUIHandler"}, {"fields", {{"Failure", {{"ref", "Failure"}}}}}}}}},
         {{"name", "Failure"}, {"active", false}},
         {{"name", "Plane"},
-         {"components", {{{"type", "FlightController"}, {"enabled", false}, {"fields", {{"uIHandler", {{"ref", "Hud"}}}}}}}},
+         {"components",
+          {{{"type", "FlightController"},
+            {"enabled", false},
+            {"fields", {{"uIHandler", {{"ref", "Hud"}}}}}}}},
          {"children",
           {{{"name", "Engine"},
             {"components", {{{"type", "DamageHandler"}}}},
@@ -46,9 +50,12 @@ class Parts : public ::testing::Test {
     for (auto& o : extraObjects) objects.push_back(o);
     content.Write("scenes/BuildSettings", {{"scenes", {"scenes/Parts"}}});
     content.Write("scenes/Parts", {{"scene", {{"objects", objects}}}});
-    content.Write("config/layers", json::parse(game_tests::RawRead(testing_support::AssetsRoot() / "config/layers.json")));
-    std::filesystem::copy_file(testing_support::AssetsRoot() / "config/input.json", content.root() / "config/input.json");
-    content.Write("Properties/Kite-Engine", {{"type", "PlaneParameters"}, {"fields", {{"hangarCameraOffset", 30}}}});
+    content.Write("config/layers",
+                  json::parse(game_tests::RawRead(testing_support::AssetsRoot() / "config/layers.json")));
+    std::filesystem::copy_file(testing_support::AssetsRoot() / "config/input.json",
+                               content.root() / "config/input.json");
+    content.Write("Properties/Kite-Engine",
+                  {{"type", "PlaneParameters"}, {"fields", {{"hangarCameraOffset", 30}}}});
     auto o = game_tests::AssetsIn(content.root());
     o.makeServices = [this](engine::Runtime&) {
       auto s = engine::services::testing::MakeScriptedServices(
@@ -105,7 +112,8 @@ TEST_F(Parts, CrashRulesJudgeLayerGearNameAndImpulse) {
       {"body collider, 9.9", "Plane/Engine/BodyCollider1", "Hangar", 0, 9.9f, true, 0},
       {"a wheel, 50", "Plane/Engine/NoseWheel", "Hangar", 0, 50.f, true, 0},
       {"scene object hit by a body collider, 1.2", "Hangar", "Plane/Engine/BodyCollider1", 3, 1.2f, true, 1},
-      {"scene object hit by a body collider, exactly 1", "Hangar", "Plane/Engine/BodyCollider1", 3, 1.f, true, 0},
+      {"scene object hit by a body collider, exactly 1", "Hangar", "Plane/Engine/BodyCollider1", 3, 1.f, true,
+       0},
       {"scene object hit by a wheel, 5", "Hangar", "Plane/Engine/NoseWheel", 3, 5.f, true, 0},
   };
   for (const Case& c : cases) {
@@ -147,10 +155,13 @@ TEST_F(Parts, TheTopDownCameraKeepsItsHeightAndTheHeading) {
 }
 
 TEST_F(Parts, TheHangarOrbitEasesToThePlanesSizeAndTurnsWithTheJoystick) {
-  Start(json::array({{{"name", "Pivot"},
-                      {"components", {{{"type", "CameraRotation"}, {"fields", {{"childCamera", {{"ref", "Pivot/Cam"}}}, {"joystick", {{"ref", "Stick"}}}}}}}},
-                      {"children", {{{"name", "Cam"}, {"position", {0, 5, -20}}}}}},
-                     {{"name", "Stick"}, {"components", {{{"type", "Joystick"}}}}}}));
+  Start(json::array(
+      {{{"name", "Pivot"},
+        {"components",
+         {{{"type", "CameraRotation"},
+           {"fields", {{"childCamera", {{"ref", "Pivot/Cam"}}}, {"joystick", {{"ref", "Stick"}}}}}}}},
+        {"children", {{{"name", "Cam"}, {"position", {0, 5, -20}}}}}},
+       {{"name", "Stick"}, {"components", {{{"type", "Joystick"}}}}}}));
   auto* orbit = Obj("Pivot").GetComponent<game::CameraRotation>();
   EXPECT_FLOAT_EQ(orbit->offset, 20.f);  // no plane owned yet
   EXPECT_FLOAT_EQ(orbit->currentOffset, 20.f);
@@ -167,7 +178,10 @@ TEST_F(Parts, TheHangarOrbitEasesToThePlanesSizeAndTurnsWithTheJoystick) {
 
 TEST_F(Parts, OrbitStartsAtTheSelectedPlanesSizeOnceAPlaneIsOwned) {
   Start(json::array({{{"name", "Pivot"},
-                      {"components", {{{"type", "CameraRotation"}, {"enabled", false}, {"fields", {{"childCamera", {{"ref", "Pivot/Cam"}}}}}}}},
+                      {"components",
+                       {{{"type", "CameraRotation"},
+                         {"enabled", false},
+                         {"fields", {{"childCamera", {{"ref", "Pivot/Cam"}}}}}}}},
                       {"children", {{{"name", "Cam"}, {"position", {0, 0, -20}}}}}}}));
   t->rt().settings().SetInt(game::keys::FirstGame, 1);
   auto* orbit = Obj("Pivot").GetComponent<game::CameraRotation>();
@@ -177,22 +191,26 @@ TEST_F(Parts, OrbitStartsAtTheSelectedPlanesSizeOnceAPlaneIsOwned) {
 }
 
 TEST_F(Parts, LookAtFacesItsTargetAndRotateSpinsSlowly) {
-  Start(json::array({{{"name", "Eye"}, {"components", {{{"type", "LookAt"}, {"fields", {{"lookAt", {{"ref", "Target"}}}}}}}}},
+  Start(json::array({{{"name", "Eye"},
+                      {"components", {{{"type", "LookAt"}, {"fields", {{"lookAt", {{"ref", "Target"}}}}}}}}},
                      {{"name", "Target"}, {"position", {10, 0, 0}}},
                      {{"name", "Spinner"}, {"components", {{{"type", "Rotate"}}}}},
                      {{"name", "Blind"}, {"components", {{{"type", "LookAt"}}}}}}));
   t->Frames(5);
   EXPECT_NEAR(glm::dot(Obj("Eye").transform().forward(), Vec3(1, 0, 0)), 1.f, 1e-4f);
-  EXPECT_NEAR(Obj("Spinner").transform().localEulerAngles().z, 6 * 0.2f, 1e-3f);  // one more for the load frame
+  EXPECT_NEAR(Obj("Spinner").transform().localEulerAngles().z, 6 * 0.2f,
+              1e-3f);  // one more for the load frame
   EXPECT_EQ(NewErrors(), 0u);
 }
 
 TEST_F(Parts, StickInputWarnsAboutMissingDefinitionsAndKeepsCodeValuesWhenNotThePlayer) {
   Start(json::array({{{"name", "Jet"},
-                      {"components", {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}},
-                                      {{"type", "BoxCollider"}},
-                                      {{"type", "StickInput"}},
-                                      {{"type", "JetMovement"}, {"fields", {{"input", {{"ref", "Jet"}, {"component", "StickInput"}}}}}}}}}}));
+                      {"components",
+                       {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}},
+                        {{"type", "BoxCollider"}},
+                        {{"type", "StickInput"}},
+                        {{"type", "JetMovement"},
+                         {"fields", {{"input", {{"ref", "Jet"}, {"component", "StickInput"}}}}}}}}}}));
   auto* stick = Obj("Jet").GetComponent<game::StickInput>();
   EXPECT_TRUE(stick->yawDefined);
   EXPECT_TRUE(stick->throttleDefined);
@@ -205,10 +223,12 @@ TEST_F(Parts, StickInputWarnsAboutMissingDefinitionsAndKeepsCodeValuesWhenNotThe
 
 TEST_F(Parts, JetThrottleEasesAtTheBrakeAndAccelerationRates) {
   Start(json::array({{{"name", "Jet"},
-                      {"components", {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}},
-                                      {{"type", "BoxCollider"}},
-                                      {{"type", "StickInput"}},
-                                      {{"type", "JetMovement"}, {"fields", {{"input", {{"ref", "Jet"}, {"component", "StickInput"}}}}}}}}}}));
+                      {"components",
+                       {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}},
+                        {{"type", "BoxCollider"}},
+                        {{"type", "StickInput"}},
+                        {{"type", "JetMovement"},
+                         {"fields", {{"input", {{"ref", "Jet"}, {"component", "StickInput"}}}}}}}}}}));
   auto* jet = Obj("Jet").GetComponent<game::JetMovement>();
   auto* stick = Obj("Jet").GetComponent<game::StickInput>();
   struct Case {
@@ -227,9 +247,10 @@ TEST_F(Parts, JetThrottleEasesAtTheBrakeAndAccelerationRates) {
 
 TEST_F(Parts, ALevelJetGetsNoBankTurnAndABankedOneYawsIntoTheBank) {
   Start(json::array({{{"name", "Jet"},
-                      {"components", {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}, {"angularDrag", 0}}}},
-                                      {{"type", "BoxCollider"}},
-                                      {{"type", "JetMovement"}, {"fields", {{"maxThrust", 0}}}}}}}}));
+                      {"components",
+                       {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}, {"angularDrag", 0}}}},
+                        {{"type", "BoxCollider"}},
+                        {{"type", "JetMovement"}, {"fields", {{"maxThrust", 0}}}}}}}}));
   auto& jet = Obj("Jet");
   t->Frames(10, 0.02);
   EXPECT_NEAR(glm::length(jet.GetComponent<engine::Rigidbody>()->angularVelocity()), 0.f, 1e-5f);
@@ -240,25 +261,33 @@ TEST_F(Parts, ALevelJetGetsNoBankTurnAndABankedOneYawsIntoTheBank) {
 }
 
 TEST_F(Parts, HeadsUpDisplayNamesWhatIsMissingAndShowsTheNeutralThrottle) {
-  Start(json::array({{{"name", "Jet"}, {"components", {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}}, {{"type", "BoxCollider"}}}}},
-                     {{"name", "Throttle"}, {"components", {{{"type", "Text"}}}}},
-                     {{"name", "Hud2"},
-                      {"components", {{{"type", "HeadsUpDisplay"},
-                                       {"fields", {{"plane", {{"ref", "Jet"}, {"component", "Rigidbody"}}}, {"throttle", {{"ref", "Throttle"}, {"component", "Text"}}}}}}}}}}));
+  Start(json::array(
+      {{{"name", "Jet"},
+        {"components",
+         {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}}, {{"type", "BoxCollider"}}}}},
+       {{"name", "Throttle"}, {"components", {{{"type", "Text"}}}}},
+       {{"name", "Hud2"},
+        {"components",
+         {{{"type", "HeadsUpDisplay"},
+           {"fields",
+            {{"plane", {{"ref", "Jet"}, {"component", "Rigidbody"}}},
+             {"throttle", {{"ref", "Throttle"}, {"component", "Text"}}}}}}}}}}));
   t->Frames(2);
   EXPECT_EQ(Obj("Throttle").GetComponent<engine::Text>()->text, "033");
-  for (const char* missing : {"flight path marker to position!", "cross to position!", "speed text to write to!",
-                              "altitude text to write to!"})
-    EXPECT_TRUE(t->log().Contains(engine::LogLevel::Warning, std::string("Hud2: HeadsUpDisplay has no ") + missing))
+  for (const char* missing : {"flight path marker to position!", "cross to position!",
+                              "speed text to write to!", "altitude text to write to!"})
+    EXPECT_TRUE(
+        t->log().Contains(engine::LogLevel::Warning, std::string("Hud2: HeadsUpDisplay has no ") + missing))
         << missing;
   EXPECT_FALSE(t->log().Contains(engine::LogLevel::Warning, "no reference plane"));
 }
 
 TEST_F(Parts, FlightScriptFliesForwardAtItsAmbientSpeedAndTurnsWithTheAxes) {
   Start(json::array({{{"name", "Flyer"},
-                      {"components", {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}},
-                                      {{"type", "BoxCollider"}},
-                                      {{"type", "FlightScript"}}}}}}));
+                      {"components",
+                       {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}},
+                        {{"type", "BoxCollider"}},
+                        {{"type", "FlightScript"}}}}}}));
   t->Frames(5, 0.02);
   auto* body = Obj("Flyer").GetComponent<engine::Rigidbody>();
   EXPECT_NEAR(glm::length(body->velocity()), 2.f, 0.05f);  // 0.02 s x 100
@@ -268,10 +297,13 @@ TEST_F(Parts, FlightScriptFliesForwardAtItsAmbientSpeedAndTurnsWithTheAxes) {
 }
 
 TEST_F(Parts, TheKeyboardFlyerTorquesWithHeldKeys) {
-  Start(json::array({{{"name", "Toy"},
-                      {"components", {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}, {"angularDrag", 0}}}},
-                                      {{"type", "BoxCollider"}},
-                                      {{"type", "test"}, {"fields", {{"pitchConstant", 10}, {"yawConstant", 10}, {"rollConstant", 10}}}}}}}}));
+  Start(
+      json::array({{{"name", "Toy"},
+                    {"components",
+                     {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}, {"angularDrag", 0}}}},
+                      {{"type", "BoxCollider"}},
+                      {{"type", "test"},
+                       {"fields", {{"pitchConstant", 10}, {"yawConstant", 10}, {"rollConstant", 10}}}}}}}}));
   auto* body = Obj("Toy").GetComponent<engine::Rigidbody>();
   t->rt().input().SetKey("d", true);
   t->Frames(5, 0.02);

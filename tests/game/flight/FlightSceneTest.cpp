@@ -159,9 +159,10 @@ TEST_F(RealFlight, LevelMissionStartsBehindTheSpawnPointWithTheLandingEngine) {
   EXPECT_EQ(rt().settings().GetInt(keys::LEVELS_ATTEMPTS), 1);
   const auto& events = analytics->Events();
   ASSERT_GE(events.size(), 2u);
-  EXPECT_EQ(events[0], (engine::services::ProgressionEvent{ProgressionStatus::Start, {"USER_FLOW", "LEVELS"}, 1}));
-  EXPECT_EQ(events[1],
-            (engine::services::ProgressionEvent{ProgressionStatus::Start, {"USER_FLOW", "LEVELS", "LEVEL_3"}, {}}));
+  EXPECT_EQ(events[0],
+            (engine::services::ProgressionEvent{ProgressionStatus::Start, {"USER_FLOW", "LEVELS"}, 1}));
+  EXPECT_EQ(events[1], (engine::services::ProgressionEvent{
+                           ProgressionStatus::Start, {"USER_FLOW", "LEVELS", "LEVEL_3"}, {}}));
   Steps(1);
   // Start replaced the output with the scene's engineLevel (0); it then rises towards 1.5.
   EXPECT_TRUE(FC().inMissionGame);
@@ -287,7 +288,8 @@ TEST_F(RealFlight, CameraButtonCyclesFixedPositionsAndTheFollowRig) {
     EXPECT_EQ(FC().CVC->enabled(), want == -1);
     EXPECT_EQ(fixed.mainCamera->enabled(), want != -1);
     if (want >= 0) {
-      const Vec3 dir = glm::normalize(fixed.positions[static_cast<size_t>(want)]->transform().localPosition());
+      const Vec3 dir =
+          glm::normalize(fixed.positions[static_cast<size_t>(want)]->transform().localPosition());
       ExpectNear(fixed.cameraPosition->transform().localPosition(), dir * (16.f / 10.f));
     }
   }

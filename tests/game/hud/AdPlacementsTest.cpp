@@ -22,9 +22,10 @@ TEST_P(AdPlacements, NameTheServicePlacement) {
 
 INSTANTIATE_TEST_SUITE_P(Ads, AdPlacements,
                          testing::Values(PlacementCase{0, "AD_DAILY"}, PlacementCase{1, "AD_RETRY"},
-                                         PlacementCase{2, "AD_X2MISIONFINISH"}, PlacementCase{3, "INT_GOTOMENU"},
-                                         PlacementCase{4, "INT_10MINUTE"}, PlacementCase{5, "BANNER_TOP"},
-                                         PlacementCase{6, ""}, PlacementCase{-1, ""}));
+                                         PlacementCase{2, "AD_X2MISIONFINISH"},
+                                         PlacementCase{3, "INT_GOTOMENU"}, PlacementCase{4, "INT_10MINUTE"},
+                                         PlacementCase{5, "BANNER_TOP"}, PlacementCase{6, ""},
+                                         PlacementCase{-1, ""}));
 
 }  // namespace
 }  // namespace flight_ui_tests

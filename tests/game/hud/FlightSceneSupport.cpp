@@ -20,7 +20,9 @@ json ButtonNode(const std::string& name, const std::string& method, const json& 
   return WithComponent(name, "Button", {{"onClick", Bound(method, arg)}});
 }
 
-json Label(const std::string& name) { return WithComponent(name, "Text"); }
+json Label(const std::string& name) {
+  return WithComponent(name, "Text");
+}
 
 }  // namespace
 
@@ -44,7 +46,8 @@ json RefTo(const std::string& path, const std::string& component) {
 json HudCanvas(const std::map<std::string, bool>& shown) {
   auto panel = [&shown](const std::string& name, bool active, json children = json::array()) {
     auto it = shown.find(name);
-    return Node(name, {{"active", it == shown.end() ? active : it->second}, {"children", std::move(children)}});
+    return Node(name,
+                {{"active", it == shown.end() ? active : it->second}, {"children", std::move(children)}});
   };
   // The pause button and the world map's back button are buttons themselves.
   auto buttonPanel = [&shown](const std::string& name, bool active, const std::string& method) {
@@ -52,39 +55,47 @@ json HudCanvas(const std::map<std::string, bool>& shown) {
     return WithComponent(name, "Button", {{"onClick", Bound(method)}},
                          {{"active", it == shown.end() ? active : it->second}});
   };
-  return Node("Canvas", {{"children", json::array({
-      panel("Controls", true, json::array({ButtonNode("MapButton", "OnWorldMapEnable")})),
-      panel("Failure", false, json::array({ButtonNode("Restart", "OnRestart", false),
-                                           ButtonNode("Continue", "OnRestart", true)})),
-      panel("InputSelectionWindow", false, json::array({ButtonNode("Joystick", "OnInputType", true),
-                                                        ButtonNode("Keys", "OnInputType", false)})),
-      panel("ButtonInput", false),
-      panel("JoystickInput", false),
-      panel("WorldMap", false),
-      buttonPanel("Pause", true, "OnPause"),
-      buttonPanel("Back", false, "OnWorldMapResume"),
-      panel("Panel", true, json::array({ButtonNode("ChangeScheme", "OpenInputSelectionWindow")})),
-      panel("PausePanel", false, json::array({ButtonNode("Resume", "OnResume")})),
-      panel("LevelsPausePanel", false, json::array({ButtonNode("Resume", "OnResume")})),
-      panel("LevelGoals", false, json::array({Label("CurrentGoals")})),
-      Node("Labels", {{"children", json::array({Label("destination"), Label("Ground"), Label("Distance"),
-                                                 Label("Power"), Label("Speed"), Label("currentCoin"),
-                                                 Label("currentCash")})}}),
-  })}});
+  return Node(
+      "Canvas",
+      {{"children",
+        json::array({
+            panel("Controls", true, json::array({ButtonNode("MapButton", "OnWorldMapEnable")})),
+            panel("Failure", false,
+                  json::array({ButtonNode("Restart", "OnRestart", false),
+                               ButtonNode("Continue", "OnRestart", true)})),
+            panel("InputSelectionWindow", false,
+                  json::array({ButtonNode("Joystick", "OnInputType", true),
+                               ButtonNode("Keys", "OnInputType", false)})),
+            panel("ButtonInput", false),
+            panel("JoystickInput", false),
+            panel("WorldMap", false),
+            buttonPanel("Pause", true, "OnPause"),
+            buttonPanel("Back", false, "OnWorldMapResume"),
+            panel("Panel", true, json::array({ButtonNode("ChangeScheme", "OpenInputSelectionWindow")})),
+            panel("PausePanel", false, json::array({ButtonNode("Resume", "OnResume")})),
+            panel("LevelsPausePanel", false, json::array({ButtonNode("Resume", "OnResume")})),
+            panel("LevelGoals", false, json::array({Label("CurrentGoals")})),
+            Node("Labels", {{"children", json::array({Label("destination"), Label("Ground"),
+                                                      Label("Distance"), Label("Power"), Label("Speed"),
+                                                      Label("currentCoin"), Label("currentCash")})}}),
+        })}});
 }
 
 std::vector<json> HudObjects(const std::map<std::string, bool>& shown) {
   json hud = {{"jobSystem", RefTo("Career", "JobSystem")}, {"levelHandler", RefTo("Plane", "LevelHandler")}};
-  for (const char* panel : {"Controls", "Failure", "InputSelectionWindow", "ButtonInput", "JoystickInput", "WorldMap",
-                            "Pause", "Back", "Panel", "PausePanel", "LevelsPausePanel", "LevelGoals"})
+  for (const char* panel :
+       {"Controls", "Failure", "InputSelectionWindow", "ButtonInput", "JoystickInput", "WorldMap", "Pause",
+        "Back", "Panel", "PausePanel", "LevelsPausePanel", "LevelGoals"})
     hud[panel] = RefTo(std::string("Canvas/") + panel);
-  for (const char* label : {"destination", "Ground", "Distance", "Power", "Speed", "currentCoin", "currentCash"})
+  for (const char* label :
+       {"destination", "Ground", "Distance", "Power", "Speed", "currentCoin", "currentCash"})
     hud[label] = RefTo(std::string("Canvas/Labels/") + label, "Text");
   hud["CurrentGoals"] = RefTo("Canvas/LevelGoals/CurrentGoals", "Text");
   // The plane's flight model stays switched off: only its body reference is needed here.
-  json plane = WithComponent("Plane", "LevelHandler",
-                             {{"jobSysytem", RefTo("Career", "JobSystem")}, {"controller", RefTo("Plane", "FlightController")}},
-                             {{"layer", 3}, {"children", json::array({Node("Body", {{"layer", 3}})})}});
+  json plane = WithComponent(
+      "Plane", "LevelHandler",
+      {{"jobSysytem", RefTo("Career", "JobSystem")}, {"controller", RefTo("Plane", "FlightController")}},
+      {{"layer", 3}, {"children", json::array({Node("Body", {{"layer", 3}})})}});
   plane["components"].push_back(
       {{"type", "FlightController"}, {"enabled", false}, {"fields", {{"planeEngine", RefTo("Plane/Body")}}}});
   return {

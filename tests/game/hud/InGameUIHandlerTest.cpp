@@ -47,12 +47,14 @@ class FlightHud : public FlightSceneTest {
 
 struct SchemeCase {
   const char* name;
-  std::optional<std::string> stored;     // "INPUT", or nothing stored
+  std::optional<std::string> stored;       // "INPUT", or nothing stored
   std::map<std::string, bool> sceneState;  // panels the scene itself shows
   std::set<std::string> shown;
 };
 
-void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SchemeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SchemeAtStart : public FlightHud, public testing::WithParamInterface<SchemeCase> {};
 
@@ -66,19 +68,23 @@ TEST_P(SchemeAtStart, ShowsTheStoredSchemeOrTheChoice) {
 
 INSTANTIATE_TEST_SUITE_P(
     FlightHud, SchemeAtStart,
-    testing::Values(
-        SchemeCase{"NothingStored", std::nullopt, {}, {"InputSelectionWindow"}},
-        SchemeCase{"Joystick", "JOYSTICK", {}, {"JoystickInput"}},
-        SchemeCase{"Keys", "KEYS", {}, {"ButtonInput"}},
-        SchemeCase{"KeysInLowerCase", "keys", {}, {"InputSelectionWindow"}},
-        SchemeCase{"JoystickCapitalised", "Joystick", {}, {"InputSelectionWindow"}},
-        SchemeCase{"PaddedWord", "KEYS ", {}, {"InputSelectionWindow"}},
-        SchemeCase{"OtherWord", "TOUCH", {}, {"InputSelectionWindow"}},
-        SchemeCase{"EmptyString", "", {}, {"InputSelectionWindow"}},
-        // Only the chosen panel is switched on; the others keep what the scene says.
-        SchemeCase{"OthersKeepTheirSceneState", "JOYSTICK", {{"ButtonInput", true}}, {"JoystickInput", "ButtonInput"}},
-        SchemeCase{"WindowBesideASceneShownScheme", std::nullopt, {{"JoystickInput", true}},
-                   {"JoystickInput", "InputSelectionWindow"}}),
+    testing::Values(SchemeCase{"NothingStored", std::nullopt, {}, {"InputSelectionWindow"}},
+                    SchemeCase{"Joystick", "JOYSTICK", {}, {"JoystickInput"}},
+                    SchemeCase{"Keys", "KEYS", {}, {"ButtonInput"}},
+                    SchemeCase{"KeysInLowerCase", "keys", {}, {"InputSelectionWindow"}},
+                    SchemeCase{"JoystickCapitalised", "Joystick", {}, {"InputSelectionWindow"}},
+                    SchemeCase{"PaddedWord", "KEYS ", {}, {"InputSelectionWindow"}},
+                    SchemeCase{"OtherWord", "TOUCH", {}, {"InputSelectionWindow"}},
+                    SchemeCase{"EmptyString", "", {}, {"InputSelectionWindow"}},
+                    // Only the chosen panel is switched on; the others keep what the scene says.
+                    SchemeCase{"OthersKeepTheirSceneState",
+                               "JOYSTICK",
+                               {{"ButtonInput", true}},
+                               {"JoystickInput", "ButtonInput"}},
+                    SchemeCase{"WindowBesideASceneShownScheme",
+                               std::nullopt,
+                               {{"JoystickInput", true}},
+                               {"JoystickInput", "InputSelectionWindow"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- choosing a scheme
@@ -134,7 +140,9 @@ struct ModeCase {
   bool goalsAfterResume;  // pause and resume test for non-zero
 };
 
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Modes : public FlightHud, public testing::WithParamInterface<ModeCase> {
  protected:
@@ -283,7 +291,9 @@ struct BalanceCase {
   const char* cashText;
 };
 
-void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BalanceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Balances : public FlightHud, public testing::WithParamInterface<BalanceCase> {};
 
@@ -328,7 +338,8 @@ TEST_P(Banner, IsRequestedWhenTheHudIsCreatedAndDisplayedBeforeItsFirstFrame) {
   rt().LoadSceneNow(kFlightScene);
   EXPECT_EQ(ads->Calls(), std::vector<std::string>{"LoadBanner(Smart, Top, BANNER_TOP)"});
   t->Frames(1);
-  EXPECT_EQ(ads->Calls(), (std::vector<std::string>{"LoadBanner(Smart, Top, BANNER_TOP)", "DisplayBanner()"}));
+  EXPECT_EQ(ads->Calls(),
+            (std::vector<std::string>{"LoadBanner(Smart, Top, BANNER_TOP)", "DisplayBanner()"}));
   // Whether or not the banner came, the HUD started the same way.
   t->Frames(2);
   EXPECT_EQ(ShownSchemes(), std::set<std::string>{"InputSelectionWindow"});
