@@ -11,4 +11,11 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITI
   -DKESTROVA_WERROR="${KESTROVA_WERROR:-OFF}"
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+if [ "$sanitize" = "ON" ]; then
+  # The window tests run the real game on Mesa under Xvfb, whose drivers and D-Bus client
+  # leave allocations behind at exit that are not ours: they run without leak detection.
+  ctest --output-on-failure -j "$(nproc)" -LE window
+  ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)" -L window
+else
+  ctest --output-on-failure -j "$(nproc)"
+fi
