@@ -17,9 +17,9 @@ struct CommandLine {
   int frames = -1;        // frames to run before quitting; -1: until the game quits
   int scene = 0;          // build index to start in
   bool sceneGiven = false;
-  std::string screenshot; // after the last frame, the window's picture goes to this PNG file
+  std::string screenshot;   // after the last frame, the window's picture goes to this PNG file
   std::string inputScript;  // scripted keys and screenshots (see InputScript.h)
-  int width = 1280;       // window size
+  int width = 1280;         // window size
   int height = 720;
 };
 

@@ -1,8 +1,8 @@
 #include "apps/kestrova/InputScript.h"
 
 #include <fstream>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 
 namespace app {
 
@@ -67,10 +67,14 @@ std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, st
         return bad("a touch names its pointer by number");
       }
       if (!(words >> phase >> t.x >> t.y)) return bad("expected 'touch <id> down|move|up <x> <y>'");
-      if (phase == "down") t.phase = 0;
-      else if (phase == "move") t.phase = 1;
-      else if (phase == "up") t.phase = 2;
-      else return bad("a touch goes 'down', 'move' or 'up'");
+      if (phase == "down")
+        t.phase = 0;
+      else if (phase == "move")
+        t.phase = 1;
+      else if (phase == "up")
+        t.phase = 2;
+      else
+        return bad("a touch goes 'down', 'move' or 'up'");
       script.touches.emplace(frame, t);
     } else if (verb == "screenshot") {
       script.screenshots.emplace(frame, name);

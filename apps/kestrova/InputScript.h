@@ -28,7 +28,7 @@ struct InputScript {
   };
   engine::ScriptedInput input;
   std::multimap<long long, std::string> screenshots;  // frame, file
-  std::multimap<long long, Touch> touches;             // frame, touch; in file order
+  std::multimap<long long, Touch> touches;            // frame, touch; in file order
 
   std::vector<Touch> TouchesAt(long long frame) const;
 

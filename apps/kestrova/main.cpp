@@ -15,29 +15,18 @@
 #include "engine/render/backend/Window.h"
 #include "engine/runtime/Runtime.h"
 #include "game/GameTypes.h"
-#include "game/flight/FlightController.h"
-#include "game/flight/KeyboardFlight.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_quit = 0;
-void OnSignal(int) { g_quit = 1; }
+void OnSignal(int) {
+  g_quit = 1;
+}
 
 // Until the menu can start a flight, the game opens in the flight scene.
 constexpr int kFlightScene = 1;
 // A frame longer than this (a stall, the window dragged) counts as this long.
 constexpr double kLongestFrame = 0.25;
-
-// Until the flight scene carries KeyboardFlight itself, the app puts one on the plane, so the
-// keyboard and controllers fly it from the first run.
-void AddKeyboardFlight(engine::Scene& scene) {
-  game::FlightController* plane = nullptr;
-  for (const auto& root : scene.roots()) {
-    if (root->GetComponentInChildren<game::KeyboardFlight>(true) != nullptr) return;
-    if (plane == nullptr) plane = root->GetComponentInChildren<game::FlightController>(true);
-  }
-  if (plane != nullptr) plane->gameObject().AddComponent<game::KeyboardFlight>();
-}
 
 void ApplyScript(std::optional<app::InputScript>& script, engine::Runtime& runtime) {
   if (script) script->input.Apply(runtime.input(), runtime.time().frameCount);
@@ -50,7 +39,8 @@ void ScriptedScreenshots(const std::optional<app::InputScript>& script, engine::
     engine::ScreenCapture::CaptureScreenshot(std::filesystem::absolute(file).string());
 }
 
-int RunHeadless(engine::Runtime& runtime, const app::CommandLine& cl, std::optional<app::InputScript>& script) {
+int RunHeadless(engine::Runtime& runtime, const app::CommandLine& cl,
+                std::optional<app::InputScript>& script) {
   // No window: 60 frames a second of real time, or as fast as it goes with --headless.
   constexpr auto kFrame = std::chrono::microseconds(16667);
   const int frames = cl.frames >= 0 ? cl.frames : 120;
@@ -62,8 +52,8 @@ int RunHeadless(engine::Runtime& runtime, const app::CommandLine& cl, std::optio
   return 0;
 }
 
-int RunWindowed(engine::Runtime& runtime, engine::render_backend::GameWindow& window, const app::CommandLine& cl,
-                std::optional<app::InputScript>& script) {
+int RunWindowed(engine::Runtime& runtime, engine::render_backend::GameWindow& window,
+                const app::CommandLine& cl, std::optional<app::InputScript>& script) {
   using Clock = std::chrono::steady_clock;
   // Frames come no faster than the display shows them, vsync or not.
   const auto period = std::chrono::duration_cast<Clock::duration>(
@@ -78,13 +68,15 @@ int RunWindowed(engine::Runtime& runtime, engine::render_backend::GameWindow& wi
       continue;
     }
     const auto start = Clock::now();
-    const double dt = frames == 0 ? 1.0 / 60.0 : std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
+    const double dt = frames == 0
+                          ? 1.0 / 60.0
+                          : std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
     last = start;
     ApplyScript(script, runtime);
     if (script)
       for (const auto& t : script->TouchesAt(runtime.time().frameCount))
-        window.InjectPointer(t.pointer, static_cast<engine::render_backend::GameWindow::PointerPhase>(t.phase),
-                             {t.x, t.y});
+        window.InjectPointer(
+            t.pointer, static_cast<engine::render_backend::GameWindow::PointerPhase>(t.phase), {t.x, t.y});
     runtime.Frame(dt);
     ScriptedScreenshots(script, runtime);
     window.Draw(static_cast<float>(dt));
@@ -153,7 +145,8 @@ int main(int argc, char** argv) {
       w.vsync = cl->vsync;
       window = engine::render_backend::GameWindow::Open(runtime, w, error);
       if (!window) {
-        std::cerr << "kestrova: cannot open a window (" << error << "); running without one, as with --headless\n";
+        std::cerr << "kestrova: cannot open a window (" << error
+                  << "); running without one, as with --headless\n";
         engine::log::Warning("no window: {}", error);
         if (!cl->screenshot.empty()) {
           std::cerr << "kestrova: --screenshot needs a window\n";
@@ -163,7 +156,6 @@ int main(int argc, char** argv) {
       }
     }
 
-    runtime.AddSceneLoadedListener(AddKeyboardFlight);
     const int scene = cl->sceneGiven ? cl->scene : kFlightScene;
     if (scene == kFlightScene) app::WriteStarterProfileIfNeeded(runtime);
     runtime.LoadSceneNow(scene);

@@ -72,7 +72,8 @@ TEST(CommandLine, WindowOptions) {
 }
 
 TEST(CommandLine, TheEarlierOptionsStay) {
-  const auto cl = Parse({"--headless", "--data-dir", "d", "--assets-dir", "a", "--scene", "2", "--frames", "9"});
+  const auto cl =
+      Parse({"--headless", "--data-dir", "d", "--assets-dir", "a", "--scene", "2", "--frames", "9"});
   ASSERT_TRUE(cl);
   EXPECT_TRUE(cl->headless);
   EXPECT_EQ(cl->dataDir, "d");
@@ -104,9 +105,10 @@ class ScriptFile : public testing::Test {
 
 TEST_F(ScriptFile, StepsComeAtTheirFrames) {
   std::string error;
-  auto script = Load("# take off\n0 key pageup down\n5 press g 2\n\n7 screenshot a.png  # after frame 7\n"
-                     "8 touch 3 down 100 200.5\n8 touch 3 up 100 200\n",
-                     error);
+  auto script = Load(
+      "# take off\n0 key pageup down\n5 press g 2\n\n7 screenshot a.png  # after frame 7\n"
+      "8 touch 3 down 100 200.5\n8 touch 3 up 100 200\n",
+      error);
   ASSERT_TRUE(script) << error;
   engine::Input input;
   script->input.Apply(input, 0);

@@ -63,7 +63,7 @@ TEST_F(TakeScreenTest, PressingSThreeTimesWritesScreenZeroOneAndTwo) {
   PressS();
   PressS();
   EXPECT_EQ(recorder_.files, (std::vector<std::filesystem::path>{Data("screen0.png"), Data("screen1.png"),
-                                                                  Data("screen2.png")}));
+                                                                 Data("screen2.png")}));
 }
 
 TEST_F(TakeScreenTest, HoldingSIsOnePicture) {

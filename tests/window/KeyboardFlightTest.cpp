@@ -12,15 +12,16 @@ namespace {
 class KeyboardFlightTest : public testing::Test {
  protected:
   KeyboardFlightTest()
-      : scene_(json::array({
-                   Object("Throttle", {Component("Slider", {{"minValue", 0}, {"maxValue", 2.5}})}),
-                   // The flight model itself stays off: only its control operations are under test.
-                   Object("Plane", {{{"type", "FlightController"},
-                                     {"enabled", false},
-                                     {"fields", {{"slider", {{"ref", "Throttle"}, {"component", "Slider"}}}}}},
-                                    Component("KeyboardFlight")}),
-               }),
-               {{"config/input", ShippedInputConfig()}}) {
+      : scene_(
+            json::array({
+                Object("Throttle", {Component("Slider", {{"minValue", 0}, {"maxValue", 2.5}})}),
+                // The flight model itself stays off: only its control operations are under test.
+                Object("Plane", {{{"type", "FlightController"},
+                                  {"enabled", false},
+                                  {"fields", {{"slider", {{"ref", "Throttle"}, {"component", "Slider"}}}}}},
+                                 Component("KeyboardFlight")}),
+            }),
+            {{"config/input", ShippedInputConfig()}}) {
     scene_.Load();
     fc_ = scene_.Obj("Plane").GetComponent<game::FlightController>();
   }

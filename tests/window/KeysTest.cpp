@@ -1,7 +1,6 @@
 // SDL's keys and controllers as the engine's Input reads them.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
 #include "engine/input/backend/SdlInput.h"

@@ -37,9 +37,9 @@ TEST(Canvas, IsAlways1080HighAndAsWideAsTheScreen) {
   EXPECT_FLOAT_EQ(Canvas::ForScreen({1920, 1080}).size.x, 1920.f);
   EXPECT_FLOAT_EQ(Canvas::ForScreen({1280, 720}).size.x, 1920.f);
   EXPECT_FLOAT_EQ(Canvas::ForScreen({1280, 720}).scale, 720.f / 1080.f);
-  EXPECT_FLOAT_EQ(Canvas::ForScreen({1440, 1080}).size.x, 1440.f);   // 4:3
-  EXPECT_FLOAT_EQ(Canvas::ForScreen({2400, 1080}).size.x, 2400.f);   // a 20:9 phone
-  EXPECT_FLOAT_EQ(Canvas::ForScreen({2520, 1080}).size.y, 1080.f);   // 21:9
+  EXPECT_FLOAT_EQ(Canvas::ForScreen({1440, 1080}).size.x, 1440.f);  // 4:3
+  EXPECT_FLOAT_EQ(Canvas::ForScreen({2400, 1080}).size.x, 2400.f);  // a 20:9 phone
+  EXPECT_FLOAT_EQ(Canvas::ForScreen({2520, 1080}).size.y, 1080.f);  // 21:9
 }
 
 TEST(Canvas, ScreenPixelsAndCanvasUnitsConvertBothWays) {
@@ -108,8 +108,10 @@ TEST(LayoutInterface, ChildrenSitInTheirParentsAndHiddenOnesAreLeftOut) {
 TEST(HitTest, TheLaterSiblingIsOnTopAndImagesThatIgnoreTouchesLetThemThrough) {
   OneScene s(json::array({
       Object("Under", {RectAt({0, 0}, {0, 0}, {0, 0}, {200, 200}), Component("Image"), Component("Button")}),
-      Object("Over", {RectAt({0, 0}, {0, 0}, {100, 100}, {200, 200}), Component("Image"), Component("Button")}),
-      Object("Glass", {RectAt({0, 0}, {0, 0}, {0, 0}, {400, 400}), Component("Image", {{"raycastTarget", false}})}),
+      Object("Over",
+             {RectAt({0, 0}, {0, 0}, {100, 100}, {200, 200}), Component("Image"), Component("Button")}),
+      Object("Glass",
+             {RectAt({0, 0}, {0, 0}, {0, 0}, {400, 400}), Component("Image", {{"raycastTarget", false}})}),
   }));
   s.Load();
   const auto nodes = LayoutInterface(s.rt(), Canvas::ForScreen({1920, 1080}));
@@ -120,11 +122,11 @@ TEST(HitTest, TheLaterSiblingIsOnTopAndImagesThatIgnoreTouchesLetThemThrough) {
 }
 
 TEST(Handler, ACaptionPassesThePressToItsButton) {
-  OneScene s(json::array({Object(
-      "Go", {RectAt({0, 0}, {0, 0}, {0, 0}, {200, 100}), Component("Image"), Component("Button")},
-      {{"children",
-        {Object("Caption", {Component("Text", {{"text", "Go"}})}),
-         Object("Badge", {RectAt({0, 0}, {0, 0}, {0, 0}, {50, 50}), Component("Image")})}}})}));
+  OneScene s(json::array(
+      {Object("Go", {RectAt({0, 0}, {0, 0}, {0, 0}, {200, 100}), Component("Image"), Component("Button")},
+              {{"children",
+                {Object("Caption", {Component("Text", {{"text", "Go"}})}),
+                 Object("Badge", {RectAt({0, 0}, {0, 0}, {0, 0}, {50, 50}), Component("Image")})}}})}));
   s.Load();
   const auto nodes = LayoutInterface(s.rt(), Canvas::ForScreen({1920, 1080}));
   ASSERT_EQ(nodes.size(), 3u);

@@ -31,20 +31,26 @@ class Pointers : public testing::Test {
   Pointers()
       : scene_(json::array({
             Object("Fire", {At({0, 0}, {200, 100}), Component("Image"), Component("Button")}),
-            Object("Locked", {At({300, 0}, {200, 100}), Component("Image"), Component("Button", {{"interactable", false}})}),
-            Object("Throttle", {At({1700, 100}, {100, 500}), Component("Slider", {{"minValue", 0}, {"maxValue", 2.5}})}),
-            Object("Balance", {At({600, 0}, {400, 100}), Component("Slider", {{"minValue", -1}, {"maxValue", 1}}),
-                               Component("Image")}),
-            Object("Stick", {At({100, 300}, {300, 300}), Component("Image"), Component("Joystick", {{"radius", 100}})}),
+            Object("Locked", {At({300, 0}, {200, 100}), Component("Image"),
+                              Component("Button", {{"interactable", false}})}),
+            Object("Throttle",
+                   {At({1700, 100}, {100, 500}), Component("Slider", {{"minValue", 0}, {"maxValue", 2.5}})}),
+            Object("Balance", {At({600, 0}, {400, 100}),
+                               Component("Slider", {{"minValue", -1}, {"maxValue", 1}}), Component("Image")}),
+            Object("Stick", {At({100, 300}, {300, 300}), Component("Image"),
+                             Component("Joystick", {{"radius", 100}})}),
         })) {
     scene_.Load();
     auto* fire = scene_.Obj("Fire").GetComponent<engine::Button>();
     fire->onPointerDown.AddListener([this] { events_.push_back("down"); });
     fire->onPointerUp.AddListener([this] { events_.push_back("up"); });
     fire->onClick.AddListener([this] { events_.push_back("click"); });
-    scene_.Obj("Locked").GetComponent<engine::Button>()->onClick.AddListener([this] { events_.push_back("locked"); });
+    scene_.Obj("Locked").GetComponent<engine::Button>()->onClick.AddListener(
+        [this] { events_.push_back("locked"); });
   }
-  std::vector<engine::ui_backend::UiNode> Nodes() { return LayoutInterface(scene_.rt(), Canvas::ForScreen({1920, 1080})); }
+  std::vector<engine::ui_backend::UiNode> Nodes() {
+    return LayoutInterface(scene_.rt(), Canvas::ForScreen({1920, 1080}));
+  }
   bool Down(int64_t id, Vec2 at) { return router_.Down(id, at, Nodes()); }
   bool Move(int64_t id, Vec2 at) { return router_.Move(id, at, Nodes()); }
   bool Up(int64_t id, Vec2 at) { return router_.Up(id, at, Nodes()); }
@@ -119,9 +125,9 @@ TEST_F(Pointers, TheJoystickFollowsItsPointerAndLetsGoOnRelease) {
 }
 
 TEST_F(Pointers, TwoFingersSteerAndThrottleAtOnce) {
-  Down(7, {250 - 100, 450});      // stick fully left
-  Down(8, {1750, 100 + 500});      // throttle full
-  Move(7, {250 - 100, 450 - 100}); // and down
+  Down(7, {250 - 100, 450});        // stick fully left
+  Down(8, {1750, 100 + 500});       // throttle full
+  Move(7, {250 - 100, 450 - 100});  // and down
   EXPECT_LT(Stick().Horizontal(), -0.5f);
   EXPECT_LT(Stick().Vertical(), -0.5f);
   EXPECT_FLOAT_EQ(Throttle().value(), 2.5f);

@@ -61,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, EveryPrimitive,
                          testing::Values(MeshRenderer::Primitive::Box, MeshRenderer::Primitive::Cylinder,
                                          MeshRenderer::Primitive::Cone, MeshRenderer::Primitive::Sphere,
                                          MeshRenderer::Primitive::Plane),
-                         [](const auto& info) { return std::string(MeshRenderer::PrimitiveName(info.param)); });
+                         [](const auto& info) {
+                           return std::string(MeshRenderer::PrimitiveName(info.param));
+                         });
 
 TEST(Primitives, APlaneShowsAFaceUpAndAFaceDown) {
   const auto mesh = MakePrimitive(MeshRenderer::Primitive::Plane);

@@ -19,7 +19,9 @@ using engine::render_backend::GatherScene;
 using engine::render_backend::Mesh;
 using engine::render_backend::SceneContent;
 
-size_t Count(const SceneContent& c, Mesh m) { return c.shapes[static_cast<size_t>(m)].size(); }
+size_t Count(const SceneContent& c, Mesh m) {
+  return c.shapes[static_cast<size_t>(m)].size();
+}
 
 // The world corners of a unit shape's frame reach exactly this far along each axis.
 Vec3 WorldExtent(const engine::Mat4& model) {
@@ -28,10 +30,10 @@ Vec3 WorldExtent(const engine::Mat4& model) {
 
 TEST(MeshRendererContent, ReadsEveryFieldByName) {
   OneScene s(json::array({Object("Wing", {Component("MeshRenderer", {{"primitive", "cylinder"},
-                                                                    {"size", {1, 2, 3}},
-                                                                    {"center", {0, 0.5, 0}},
-                                                                    {"color", {0.1, 0.2, 0.3, 1}},
-                                                                    {"emissive", true}})})}));
+                                                                     {"size", {1, 2, 3}},
+                                                                     {"center", {0, 0.5, 0}},
+                                                                     {"color", {0.1, 0.2, 0.3, 1}},
+                                                                     {"emissive", true}})})}));
   s.Load();
   auto* mr = s.Obj("Wing").GetComponent<MeshRenderer>();
   ASSERT_NE(mr, nullptr);
@@ -78,9 +80,9 @@ TEST(MeshRendererContent, PrimitiveNamesGoBothWays) {
 }
 
 TEST(SceneContent, ShapesFollowTheObjectCentreAndSize) {
-  OneScene s(json::array({Object("Part",
-                                 {Component("MeshRenderer", {{"size", {2, 4, 6}}, {"center", {0, 1, 0}}})},
-                                 {{"position", {10, 0, 0}}, {"scale", {2, 2, 2}}})}));
+  OneScene s(
+      json::array({Object("Part", {Component("MeshRenderer", {{"size", {2, 4, 6}}, {"center", {0, 1, 0}}})},
+                          {{"position", {10, 0, 0}}, {"scale", {2, 2, 2}}})}));
   s.Load();
   SceneContent c;
   GatherScene(s.rt(), c);
@@ -97,7 +99,8 @@ TEST(SceneContent, ShapesFollowTheObjectCentreAndSize) {
 }
 
 TEST(SceneContent, ACapsuleIsABodyBetweenTwoRoundEndsFillingItsSize) {
-  OneScene s(json::array({Object("Pod", {Component("MeshRenderer", {{"primitive", "capsule"}, {"size", {1, 5, 1}}})})}));
+  OneScene s(json::array(
+      {Object("Pod", {Component("MeshRenderer", {{"primitive", "capsule"}, {"size", {1, 5, 1}}})})}));
   s.Load();
   SceneContent c;
   GatherScene(s.rt(), c);
@@ -116,7 +119,8 @@ TEST(SceneContent, ACapsuleIsABodyBetweenTwoRoundEndsFillingItsSize) {
 }
 
 TEST(SceneContent, AShortCapsuleIsJustItsEnds) {
-  OneScene s(json::array({Object("Bead", {Component("MeshRenderer", {{"primitive", "capsule"}, {"size", {2, 1, 2}}})})}));
+  OneScene s(json::array(
+      {Object("Bead", {Component("MeshRenderer", {{"primitive", "capsule"}, {"size", {2, 1, 2}}})})}));
   s.Load();
   SceneContent c;
   GatherScene(s.rt(), c);
@@ -129,7 +133,8 @@ TEST(SceneContent, OnlyEnabledRenderersOnActiveObjectsAreDrawnAndCollidersNever)
       Object("Shown", {Component("MeshRenderer")}),
       Object("Hidden", {Component("MeshRenderer")}, {{"active", false}}),
       Object("Switched", {{{"type", "MeshRenderer"}, {"enabled", false}}}),
-      Object("Parent", json::array(), {{"active", false}, {"children", {Object("Child", {Component("MeshRenderer")})}}}),
+      Object("Parent", json::array(),
+             {{"active", false}, {"children", {Object("Child", {Component("MeshRenderer")})}}}),
       Object("Runway", {Component("BoxCollider", {{"size", {24, 1, 400}}})}),
   }));
   s.Load();
@@ -143,9 +148,11 @@ TEST(SceneContent, OnlyEnabledRenderersOnActiveObjectsAreDrawnAndCollidersNever)
 
 TEST(SceneContent, TheSunIsTheFirstEnabledDirectionalLightAndPointLightsGlowWhenOn) {
   OneScene s(json::array({
-      Object("Off", {{{"type", "Light"}, {"enabled", false}, {"fields", {{"kind", 0}}}}}, {{"rotation", {0, 0, 0}}}),
+      Object("Off", {{{"type", "Light"}, {"enabled", false}, {"fields", {{"kind", 0}}}}},
+             {{"rotation", {0, 0, 0}}}),
       Object("Sun", {Component("Light", {{"kind", 0}, {"intensity", 2.0}})}, {{"rotation", {90, 0, 0}}}),
-      Object("Lamp", {Component("Light", {{"kind", 1}, {"range", 5}, {"color", {1, 0, 0, 1}}})}, {{"position", {1, 2, 3}}}),
+      Object("Lamp", {Component("Light", {{"kind", 1}, {"range", 5}, {"color", {1, 0, 0, 1}}})},
+             {{"position", {1, 2, 3}}}),
       Object("Dark", {{{"type", "Light"}, {"enabled", false}, {"fields", {{"kind", 1}}}}}),
   }));
   s.Load();
@@ -163,7 +170,9 @@ TEST(SceneContent, CamerasDrawByDepthAndAFullScreenOneHidesThoseBeforeIt) {
   OneScene s(json::array({
       Object("Follow", {Component("Camera")}, {{"tag", "MainCamera"}}),
       Object("Fixed", {Component("Camera", {{"depth", 1}})}),
-      Object("Map", {Component("Camera", {{"depth", 2}, {"orthographic", true}, {"viewportMin", {0.7, 0.7}},
+      Object("Map", {Component("Camera", {{"depth", 2},
+                                          {"orthographic", true},
+                                          {"viewportMin", {0.7, 0.7}},
                                           {"viewportMax", {0.95, 0.95}}})}),
       Object("Off", {{{"type", "Camera"}, {"enabled", false}, {"fields", {{"depth", 5}}}}}),
   }));

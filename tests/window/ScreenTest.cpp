@@ -2,8 +2,8 @@
 // drawn by Mesa), has it write a screenshot and reads the picture back. Skipped when xvfb-run
 // is not installed.
 #include <gtest/gtest.h>
-
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/backend/Window.h"
+#include "engine/services/HouseAdService.h"
+#include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
 #include "tests/support/TestRuntime.h"
 
@@ -27,8 +30,12 @@ struct Pixel {
 };
 
 // Light and blue: the sky's gradient from the horizon's haze to the zenith.
-bool IsSky(const Pixel& p) { return p.b > 140 && p.b > p.r + 15 && p.b >= p.g; }
-bool IsNearWhite(const Pixel& p) { return p.Min() > 215; }
+bool IsSky(const Pixel& p) {
+  return p.b > 140 && p.b > p.r + 15 && p.b >= p.g;
+}
+bool IsNearWhite(const Pixel& p) {
+  return p.Min() > 215;
+}
 
 class Picture {
  public:
@@ -96,7 +103,9 @@ class Picture {
   std::vector<unsigned char> pixels_;
 };
 
-bool HaveXvfbRun() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+bool HaveXvfbRun() {
+  return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+}
 
 std::string ReadAll(const fs::path& f) {
   std::ifstream in(f);
@@ -116,8 +125,9 @@ class ScreenTest : public testing::Test {
   // output_ afterwards.
   int Run(const std::string& args, const std::string& screen = "1280x720") {
     const fs::path out = temp_.path() / "output.txt";
-    const std::string command = "xvfb-run -a -s \"-screen 0 " + screen + "x24\" " + KESTROVA_GAME + " --data-dir " +
-                                (temp_.path() / "data").string() + " " + args + " > " + out.string() + " 2>&1";
+    const std::string command = "xvfb-run -a -s \"-screen 0 " + screen + "x24\" " + KESTROVA_GAME +
+                                " --data-dir " + (temp_.path() / "data").string() + " " + args + " > " +
+                                out.string() + " 2>&1";
     const int status = std::system(command.c_str());
     output_ = ReadAll(out);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -129,7 +139,8 @@ class ScreenTest : public testing::Test {
       fs::create_directories(root);
       fs::copy(testing_support::AssetsRoot() / "config", root / "config", fs::copy_options::recursive);
       fs::copy(testing_support::AssetsRoot() / "fonts", root / "fonts", fs::copy_options::recursive);
-      fs::copy(fs::path(KESTROVA_WINDOW_TEST_CONTENT) / "scenes", root / "scenes", fs::copy_options::recursive);
+      fs::copy(fs::path(KESTROVA_WINDOW_TEST_CONTENT) / "scenes", root / "scenes",
+               fs::copy_options::recursive);
     }
     return root;
   }
@@ -146,8 +157,8 @@ class ScreenTest : public testing::Test {
 
 // The brief's check of the real game: a new player, the flight scene, three seconds of frames.
 TEST_F(ScreenTest, TheFlightSceneShowsSkyAboveGroundAndTheHudReadouts) {
-  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --scene 1 --frames 180 --screenshot " +
-                File("out.png").string()),
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
+                " --scene 1 --frames 180 --screenshot " + File("out.png").string()),
             0)
       << output_;
   const Picture pic(File("out.png"));
@@ -180,7 +191,8 @@ engine::Vec2 FlightWidgetCentre(const std::string& path) {
   testing_support::TestRuntime t;
   t.rt().LoadSceneNow(1);
   t.Frames(1);
-  for (const auto& node : engine::ui_backend::LayoutInterface(t.rt(), engine::ui_backend::Canvas::ForScreen({1280, 720})))
+  for (const auto& node :
+       engine::ui_backend::LayoutInterface(t.rt(), engine::ui_backend::Canvas::ForScreen({1280, 720})))
     if (node.object->Path() == path) return node.rect.center();
   ADD_FAILURE() << "no widget " << path << " in the flight scene";
   return {0, 0};
@@ -190,8 +202,9 @@ TEST_F(ScreenTest, TappingThePauseButtonPausesTheFlight) {
   const engine::Vec2 pause = FlightWidgetCentre("Canvas/HUD/Pause");
   const std::string at = std::to_string(pause.x) + " " + std::to_string(pause.y);
   const fs::path script = Script("30 touch 1 down " + at + "\n32 touch 1 up " + at + "\n");
-  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --scene 1 --frames 60 --input-script " +
-                script.string() + " --screenshot " + File("paused.png").string()),
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
+                " --scene 1 --frames 60 --input-script " + script.string() + " --screenshot " +
+                File("paused.png").string()),
             0)
       << output_;
   const Picture pic(File("paused.png"));
@@ -220,7 +233,7 @@ class ShapesScene : public ScreenTest {
 TEST_F(ShapesScene, ShapesLightsAndTheMinimapAreDrawnAndHiddenThingsAreNot) {
   const fs::path script = Script(
       "5 press s\n"
-      "10 touch 1 down 1835 815\n"  // the throttle, at the top of its track
+      "10 touch 1 down 1835 815\n"   // the throttle, at the top of its track
       "10 touch 2 down 800 220\n");  // the joystick, 100 right of its centre
   const Picture pic = Shot("1280x720", "--frames 30 --input-script " + script.string());
   ASSERT_TRUE(pic.loaded());
@@ -267,7 +280,9 @@ TEST_F(ShapesScene, CornerWidgetsKeepTheirCornersOnEveryScreenShape) {
     const Picture pic = Shot(std::to_string(w) + "x" + std::to_string(h), "--frames 3");
     ASSERT_TRUE(pic.loaded()) << w << "x" << h;
     const double s = h / 1080.0;
-    const auto at = [&](double x, double y) { return pic.At(static_cast<int>(x * s), static_cast<int>(y * s)); };
+    const auto at = [&](double x, double y) {
+      return pic.At(static_cast<int>(x * s), static_cast<int>(y * s));
+    };
     // Cyan, 20 in from the top right corner, 120 square.
     const Pixel corner = pic.At(static_cast<int>(w - 80 * s), static_cast<int>(80 * s));
     EXPECT_LT(corner.r, 60) << w;
@@ -286,18 +301,85 @@ TEST_F(ShapesScene, CornerWidgetsKeepTheirCornersOnEveryScreenShape) {
   }
 }
 
+// The house advertisement in a real window, run inside xvfb-run by the test below: it covers
+// the screen, its close button shows only once the video may be closed, and tapping the
+// button closes it.
+TEST(AdvertisementInAWindow, DISABLED_CoversTheScreenUntilItsCloseButtonIsTapped) {
+  testing_support::TestRuntime t;
+  engine::render_backend::WindowOptions options;
+  options.samples = 0;
+  std::string error;
+  auto window = engine::render_backend::GameWindow::Open(t.rt(), options, error);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  engine::services::HouseAdService* ads = t.rt().services().houseAds;
+  ASSERT_NE(ads, nullptr);
+  ads->Init("key");
+  ads->ShowRewardedVideo("TEST");
+  const auto frame = [&](double seconds, const std::string& name) {
+    window->PumpEvents();
+    t.rt().Frame(seconds);
+    window->Draw(static_cast<float>(seconds));
+    std::string e;
+    EXPECT_TRUE(window->SaveScreenshot(t.dataFolder() / name, e)) << e;
+    window->Present();
+    return Picture(t.dataFolder() / name);
+  };
+  const engine::ui_backend::Canvas canvas = engine::ui_backend::Canvas::ForScreen(window->drawableSize());
+  const engine::Vec2 close{canvas.size.x - 90.f, canvas.size.y - 90.f};
+  const auto tap = [&] {
+    window->InjectPointer(1, engine::render_backend::GameWindow::PointerPhase::Down, close);
+    window->InjectPointer(1, engine::render_backend::GameWindow::PointerPhase::Up, close);
+  };
+
+  Picture shown = frame(1.0 / 60.0, "shown.png");
+  ASSERT_TRUE(shown.loaded());
+  const Pixel card = shown.Mean(shown.X(0.45), shown.X(0.55), shown.Y(0.55), shown.Y(0.6));
+  EXPECT_GT(card.b, 90) << "no advertisement card in the middle";
+  EXPECT_LT(shown.Mean(0, 40, shown.Y(0.5), shown.Y(0.5) + 40).Max(), 30)
+      << "the scene shows beside the card";
+  const int cx = static_cast<int>(close.x * canvas.scale),
+            cy = static_cast<int>((canvas.size.y - close.y) * canvas.scale);
+  EXPECT_FALSE(IsNearWhite(shown.At(cx, cy + 20))) << "a close button before the video may be closed";
+  tap();
+  EXPECT_NE(ads->ActiveOverlay(), nullptr) << "closed before its close button showed";
+
+  for (int i = 0; i < 6; ++i) t.rt().Frame(1.0);  // six seconds of the video
+  const Picture closable = frame(1.0 / 60.0, "closable.png");
+  EXPECT_TRUE(IsNearWhite(closable.At(cx, cy + 20))) << "no close button";
+  tap();
+  EXPECT_EQ(ads->ActiveOverlay(), nullptr);
+  const Picture gone = frame(1.0 / 60.0, "gone.png");
+  EXPECT_LT(gone.Mean(gone.X(0.45), gone.X(0.55), gone.Y(0.55), gone.Y(0.6)).b, 60)
+      << "the card is still drawn";
+}
+
+TEST_F(ScreenTest, TheAdvertisementCoversTheScreenUntilItsCloseButtonIsTapped) {
+  const fs::path out = File("inner.txt");
+  const std::string command =
+      "xvfb-run -a -s \"-screen 0 1280x720x24\" /proc/" + std::to_string(getpid()) +
+      "/exe --gtest_also_run_disabled_tests "
+      "--gtest_filter=AdvertisementInAWindow.DISABLED_CoversTheScreenUntilItsCloseButtonIsTapped"
+      " > " +
+      out.string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string output = ReadAll(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
 // Without a display the game says so and runs headless; a screenshot cannot be had then.
 TEST(NoDisplay, TheGameRunsHeadlessWithAClearMessage) {
   testing_support::TempFolder temp;
   const fs::path out = temp.path() / "output.txt";
-  const std::string base = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") + KESTROVA_GAME +
-                           " --data-dir " + (temp.path() / "data").string() + " --frames 3";
+  const std::string base = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") +
+                           KESTROVA_GAME + " --data-dir " + (temp.path() / "data").string() + " --frames 3";
   int status = std::system((base + " > " + out.string() + " 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(out);
   EXPECT_NE(ReadAll(out).find("cannot open a window"), std::string::npos) << ReadAll(out);
 
-  status = std::system((base + " --screenshot " + (temp.path() / "x.png").string() + " > " + out.string() + " 2>&1").c_str());
+  status = std::system(
+      (base + " --screenshot " + (temp.path() / "x.png").string() + " > " + out.string() + " 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(ReadAll(out).find("--screenshot needs a window"), std::string::npos) << ReadAll(out);

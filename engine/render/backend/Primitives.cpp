@@ -6,8 +6,8 @@
 namespace engine::render_backend {
 namespace {
 
-constexpr int kSegments = 32;  // around round shapes
-constexpr int kRings = 16;     // pole to pole on the sphere
+constexpr int kSegments = 24;  // around round shapes
+constexpr int kRings = 12;     // pole to pole on the sphere
 
 class Builder {
  public:
@@ -114,9 +114,12 @@ MeshData Sphere() {
     if (!previousRing.empty())
       for (int i = 0; i < kSegments; ++i) {
         const auto k = static_cast<size_t>(i);
-        if (r == 1) b.Triangle(previousRing[k], ring[k + 1], ring[k]);
-        else if (r == kRings) b.Triangle(previousRing[k], previousRing[k + 1], ring[k]);
-        else b.Quad(previousRing[k], previousRing[k + 1], ring[k + 1], ring[k]);
+        if (r == 1)
+          b.Triangle(previousRing[k], ring[k + 1], ring[k]);
+        else if (r == kRings)
+          b.Triangle(previousRing[k], previousRing[k + 1], ring[k]);
+        else
+          b.Quad(previousRing[k], previousRing[k + 1], ring[k + 1], ring[k]);
       }
     previousRing = std::move(ring);
   }
@@ -138,12 +141,17 @@ MeshData Plane() {
 
 MeshData MakePrimitive(MeshRenderer::Primitive primitive) {
   switch (primitive) {
-    case MeshRenderer::Primitive::Box: return Box();
-    case MeshRenderer::Primitive::Cylinder: return Cylinder();
-    case MeshRenderer::Primitive::Cone: return Cone();
+    case MeshRenderer::Primitive::Box:
+      return Box();
+    case MeshRenderer::Primitive::Cylinder:
+      return Cylinder();
+    case MeshRenderer::Primitive::Cone:
+      return Cone();
     case MeshRenderer::Primitive::Sphere:
-    case MeshRenderer::Primitive::Capsule: return Sphere();  // capsules are drawn as parts
-    case MeshRenderer::Primitive::Plane: return Plane();
+    case MeshRenderer::Primitive::Capsule:
+      return Sphere();  // capsules are drawn as parts
+    case MeshRenderer::Primitive::Plane:
+      return Plane();
   }
   return Box();
 }

@@ -1,8 +1,7 @@
 #include "engine/render/backend/SceneContent.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
@@ -51,7 +50,8 @@ void Walk(GameObject& o, SceneContent& out, std::vector<std::pair<Camera*, size_
     } else if (auto* route = dynamic_cast<MinimapLine*>(comp)) {
       if (route->points.size() >= 2) {
         ScenePolyline p;
-        for (const Vec2& q : route->points) p.points.push_back(route->transform().TransformPoint({q.x, 0.f, q.y}));
+        for (const Vec2& q : route->points)
+          p.points.push_back(route->transform().TransformPoint({q.x, 0.f, q.y}));
         p.color = route->color;
         p.width = route->thickness;
         out.minimapLines.push_back(std::move(p));
@@ -75,11 +75,21 @@ void AddShapes(const MeshRenderer& r, SceneContent& out) {
   const Mat4 frame = glm::translate(r.transform().localToWorldMatrix(), r.center);
   const Vec3 size = r.size;
   switch (r.primitive) {
-    case MeshRenderer::Primitive::Box: Push(out, Mesh::Box, glm::scale(frame, size), r); break;
-    case MeshRenderer::Primitive::Cylinder: Push(out, Mesh::Cylinder, glm::scale(frame, size), r); break;
-    case MeshRenderer::Primitive::Cone: Push(out, Mesh::Cone, glm::scale(frame, size), r); break;
-    case MeshRenderer::Primitive::Sphere: Push(out, Mesh::Sphere, glm::scale(frame, size), r); break;
-    case MeshRenderer::Primitive::Plane: Push(out, Mesh::Plane, glm::scale(frame, {size.x, 1.f, size.z}), r); break;
+    case MeshRenderer::Primitive::Box:
+      Push(out, Mesh::Box, glm::scale(frame, size), r);
+      break;
+    case MeshRenderer::Primitive::Cylinder:
+      Push(out, Mesh::Cylinder, glm::scale(frame, size), r);
+      break;
+    case MeshRenderer::Primitive::Cone:
+      Push(out, Mesh::Cone, glm::scale(frame, size), r);
+      break;
+    case MeshRenderer::Primitive::Sphere:
+      Push(out, Mesh::Sphere, glm::scale(frame, size), r);
+      break;
+    case MeshRenderer::Primitive::Plane:
+      Push(out, Mesh::Plane, glm::scale(frame, {size.x, 1.f, size.z}), r);
+      break;
     case MeshRenderer::Primitive::Capsule: {
       // Round ends as high as the capsule is thick (its thinner way), the body between them.
       const float capHeight = std::min({std::min(size.x, size.z), size.y});

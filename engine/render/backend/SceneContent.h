@@ -21,8 +21,8 @@ enum class Mesh { Box, Cylinder, Cone, Sphere, Plane };
 inline constexpr int kMeshCount = 5;
 
 struct Shape {
-  Mat4 model;       // unit mesh to world
-  Vec3 center;      // bounding sphere, world
+  Mat4 model;   // unit mesh to world
+  Vec3 center;  // bounding sphere, world
   float radius = 0.f;
   Color color;
   bool emissive = false;
@@ -35,7 +35,7 @@ struct PointLight {
 };
 
 struct Sun {
-  Vec3 direction{0.f, -1.f, 0.f};  // the way the light travels
+  Vec3 direction{0.f, -1.f, 0.f};      // the way the light travels
   Color color{1.f, 0.96f, 0.9f, 1.f};  // times intensity
   bool fromScene = false;
 };

@@ -1,11 +1,10 @@
 #include "engine/render/backend/SceneRenderer.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -29,9 +28,10 @@ constexpr int kShadowSize = 2048;
 // camera's distance from it, so the plane close by gets sharp shadows.
 constexpr float kShadowReachPerDistance = 4.f;
 constexpr float kShadowReachMin = 8.f, kShadowReachMax = 80.f;
-constexpr float kLineMinPixels = 3.f;   // guide lines stay visible far away,
-constexpr float kLineMaxPixels = 10.f;  // and do not fill the view close by (reference pixels)
-constexpr int kLinePieces = 24;         // per segment, so the width can follow the distance
+constexpr float kSmallestPixels = 0.6f;  // shapes whose bounding sphere is smaller are left out
+constexpr float kLineMinPixels = 3.f;    // guide lines stay visible far away,
+constexpr float kLineMaxPixels = 10.f;   // and do not fill the view close by (reference pixels)
+constexpr int kLinePieces = 24;          // per segment, so the width can follow the distance
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -252,7 +252,9 @@ struct Frustum {
   }
 };
 
-Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+Vec3 Rgb(const Color& c) {
+  return {c.r, c.g, c.b};
+}
 
 }  // namespace
 
@@ -272,7 +274,9 @@ struct SceneRenderer::ViewSetup {
   Frustum frustum{Mat4(1.f)};
 };
 
-GLint SceneRenderer::Program::Uniform(const char* name) const { return gl::GetUniformLocation(id, name); }
+GLint SceneRenderer::Program::Uniform(const char* name) const {
+  return gl::GetUniformLocation(id, name);
+}
 
 SceneRenderer::Program SceneRenderer::Build(const char* vertex, const char* fragment) const {
   const std::string header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
@@ -358,9 +362,11 @@ SceneRenderer::SceneRenderer(bool gles) : gles_(gles) {
   gl::EnableVertexAttribArray(0);
   gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
   gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(3 * sizeof(float)));
+  gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
   gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(7 * sizeof(float)));
+  gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(7 * sizeof(float)));
   gl::GenVertexArrays(1, &skyVao_);
   gl::BindVertexArray(0);
 
@@ -458,7 +464,8 @@ void SceneRenderer::Render(const SceneContent& content, const Vec2& screen, floa
     marker.kind = ScreenLine::Marker;
     const Vec2 c{(clipMin.x + clipMax.x) * 0.5f, screen.y - (clipMin.y + clipMax.y) * 0.5f};
     const float k = 14.f * pixelsPerUnit;
-    marker.points = {c + Vec2{0.f, -k}, c + Vec2{k * 0.75f, k}, c + Vec2{0.f, k * 0.45f}, c + Vec2{-k * 0.75f, k}};
+    marker.points = {c + Vec2{0.f, -k}, c + Vec2{k * 0.75f, k}, c + Vec2{0.f, k * 0.45f},
+                     c + Vec2{-k * 0.75f, k}};
     marker.color = {1.f, 0.85f, 0.15f, 1.f};
     marker.thickness = std::max(1.f, 2.f * pixelsPerUnit);
     marker.clipMin = {clipMin.x, screen.y - clipMax.y};
@@ -487,9 +494,9 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   view.right = t.right();
   view.up = t.up();
   view.orthographic = camera.orthographic;
-  view.pixelAtUnit = camera.orthographic
-                         ? 2.f * camera.orthographicSize / static_cast<float>(y1 - y0)
-                         : 2.f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) / static_cast<float>(y1 - y0);
+  view.pixelAtUnit = camera.orthographic ? 2.f * camera.orthographicSize / static_cast<float>(y1 - y0)
+                                         : 2.f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) /
+                                               static_cast<float>(y1 - y0);
   view.fogDensity = camera.orthographic ? 0.f : std::max(kFogDensity, 2.2f / std::max(camera.farClip, 1.f));
   view.frustum = Frustum(view.viewProj);
   view.uiScale = std::max(pixelsPerUnit, 0.25f);
@@ -572,7 +579,7 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
   for (int m = 0; m < kMeshCount; ++m) {
     const size_t first = instances_.size();
     for (const Shape& s : content.shapes[static_cast<size_t>(m)]) {
-      if (s.color.a < 1.f || !frustum.Sees(s.center, s.radius)) continue;
+      if (s.color.a < 1.f || s.radius < texel || !frustum.Sees(s.center, s.radius)) continue;
       Instance i;
       i.model = s.model;
       instances_.push_back(i);
@@ -608,8 +615,8 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
 
 void SceneRenderer::UploadInstances() {
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
-                 GL_STREAM_DRAW);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                 instances_.data(), GL_STREAM_DRAW);
 }
 
 void SceneRenderer::DrawInstanced(Mesh mesh, size_t first, size_t count, RenderStats& stats) {
@@ -627,7 +634,8 @@ void SceneRenderer::DrawInstanced(Mesh mesh, size_t first, size_t count, RenderS
   attrib(7, offsetof(Instance, normal1));
   attrib(8, offsetof(Instance, normal2));
   attrib(9, offsetof(Instance, color));
-  gl::DrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+  gl::DrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(count));
   ++stats.drawCalls;
   stats.shapesDrawn += static_cast<int>(count);
 }
@@ -638,7 +646,12 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
   for (int m = 0; m < kMeshCount; ++m) {
     const size_t first = instances_.size();
     for (const Shape& s : content.shapes[static_cast<size_t>(m)]) {
-      if ((s.color.a < 1.f) != transparent || s.color.a <= 0.f || !view.frustum.Sees(s.center, s.radius)) continue;
+      if ((s.color.a < 1.f) != transparent || s.color.a <= 0.f || !view.frustum.Sees(s.center, s.radius))
+        continue;
+      // Shapes smaller than about a pixel are not worth their triangles.
+      const float pixel =
+          view.pixelAtUnit * (view.orthographic ? 1.f : glm::length(s.center - view.position));
+      if (s.radius < kSmallestPixels * pixel) continue;
       const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(s.model)));
       Instance i;
       i.model = s.model;
@@ -671,7 +684,8 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
   const size_t n = std::min<size_t>(near.size(), kMaxLights);
   std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end(),
                     [&](const PointLight* a, const PointLight* b) {
-                      return glm::length(a->position - view.position) < glm::length(b->position - view.position);
+                      return glm::length(a->position - view.position) <
+                             glm::length(b->position - view.position);
                     });
   std::array<glm::vec4, kMaxLights> positions{}, colors{};
   for (size_t i = 0; i < n; ++i) {
@@ -722,7 +736,8 @@ void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content
         const float half = std::clamp(line.width * 0.5f, kLineMinPixels * 0.5f * pixel * view.uiScale,
                                       kLineMaxPixels * 0.5f * pixel * view.uiScale);
         // Drawn a little towards the camera, so a line lying on the ground is not lost in it.
-        const Vec3 lifted = view.orthographic ? p : p - look * std::min(std::max(0.5f, dist * 0.03f), dist * 0.5f);
+        const Vec3 lifted =
+            view.orthographic ? p : p - look * std::min(std::max(0.5f, dist * 0.03f), dist * 0.5f);
         const Vec3 l = lifted - side * half, r = lifted + side * half;
         if (k > 0) {
           vertex(prevL, line.color, -1.f), vertex(prevR, line.color, 1.f), vertex(r, line.color, 1.f);
@@ -742,8 +757,8 @@ void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content
   gl::Uniform1f(lineProgram_.Uniform("uGlow"), 0.f);
   gl::BindVertexArray(lineVao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)), lineVertices_.data(),
-                 GL_STREAM_DRAW);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)),
+                 lineVertices_.data(), GL_STREAM_DRAW);
   gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size() / 9));
   ++stats.drawCalls;
 }
@@ -757,14 +772,17 @@ void SceneRenderer::DrawGlows(const ViewSetup& view, const SceneContent& content
     const float pixel = view.pixelAtUnit * (view.orthographic ? 1.f : dist);
     const float size = std::max(light.range * 0.12f, 8.f * pixel);
     // Out of the surface it sits on, towards the camera, so half of it is not buried.
-    const Vec3 c = view.orthographic ? light.position : light.position - to / std::max(dist, 1e-4f) * std::min(size, dist * 0.5f);
+    const Vec3 c = view.orthographic
+                       ? light.position
+                       : light.position - to / std::max(dist, 1e-4f) * std::min(size, dist * 0.5f);
     const Vec3 r = view.right * size, u = view.up * size;
-    const Color col{std::min(light.color.r, 1.f), std::min(light.color.g, 1.f), std::min(light.color.b, 1.f), 1.f};
+    const Color col{std::min(light.color.r, 1.f), std::min(light.color.g, 1.f), std::min(light.color.b, 1.f),
+                    1.f};
     const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
     const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int k : {0, 1, 2, 0, 2, 3})
-      lineVertices_.insert(lineVertices_.end(), {corners[k].x, corners[k].y, corners[k].z, col.r, col.g, col.b, col.a,
-                                                 uv[k].x, uv[k].y});
+      lineVertices_.insert(lineVertices_.end(), {corners[k].x, corners[k].y, corners[k].z, col.r, col.g,
+                                                 col.b, col.a, uv[k].x, uv[k].y});
   }
   if (lineVertices_.empty()) return;
   gl::UseProgram(lineProgram_.id);
@@ -775,8 +793,8 @@ void SceneRenderer::DrawGlows(const ViewSetup& view, const SceneContent& content
   gl::Uniform1f(lineProgram_.Uniform("uGlow"), 1.f);
   gl::BindVertexArray(lineVao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)), lineVertices_.data(),
-                 GL_STREAM_DRAW);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)),
+                 lineVertices_.data(), GL_STREAM_DRAW);
   gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size() / 9));
   ++stats.drawCalls;
 }

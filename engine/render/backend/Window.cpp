@@ -26,6 +26,8 @@
 namespace engine::render_backend {
 namespace {
 
+constexpr long kMultisampledPixels = 1920L * 1080L;
+
 struct ContextChoice {
   bool gles;
   int major, minor, samples;
@@ -115,48 +117,76 @@ struct GameWindow::Impl {
     }
     // Every event sees the interface as the previous one left it.
     const auto nodes = ui_backend::LayoutInterface(runtime, canvas);
-    if (type == SDL_MOUSEBUTTONDOWN) pointers.Down(id, at, nodes);
-    else if (type == SDL_MOUSEBUTTONUP) pointers.Up(id, at, nodes);
-    else pointers.Move(id, at, nodes);
+    if (type == SDL_MOUSEBUTTONDOWN)
+      pointers.Down(id, at, nodes);
+    else if (type == SDL_MOUSEBUTTONUP)
+      pointers.Up(id, at, nodes);
+    else
+      pointers.Move(id, at, nodes);
   }
 
   void Handle(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT: quit = true; return;
-      case SDL_APP_WILLENTERBACKGROUND: background = true; UpdatePause(); return;
-      case SDL_APP_DIDENTERFOREGROUND: background = false; UpdatePause(); return;
+      case SDL_QUIT:
+        quit = true;
+        return;
+      case SDL_APP_WILLENTERBACKGROUND:
+        background = true;
+        UpdatePause();
+        return;
+      case SDL_APP_DIDENTERFOREGROUND:
+        background = false;
+        UpdatePause();
+        return;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: quit = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+          case SDL_WINDOWEVENT_CLOSE:
+            quit = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused = false;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused = true;
+            break;
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN: minimized = true; break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            minimized = true;
+            break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
-          case SDL_WINDOWEVENT_LEAVE: mouse.reset(); break;
-          default: break;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            minimized = false;
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            mouse.reset();
+            break;
+          default:
+            break;
         }
         UpdatePause();
         return;
       case SDL_KEYDOWN:
         if (e.key.repeat == 0) {
           const SDL_Keycode k = e.key.keysym.sym;
-          if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0)) SetFullscreen(!Fullscreen());
+          if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))
+            SetFullscreen(!Fullscreen());
           if (k == SDLK_F12) ScreenCapture::CaptureScreenshot(ScreenshotName());
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;  // fingers come as fingers
-        mouse = CanvasNow().FromScreen(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+          return;  // fingers come as fingers
+        mouse =
+            CanvasNow().FromScreen(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         Pointer(e.type, ui_backend::PointerRouter::kMouse,
                 ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         return;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-        mouse = CanvasNow().FromScreen(ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        mouse =
+            CanvasNow().FromScreen(ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         if (pointers.Holds(ui_backend::PointerRouter::kMouse))
           Pointer(e.type, ui_backend::PointerRouter::kMouse,
                   ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
@@ -173,7 +203,8 @@ struct GameWindow::Impl {
         Pointer(type, e.tfinger.fingerId, {e.tfinger.x * d.x, e.tfinger.y * d.y});
         return;
       }
-      default: break;
+      default:
+        break;
     }
     input.Handle(e, runtime.input());
   }
@@ -199,7 +230,8 @@ struct GameWindow::Impl {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         for (int c = 0; c < 3; ++c)
-          rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c)] =
+          rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3 +
+              static_cast<size_t>(c)] =
               rgba[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 +
                    static_cast<size_t>(c)];
     if (stbi_write_png(file.string().c_str(), w, h, 3, rgb.data(), w * 3) == 0) {
@@ -213,7 +245,8 @@ struct GameWindow::Impl {
 GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GameWindow::~GameWindow() = default;
 
-std::unique_ptr<GameWindow> GameWindow::Open(Runtime& runtime, const WindowOptions& options, std::string& error) {
+std::unique_ptr<GameWindow> GameWindow::Open(Runtime& runtime, const WindowOptions& options,
+                                             std::string& error) {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -225,18 +258,28 @@ std::unique_ptr<GameWindow> GameWindow::Open(Runtime& runtime, const WindowOptio
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     log::Warning("window: no game controllers: {}", SDL_GetError());
 
+  int samples = options.samples;
+  if (samples < 0) {
+    long pixels = static_cast<long>(options.width) * options.height;
+    SDL_DisplayMode desktop;
+    if (options.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+      pixels = static_cast<long>(desktop.w) * desktop.h;
+    samples = pixels <= kMultisampledPixels ? 4 : 0;
+  }
+
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Desktop OpenGL 3.3 core first, then OpenGL ES 3.0; with multisampling, then without.
   std::vector<ContextChoice> choices;
   for (bool es : {false, true}) {
-    if (options.samples > 0) choices.push_back({es, es ? 3 : 3, es ? 0 : 3, options.samples});
+    if (samples > 0) choices.push_back({es, 3, es ? 0 : 3, samples});
     choices.push_back({es, 3, es ? 0 : 3, 0});
   }
   std::string lastError;
   for (const ContextChoice& c : choices) {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, c.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        c.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, c.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, c.minor);
     if (!c.gles) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
@@ -256,6 +299,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Runtime& runtime, const WindowOptio
     impl->context = SDL_GL_CreateContext(impl->window);
     if (impl->context != nullptr) {
       impl->gles = c.gles;
+      samples = c.samples;
       break;
     }
     lastError = SDL_GetError();
@@ -274,13 +318,14 @@ std::unique_ptr<GameWindow> GameWindow::Open(Runtime& runtime, const WindowOptio
   }
   impl->vsync = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
-  log::Info("window: {} on {} ({}), vsync {}", reinterpret_cast<const char*>(gl::GetString(GL_VERSION)),
+  log::Info("window: {} on {} ({}), vsync {}, {}x multisampling",
+            reinterpret_cast<const char*>(gl::GetString(GL_VERSION)),
             reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(),
-            impl->vsync ? "on" : "off");
+            impl->vsync ? "on" : "off", samples);
   try {
     impl->scene = std::make_unique<SceneRenderer>(impl->gles);
-    impl->ui = std::make_unique<ui_backend::UiRenderer>(runtime.resources().root() / "fonts" / "DejaVuSans.ttf",
-                                                        impl->gles);
+    impl->ui = std::make_unique<ui_backend::UiRenderer>(
+        runtime.resources().root() / "fonts" / "DejaVuSans.ttf", impl->gles);
   } catch (const std::exception& e) {
     error = e.what();
     return nullptr;
@@ -302,7 +347,9 @@ bool GameWindow::PumpEvents() {
   return !impl_->quit;
 }
 
-bool GameWindow::asleep() const { return impl_->minimized || impl_->background; }
+bool GameWindow::asleep() const {
+  return impl_->minimized || impl_->background;
+}
 
 void GameWindow::WaitForEvents(int milliseconds) {
   SDL_Event e;
@@ -325,7 +372,8 @@ void GameWindow::Draw(float unscaledSeconds) {
   w.adClose.reset();
   if (const services::HouseAdService* ads = w.houseAds()) {
     w.ui->DrawBanner(ads->Banner(), canvas);
-    if (const services::AdOverlay* overlay = ads->ActiveOverlay()) w.adClose = w.ui->DrawAdOverlay(*overlay, canvas);
+    if (const services::AdOverlay* overlay = ads->ActiveOverlay())
+      w.adClose = w.ui->DrawAdOverlay(*overlay, canvas);
   }
   const int uiCalls = w.ui->Render();
 
@@ -335,12 +383,16 @@ void GameWindow::Draw(float unscaledSeconds) {
 
   for (const auto& file : std::exchange(w.captures, {})) {
     std::string error;
-    if (w.WritePng(file, error)) log::Info("screen captured to {}", file.string());
-    else log::Error("screen capture failed: {}", error);
+    if (w.WritePng(file, error))
+      log::Info("screen captured to {}", file.string());
+    else
+      log::Error("screen capture failed: {}", error);
   }
 }
 
-void GameWindow::Present() { SDL_GL_SwapWindow(impl_->window); }
+void GameWindow::Present() {
+  SDL_GL_SwapWindow(impl_->window);
+}
 
 bool GameWindow::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
   return impl_->WritePng(file, error);
@@ -353,18 +405,29 @@ void GameWindow::InjectPointer(long long pointer, PointerPhase phase, const Vec2
   impl_->Pointer(type, pointer, impl_->CanvasNow().ToScreen(canvasUnits));
 }
 
-void GameWindow::SetFullscreen(bool on) { impl_->SetFullscreen(on); }
-bool GameWindow::fullscreen() const { return impl_->Fullscreen(); }
-bool GameWindow::vsync() const { return impl_->vsync; }
+void GameWindow::SetFullscreen(bool on) {
+  impl_->SetFullscreen(on);
+}
+bool GameWindow::fullscreen() const {
+  return impl_->Fullscreen();
+}
+bool GameWindow::vsync() const {
+  return impl_->vsync;
+}
 
 int GameWindow::refreshRate() const {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(impl_->window);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
   return 60;
 }
 
-Vec2 GameWindow::drawableSize() const { return impl_->Drawable(); }
-const FrameReport& GameWindow::lastFrame() const { return impl_->report; }
+Vec2 GameWindow::drawableSize() const {
+  return impl_->Drawable();
+}
+const FrameReport& GameWindow::lastFrame() const {
+  return impl_->report;
+}
 
 }  // namespace engine::render_backend

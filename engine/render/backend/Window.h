@@ -27,7 +27,10 @@ struct WindowOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  int samples = 4;  // multisampling; falls back to none when the display has none
+  // Multisampling: -1 chooses 4 samples up to 1920x1080 pixels and none above, where the
+  // pixels are small enough to need it less and the memory it takes is large. Falls back to
+  // none when the display has none.
+  int samples = -1;
 };
 
 struct FrameReport {

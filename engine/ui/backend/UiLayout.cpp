@@ -28,7 +28,8 @@ void Walk(GameObject& o, const Rect& parentRect, int parentNode, std::vector<UiN
   node.joystick = Enabled<Joystick>(o);
   int self = parentNode;
   if (node.image || node.text || node.button || node.slider || node.joystick) {
-    node.target = (node.image != nullptr && node.image->raycastTarget) || node.button || node.slider || node.joystick;
+    node.target =
+        (node.image != nullptr && node.image->raycastTarget) || node.button || node.slider || node.joystick;
     out.push_back(node);
     self = static_cast<int>(out.size()) - 1;
   }
@@ -45,9 +46,13 @@ Canvas Canvas::ForScreen(const Vec2& pixels) {
   return c;
 }
 
-Vec2 Canvas::FromScreen(const Vec2& pixels) const { return {pixels.x / scale, size.y - pixels.y / scale}; }
+Vec2 Canvas::FromScreen(const Vec2& pixels) const {
+  return {pixels.x / scale, size.y - pixels.y / scale};
+}
 
-Vec2 Canvas::ToScreen(const Vec2& units) const { return {units.x * scale, (size.y - units.y) * scale}; }
+Vec2 Canvas::ToScreen(const Vec2& units) const {
+  return {units.x * scale, (size.y - units.y) * scale};
+}
 
 Rect PlaceRect(const UIRect& r, const Rect& parent) {
   const Vec2 ps = parent.size();

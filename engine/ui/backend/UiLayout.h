@@ -44,7 +44,7 @@ Rect PlaceRect(const UIRect& rect, const Rect& parent);
 struct UiNode {
   GameObject* object = nullptr;
   Rect rect;
-  int parent = -1;  // index of the nearest enclosing node, -1 at the top
+  int parent = -1;         // index of the nearest enclosing node, -1 at the top
   Image* image = nullptr;  // enabled widgets only
   Text* text = nullptr;
   Button* button = nullptr;

@@ -1,7 +1,7 @@
 #include "engine/ui/backend/UiRenderer.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -21,16 +21,22 @@ namespace {
 constexpr float kBakedSizes[] = {22.f, 30.f, 40.f, 54.f, 72.f, 96.f};
 constexpr float kLargestBake = 128.f;  // screen pixels; bigger text scales up
 // Latin with its accents, punctuation, the euro, arrows and a few shapes.
-constexpr ImWchar kGlyphs[] = {0x0020, 0x017F, 0x2010, 0x203A, 0x20AC, 0x20AC, 0x2190, 0x2199, 0x25A0, 0x25CF, 0};
+constexpr ImWchar kGlyphs[] = {0x0020, 0x017F, 0x2010, 0x203A, 0x20AC, 0x20AC,
+                               0x2190, 0x2199, 0x25A0, 0x25CF, 0};
 
 ImU32 Col(const Color& c, float alphaScale = 1.f) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f),
-                                               std::clamp(c.b, 0.f, 1.f), std::clamp(c.a * alphaScale, 0.f, 1.f)));
+                                               std::clamp(c.b, 0.f, 1.f),
+                                               std::clamp(c.a * alphaScale, 0.f, 1.f)));
 }
 
-Color Scaled(const Color& c, float k, float add = 0.f) { return {c.r * k + add, c.g * k + add, c.b * k + add, c.a}; }
+Color Scaled(const Color& c, float k, float add = 0.f) {
+  return {c.r * k + add, c.g * k + add, c.b * k + add, c.a};
+}
 
-ImVec2 V(const Vec2& v) { return {v.x, v.y}; }
+ImVec2 V(const Vec2& v) {
+  return {v.x, v.y};
+}
 
 struct ScreenRect {
   Vec2 min, max;  // top left, bottom right (pixels)
@@ -44,7 +50,8 @@ ScreenRect ToScreen(const Rect& r, const Canvas& c) {
 
 float Rounding(const ScreenRect& r, const Vec2& screen, float scale) {
   const Vec2 s = r.size();
-  if (s.x >= screen.x * 0.98f || s.y >= screen.y * 0.98f) return 0.f;  // full-screen panels keep square corners
+  if (s.x >= screen.x * 0.98f || s.y >= screen.y * 0.98f)
+    return 0.f;  // full-screen panels keep square corners
   return std::min(std::min(s.x, s.y) * 0.18f, 14.f * scale);
 }
 
@@ -175,15 +182,19 @@ void UiRenderer::DrawText(ImDrawList& dl, const char* text, const Rect& r, float
     p = newline + 1;
   }
   const float lineHeight = pixels * 1.15f;
-  float y = (r.min.y + r.max.y) * 0.5f - lineHeight * static_cast<float>(lines.size()) * 0.5f + (lineHeight - pixels) * 0.5f;
+  float y = (r.min.y + r.max.y) * 0.5f - lineHeight * static_cast<float>(lines.size()) * 0.5f +
+            (lineHeight - pixels) * 0.5f;
   const ImU32 shade = IM_COL32(0, 0, 0, static_cast<int>(((color >> IM_COL32_A_SHIFT) & 0xFF) * 0.55f));
   const float offset = std::max(1.f, std::round(pixels / 22.f));
   for (const Line& line : lines) {
     float x = r.min.x;
-    if (alignment == 0) x = (r.min.x + r.max.x - line.width) * 0.5f;
-    else if (alignment == 2) x = r.max.x - line.width;
+    if (alignment == 0)
+      x = (r.min.x + r.max.x - line.width) * 0.5f;
+    else if (alignment == 2)
+      x = r.max.x - line.width;
     x = std::round(x);
-    if (shadow) dl.AddText(font, pixels, ImVec2(x + offset, std::round(y) + offset), shade, line.begin, line.end);
+    if (shadow)
+      dl.AddText(font, pixels, ImVec2(x + offset, std::round(y) + offset), shade, line.begin, line.end);
     dl.AddText(font, pixels, ImVec2(x, std::round(y)), color, line.begin, line.end);
     y += lineHeight;
   }
@@ -196,9 +207,12 @@ void UiRenderer::DrawNode(ImDrawList& dl, const UiNode& n, const Canvas& canvas,
   if (n.image != nullptr) {
     Color col = n.image->color;
     if (n.button != nullptr) {
-      if (!n.button->interactable) col.a *= 0.5f;
-      else if (n.button->pressed()) col = Scaled(col, 0.62f);
-      else if (hover && n.rect.Contains(*hover)) col = Scaled(col, 1.15f, 0.06f);
+      if (!n.button->interactable)
+        col.a *= 0.5f;
+      else if (n.button->pressed())
+        col = Scaled(col, 0.62f);
+      else if (hover && n.rect.Contains(*hover))
+        col = Scaled(col, 1.15f, 0.06f);
     }
     if (col.a > 0.f) {
       if (n.joystick != nullptr) {
@@ -230,8 +244,10 @@ void UiRenderer::DrawNode(ImDrawList& dl, const UiNode& n, const Canvas& canvas,
     }
     dl.AddRectFilled(V(a), V(b), IM_COL32(12, 16, 24, 170), track * 0.5f);
     const ImU32 fill = IM_COL32(250, 186, 48, 235);
-    if (vertical) dl.AddRectFilled(ImVec2(a.x, at.y), V(b), fill, track * 0.5f);
-    else dl.AddRectFilled(V(a), ImVec2(at.x, b.y), fill, track * 0.5f);
+    if (vertical)
+      dl.AddRectFilled(ImVec2(a.x, at.y), V(b), fill, track * 0.5f);
+    else
+      dl.AddRectFilled(V(a), ImVec2(at.x, b.y), fill, track * 0.5f);
     dl.AddRect(V(a), V(b), IM_COL32(255, 255, 255, 90), track * 0.5f, 0, std::max(1.f, 2.f * s));
     const Vec2 half = vertical ? Vec2{thick * 0.5f, knob * 0.5f} : Vec2{knob * 0.5f, thick * 0.5f};
     dl.AddRectFilled(V(at - half + 1.5f * s), V(at + half + 1.5f * s), IM_COL32(0, 0, 0, 90), knob * 0.3f);
@@ -246,7 +262,8 @@ void UiRenderer::DrawNode(ImDrawList& dl, const UiNode& n, const Canvas& canvas,
     const Vec2 knobAt = c + Vec2{v.x, -v.y} * ring;
     const float knob = ring * 0.42f;
     dl.AddCircleFilled(V(knobAt + 2.f * s), knob, IM_COL32(0, 0, 0, 70), 48);
-    dl.AddCircleFilled(V(knobAt), knob, n.joystick->held() ? IM_COL32(255, 255, 255, 235) : IM_COL32(255, 255, 255, 190), 48);
+    dl.AddCircleFilled(V(knobAt), knob,
+                       n.joystick->held() ? IM_COL32(255, 255, 255, 235) : IM_COL32(255, 255, 255, 190), 48);
     dl.AddCircle(V(knobAt), knob, IM_COL32(30, 36, 48, 200), 48, std::max(1.f, 2.f * s));
   }
   if (n.text != nullptr && !n.text->text.empty()) {
@@ -257,7 +274,8 @@ void UiRenderer::DrawNode(ImDrawList& dl, const UiNode& n, const Canvas& canvas,
   }
 }
 
-void UiRenderer::DrawInterface(const std::vector<UiNode>& nodes, const Canvas& canvas, std::optional<Vec2> hover) {
+void UiRenderer::DrawInterface(const std::vector<UiNode>& nodes, const Canvas& canvas,
+                               std::optional<Vec2> hover) {
   ImDrawList& dl = *ImGui::GetForegroundDrawList();
   // Only the button the mouse would press lights up, not every one beneath it.
   const int hovered = hover ? Handler(nodes, HitTest(nodes, *hover)) : -1;
@@ -298,10 +316,18 @@ void UiRenderer::DrawBanner(const services::BannerState& banner, const Canvas& c
   if (!banner.loaded || !banner.shown) return;
   Vec2 size{640.f, 100.f};
   switch (banner.size) {
-    case services::BannerSize::Banner: size = {640.f, 100.f}; break;
-    case services::BannerSize::Large: size = {640.f, 200.f}; break;
-    case services::BannerSize::Rectangle: size = {600.f, 500.f}; break;
-    case services::BannerSize::Smart: size = {canvas.size.x, 64.f}; break;
+    case services::BannerSize::Banner:
+      size = {640.f, 100.f};
+      break;
+    case services::BannerSize::Large:
+      size = {640.f, 200.f};
+      break;
+    case services::BannerSize::Rectangle:
+      size = {600.f, 500.f};
+      break;
+    case services::BannerSize::Smart:
+      size = {canvas.size.x, 64.f};
+      break;
   }
   const bool top = banner.position == services::BannerPosition::Top;
   const float y0 = top ? canvas.size.y - size.y : 0.f;
@@ -313,7 +339,8 @@ void UiRenderer::DrawBanner(const services::BannerState& banner, const Canvas& c
   const float h = std::min(sr.size().y, 64.f * s);
   DrawText(dl, "Kestrova Air \xE2\x80\x94 new routes every day", Rect{sr.min, sr.max}, h * 0.5f,
            IM_COL32(255, 255, 255, 240), 0, false);
-  DrawText(dl, "AD", Rect{sr.min + Vec2{8.f * s, 0.f}, sr.max}, h * 0.32f, IM_COL32(255, 214, 90, 255), 1, false);
+  DrawText(dl, "AD", Rect{sr.min + Vec2{8.f * s, 0.f}, sr.max}, h * 0.32f, IM_COL32(255, 214, 90, 255), 1,
+           false);
 }
 
 std::optional<Rect> UiRenderer::DrawAdOverlay(const services::AdOverlay& ad, const Canvas& canvas) {
@@ -327,18 +354,22 @@ std::optional<Rect> UiRenderer::DrawAdOverlay(const services::AdOverlay& ad, con
   dl.AddRectFilledMultiColor(V(a), V(b), IM_COL32(24, 78, 160, 255), IM_COL32(40, 120, 200, 255),
                              IM_COL32(14, 40, 90, 255), IM_COL32(10, 30, 70, 255));
   const bool rewarded = ad.kind == services::AdOverlayKind::RewardedVideo;
-  DrawText(dl, "Kestrova Air", Rect{a + Vec2{0, 60 * s}, {b.x, a.y + 170 * s}}, 84 * s, IM_COL32(255, 255, 255, 255), 0,
-           true);
+  DrawText(dl, "Kestrova Air", Rect{a + Vec2{0, 60 * s}, {b.x, a.y + 170 * s}}, 84 * s,
+           IM_COL32(255, 255, 255, 255), 0, true);
   DrawText(dl, "Fly further. Earn more.", Rect{a + Vec2{0, 190 * s}, {b.x, a.y + 260 * s}}, 44 * s,
            IM_COL32(220, 232, 255, 255), 0, false);
   std::string status;
   const float left = std::max(0.f, ad.lengthSeconds - ad.secondsWatched);
   if (rewarded)
-    status = ad.rewarded ? "Reward earned" : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+    status = ad.rewarded ? "Reward earned"
+                         : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
   else
     status = "Advertisement";
-  DrawText(dl, status.c_str(), Rect{a + Vec2{0, 320 * s}, {b.x, a.y + 390 * s}}, 40 * s, IM_COL32(255, 214, 90, 255), 0,
-           false);
+  DrawText(dl, status.c_str(), Rect{a + Vec2{0, 320 * s}, {b.x, a.y + 390 * s}}, 40 * s,
+           IM_COL32(255, 214, 90, 255), 0, false);
+  if (rewarded && ad.closable && !ad.rewarded)
+    DrawText(dl, "Closing now gives no reward", Rect{a + Vec2{0, 385 * s}, {b.x, a.y + 430 * s}}, 28 * s,
+             IM_COL32(200, 210, 230, 220), 0, false);
   // Progress along the bottom of the card.
   const float t = ad.lengthSeconds > 0.f ? std::clamp(ad.secondsWatched / ad.lengthSeconds, 0.f, 1.f) : 1.f;
   const Vec2 p0{a.x + 80 * s, b.y - 90 * s}, p1{b.x - 80 * s, b.y - 66 * s};
@@ -346,10 +377,12 @@ std::optional<Rect> UiRenderer::DrawAdOverlay(const services::AdOverlay& ad, con
   dl.AddRectFilled(V(p0), ImVec2(p0.x + (p1.x - p0.x) * t, p1.y), IM_COL32(250, 186, 48, 255), 12 * s);
 
   // The close button, top right, once it may be used.
-  const Rect close{{canvas.size.x - 150.f, canvas.size.y - 150.f}, {canvas.size.x - 30.f, canvas.size.y - 30.f}};
+  const Rect close{{canvas.size.x - 150.f, canvas.size.y - 150.f},
+                   {canvas.size.x - 30.f, canvas.size.y - 30.f}};
   const ScreenRect cr = ToScreen(close, canvas);
   if (!ad.closable) {
-    DrawText(dl, "\xC2\xB7\xC2\xB7\xC2\xB7", Rect{cr.min, cr.max}, 40 * s, IM_COL32(255, 255, 255, 120), 0, false);
+    DrawText(dl, "\xC2\xB7\xC2\xB7\xC2\xB7", Rect{cr.min, cr.max}, 40 * s, IM_COL32(255, 255, 255, 120), 0,
+             false);
     return std::nullopt;
   }
   dl.AddCircleFilled(V(cr.center()), cr.size().x * 0.5f, IM_COL32(255, 255, 255, 235), 48);

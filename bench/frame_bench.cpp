@@ -1,0 +1,145 @@
+// One frame of the flight scene in the game's window: the runtime's frame (input, fixed steps
+// with physics, updates) and the draw submission (gathering the shapes, culling, the GL calls
+// of every camera, the interface's draw lists), without the wait for the swap. The plane takes
+// off, climbs and turns as the keys tell it, for a minute of game time (3600 frames at 60 a
+// second), so cities and ground detail stream in as they do for a player.
+//
+// It needs a display: xvfb-run -a -s "-screen 0 2560x1440x24" ./bench/bench_frame
+// Counters, per frame: cpu_p50_ms and cpu_p99_ms, the main thread's CPU time for the update
+// and the draw submission (time spent waiting on the GPU is not CPU time); update_p50_ms and
+// draw_cpu_p50_ms, its two parts; wall_p50_ms and wall_p99_ms, the same span on the clock,
+// waits included (under Mesa's llvmpipe the "GPU" is other threads of this process, so this
+// shows what the software renderer costs); draw_calls and shapes, averaged. rss_MB: resident
+// memory after the minute, from /proc/self/statm (with llvmpipe it holds the framebuffers
+// and the shader compiler too), and rss_no_window_MB, the same before the window opened.
+// Run one benchmark per process (--benchmark_filter) for a clean memory figure. Nothing here
+// is a pass or a fail, and CTest does not run it.
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/kestrova/StarterProfile.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/render/backend/Window.h"
+#include "engine/runtime/Runtime.h"
+#include "tests/support/TestRuntime.h"
+
+namespace {
+
+constexpr int kFlightScene = 1;
+constexpr int kFrames = 3600;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+double ResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// CPU time of the calling thread, in seconds.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+// The take-off and the flight: full throttle down the runway, pull up, climb, a turn towards
+// the next city, level off and cruise.
+engine::ScriptedInput Flight() {
+  engine::ScriptedInput s;
+  s.Key(0, "pageup", true).Key(150, "pageup", false);
+  s.Key(400, "down", true).Key(520, "down", false);
+  s.Key(700, "right", true).Key(760, "right", false);
+  s.Key(1100, "up", true).Key(1160, "up", false);
+  s.Key(2000, "left", true).Key(2040, "left", false);
+  return s;
+}
+
+void FlightFrame(benchmark::State& state, int width, int height, int samples) {
+  testing_support::TestRuntime t;
+  engine::Runtime& rt = t.rt();
+  const double rssBefore = ResidentMegabytes();
+  engine::render_backend::WindowOptions options;
+  options.width = width;
+  options.height = height;
+  options.vsync = false;
+  options.samples = samples;
+  std::string error;
+  auto window = engine::render_backend::GameWindow::Open(rt, options, error);
+  if (!window) {
+    state.SkipWithError(("needs a display (run it under xvfb-run): " + error).c_str());
+    return;
+  }
+  app::WriteStarterProfileIfNeeded(rt);
+  rt.LoadSceneNow(kFlightScene);
+  engine::ScriptedInput script = Flight();
+
+  std::vector<double> cpu, update, drawCpu, wall;
+  double drawCalls = 0, shapes = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    window->PumpEvents();
+    script.Apply(rt.input(), rt.time().frameCount);
+    const auto start = Clock::now();
+    const double cpu0 = ThreadSeconds();
+    rt.Frame(kFrameSeconds);
+    const double cpu1 = ThreadSeconds();
+    window->Draw(static_cast<float>(kFrameSeconds));
+    const double cpu2 = ThreadSeconds();
+    const auto drawn = Clock::now();
+    window->Present();  // the swap, and the GPU's work behind it, are not counted
+
+    state.SetIterationTime(cpu2 - cpu0);
+    cpu.push_back((cpu2 - cpu0) * 1e3);
+    update.push_back((cpu1 - cpu0) * 1e3);
+    drawCpu.push_back((cpu2 - cpu1) * 1e3);
+    wall.push_back(std::chrono::duration<double>(drawn - start).count() * 1e3);
+    drawCalls += window->lastFrame().drawCalls;
+    shapes += window->lastFrame().shapesDrawn;
+  }
+  const double n = static_cast<double>(std::max<size_t>(cpu.size(), 1));
+  state.counters["cpu_p50_ms"] = Percentile(cpu, 0.50);
+  state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
+  state.counters["update_p50_ms"] = Percentile(update, 0.50);
+  state.counters["draw_cpu_p50_ms"] = Percentile(drawCpu, 0.50);
+  state.counters["wall_p50_ms"] = Percentile(wall, 0.50);
+  state.counters["wall_p99_ms"] = Percentile(wall, 0.99);
+  state.counters["draw_calls"] = drawCalls / n;
+  state.counters["shapes"] = shapes / n;
+  state.counters["rss_MB"] = ResidentMegabytes();
+  state.counters["rss_no_window_MB"] = rssBefore;
+}
+
+// The window's defaults at 1280x720 (4x multisampling) and at a phone's 2400x1080 (none), and
+// the phone size with 4x multisampling, which costs the software renderer much memory.
+void FlightFrame720p(benchmark::State& state) {
+  FlightFrame(state, 1280, 720, -1);
+}
+void FlightFramePhone(benchmark::State& state) {
+  FlightFrame(state, 2400, 1080, -1);
+}
+void FlightFramePhoneMultisampled(benchmark::State& state) {
+  FlightFrame(state, 2400, 1080, 4);
+}
+
+BENCHMARK(FlightFrame720p)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlightFramePhone)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlightFramePhoneMultisampled)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
