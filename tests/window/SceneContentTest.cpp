@@ -2,6 +2,7 @@
 // active and enabled renderers gathered, lights, lines and cameras in drawing order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/MeshRenderer.h"
@@ -200,6 +201,34 @@ TEST(SceneContent, MinimapRoutesAreLaidOutInTheirObjectsFrame) {
   ASSERT_EQ(c.minimapLines.size(), 1u);
   EXPECT_EQ(c.minimapLines[0].points[0], Vec3(20, 0, 40));
   EXPECT_EQ(c.minimapLines[0].points[1], Vec3(60, 0, -80));
+}
+
+TEST(SceneContent, MarkingsAndPatchesAreFlatButARunwayIsNot) {
+  OneScene s(json::array({
+      Object("Field", {Component("MeshRenderer", {{"primitive", "plane"}, {"size", {300, 0, 220}}})}),
+      Object("Stripe", {Component("MeshRenderer", {{"size", {0.8, 0.02, 12}}})}),
+      Object("Runway", {Component("MeshRenderer", {{"size", {24, 1, 400}}})}),
+  }));
+  s.Load();
+  SceneContent c;
+  GatherScene(s.rt(), c);
+  ASSERT_EQ(Count(c, Mesh::Plane), 1u);
+  EXPECT_TRUE(c.shapes[static_cast<size_t>(Mesh::Plane)][0].flat);
+  ASSERT_EQ(Count(c, Mesh::Box), 2u);
+  EXPECT_TRUE(c.shapes[static_cast<size_t>(Mesh::Box)][0].flat);
+  EXPECT_FALSE(c.shapes[static_cast<size_t>(Mesh::Box)][1].flat);
+}
+
+TEST(SceneContent, DistanceToAShapeIsToItsNearestPoint) {
+  OneScene s(json::array({Object("Tile", {Component("MeshRenderer", {{"size", {2000, 2, 2000}}})},
+                                 {{"position", {0, -1, 0}}, {"rotation", {0, 45, 0}}})}));
+  s.Load();
+  SceneContent c;
+  GatherScene(s.rt(), c);
+  const auto& tile = c.shapes[static_cast<size_t>(Mesh::Box)][0];
+  EXPECT_NEAR(engine::render_backend::DistanceTo(tile, {300, 800, -200}), 800.f, 1e-2f);  // straight above
+  EXPECT_NEAR(engine::render_backend::DistanceTo(tile, {0, -1, 0}), 0.f, 1e-4f);          // inside
+  EXPECT_NEAR(engine::render_backend::DistanceTo(tile, {2000, 0, 0}), 2000.f - 1000.f * std::sqrt(2.f), 0.1f);
 }
 
 TEST(SceneContent, GuideLinesNeedTwoPoints) {

@@ -9,6 +9,8 @@
 namespace engine::render_backend {
 namespace {
 
+constexpr float kFlatThickness = 0.25f;  // world units
+
 void Push(SceneContent& out, Mesh mesh, const Mat4& model, const MeshRenderer& r) {
   Shape s;
   s.model = model;
@@ -17,6 +19,8 @@ void Push(SceneContent& out, Mesh mesh, const Mat4& model, const MeshRenderer& r
   s.radius = 0.5f * (glm::length(Vec3(model[0])) + glm::length(Vec3(model[1])) + glm::length(Vec3(model[2])));
   s.color = r.color;
   s.emissive = r.emissive;
+  s.flat = mesh == Mesh::Plane || std::min({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                            glm::length(Vec3(model[2]))}) < kFlatThickness;
   out.shapes[static_cast<size_t>(mesh)].push_back(s);
 }
 
@@ -64,6 +68,13 @@ void Walk(GameObject& o, SceneContent& out, std::vector<std::pair<Camera*, size_
 }
 
 }  // namespace
+
+float DistanceTo(const Shape& shape, const Vec3& point) {
+  // The nearest point of the shape's box, found in its own frame, measured in the world's.
+  const Vec3 local = Vec3(glm::inverse(shape.model) * glm::vec4(point, 1.f));
+  const Vec3 nearest = glm::clamp(local, Vec3(-0.5f), Vec3(0.5f));
+  return glm::length(Vec3(shape.model * glm::vec4(nearest, 1.f)) - point);
+}
 
 size_t SceneContent::shapeCount() const {
   size_t n = 0;

@@ -26,7 +26,13 @@ struct Shape {
   float radius = 0.f;
   Color color;
   bool emissive = false;
+  // Thinner than a hand's width one way: markings and patches lying on other shapes, drawn
+  // a hair nearer the camera so they do not flicker into what they lie on.
+  bool flat = false;
 };
+
+// How far a world point is from the shape (0 inside it).
+float DistanceTo(const Shape& shape, const Vec3& point);
 
 struct PointLight {
   Vec3 position;

@@ -28,6 +28,7 @@ constexpr int kShadowSize = 2048;
 // camera's distance from it, so the plane close by gets sharp shadows.
 constexpr float kShadowReachPerDistance = 4.f;
 constexpr float kShadowReachMin = 8.f, kShadowReachMax = 80.f;
+constexpr float kNearPlaneMax = 50.f;    // the farthest the near plane moves out
 constexpr float kSmallestPixels = 0.6f;  // shapes whose bounding sphere is smaller are left out
 constexpr float kLineMinPixels = 3.f;    // guide lines stay visible far away,
 constexpr float kLineMaxPixels = 10.f;   // and do not fill the view close by (reference pixels)
@@ -489,6 +490,22 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   ViewSetup view;
   const float aspect = static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0);
   view.viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+  if (!camera.orthographic) {
+    // The depth buffer's precision follows the near plane: it moves out to half the distance
+    // of the nearest shape in view, so the ground and what lies on it stay apart when flying high.
+    const Frustum seen(view.viewProj);
+    const Vec3 eye = camera.transform().position();
+    float nearest = kNearPlaneMax * 2.f;
+    for (const auto& list : content.shapes)
+      for (const Shape& s : list)
+        if (glm::length(s.center - eye) - s.radius < nearest && seen.Sees(s.center, s.radius))
+          nearest = std::min(nearest, DistanceTo(s, eye));
+    const float nearPlane = std::clamp(nearest * 0.5f, camera.nearClip, kNearPlaneMax);
+    if (nearPlane > camera.nearClip)
+      view.viewProj =
+          glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect, nearPlane, camera.farClip) *
+          camera.ViewMatrix();
+  }
   const Transform& t = camera.transform();
   view.position = t.position();
   view.right = t.right();
@@ -532,7 +549,13 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   gl::Enable(GL_CULL_FACE);
   gl::CullFace(GL_BACK);
   gl::FrontFace(GL_CCW);
-  DrawShapes(view, content, false, stats);
+  DrawShapes(view, content, Pass::Solid, stats);
+  // Flat shapes lie on others (fields on the ground, stripes on the runway): drawn a few depth
+  // steps nearer, which holds at any distance.
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(-1.f, -4.f);
+  DrawShapes(view, content, Pass::Flat, stats);
+  gl::Disable(GL_POLYGON_OFFSET_FILL);
   gl::Disable(GL_CULL_FACE);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -542,7 +565,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   // nearer, so they do not flicker in and out of the surface under them.
   gl::Enable(GL_POLYGON_OFFSET_FILL);
   gl::PolygonOffset(-1.f, -4.f);
-  DrawShapes(view, content, true, stats);
+  DrawShapes(view, content, Pass::SeeThrough, stats);
   gl::Disable(GL_POLYGON_OFFSET_FILL);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
   DrawGlows(view, content, stats);
@@ -640,14 +663,16 @@ void SceneRenderer::DrawInstanced(Mesh mesh, size_t first, size_t count, RenderS
   stats.shapesDrawn += static_cast<int>(count);
 }
 
-void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& content, bool transparent,
+void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& content, Pass pass,
                                RenderStats& stats) {
+  const bool transparent = pass == Pass::SeeThrough;
   instances_.clear();
   for (int m = 0; m < kMeshCount; ++m) {
     const size_t first = instances_.size();
     for (const Shape& s : content.shapes[static_cast<size_t>(m)]) {
       if ((s.color.a < 1.f) != transparent || s.color.a <= 0.f || !view.frustum.Sees(s.center, s.radius))
         continue;
+      if (!transparent && s.flat != (pass == Pass::Flat)) continue;
       // Shapes smaller than about a pixel are not worth their triangles.
       const float pixel =
           view.pixelAtUnit * (view.orthographic ? 1.f : glm::length(s.center - view.position));

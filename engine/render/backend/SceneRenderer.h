@@ -58,7 +58,8 @@ class SceneRenderer {
   void DrawCamera(const SceneContent& content, const Camera& camera, const Vec2& screen, bool withShadows,
                   float pixelsPerUnit, RenderStats& stats);
   void RenderShadowMap(const SceneContent& content, const Camera& camera, RenderStats& stats);
-  void DrawShapes(const ViewSetup& view, const SceneContent& content, bool transparent, RenderStats& stats);
+  enum class Pass { Solid, Flat, SeeThrough };
+  void DrawShapes(const ViewSetup& view, const SceneContent& content, Pass pass, RenderStats& stats);
   void DrawLines(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
   void DrawGlows(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
   void DrawInstanced(Mesh mesh, size_t first, size_t count, RenderStats& stats);
