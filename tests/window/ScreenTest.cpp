@@ -301,10 +301,12 @@ TEST_F(ShapesScene, CornerWidgetsKeepTheirCornersOnEveryScreenShape) {
   }
 }
 
-// The house advertisement in a real window, run inside xvfb-run by the test below: it covers
-// the screen, its close button shows only once the video may be closed, and tapping the
-// button closes it.
-TEST(AdvertisementInAWindow, DISABLED_CoversTheScreenUntilItsCloseButtonIsTapped) {
+// The house advertisement in a real window: it covers the screen, its close button shows only
+// once the video may be closed, and tapping the button closes it. The test runs this inside
+// xvfb-run, in a copy of this test program.
+constexpr const char* kInsideXvfb = "KESTROVA_WINDOW_TEST_INSIDE_XVFB";
+
+void AdvertisementInAWindow() {
   testing_support::TestRuntime t;
   engine::render_backend::WindowOptions options;
   options.samples = 0;
@@ -353,14 +355,24 @@ TEST(AdvertisementInAWindow, DISABLED_CoversTheScreenUntilItsCloseButtonIsTapped
       << "the card is still drawn";
 }
 
-TEST_F(ScreenTest, TheAdvertisementCoversTheScreenUntilItsCloseButtonIsTapped) {
+class AdvertisementTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    if (std::getenv(kInsideXvfb) == nullptr) ScreenTest::SetUp();
+  }
+};
+
+TEST_F(AdvertisementTest, CoversTheScreenUntilItsCloseButtonIsTapped) {
+  if (std::getenv(kInsideXvfb) != nullptr) {
+    AdvertisementInAWindow();
+    return;
+  }
   const fs::path out = File("inner.txt");
   const std::string command =
-      "xvfb-run -a -s \"-screen 0 1280x720x24\" /proc/" + std::to_string(getpid()) +
-      "/exe --gtest_also_run_disabled_tests "
-      "--gtest_filter=AdvertisementInAWindow.DISABLED_CoversTheScreenUntilItsCloseButtonIsTapped"
-      " > " +
-      out.string() + " 2>&1";
+      std::string(kInsideXvfb) + "=1 xvfb-run -a -s \"-screen 0 1280x720x24\" /proc/" +
+      std::to_string(getpid()) +
+      "/exe --gtest_filter=AdvertisementTest.CoversTheScreenUntilItsCloseButtonIsTapped > " + out.string() +
+      " 2>&1";
   const int status = std::system(command.c_str());
   const std::string output = ReadAll(out);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
