@@ -1,5 +1,5 @@
-// SDL's keys and controllers as the engine's Input reads them.
-#include <SDL.h>
+// SDL's keys and controllers as the engine's Input reads them. SDL's names come through the
+// backend's own header, as this tests the backend.
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"

@@ -151,7 +151,12 @@ float AxisValue(SDL_GameControllerAxis axis, Sint16 raw) {
 }
 
 SdlInput::~SdlInput() {
+  CloseControllers();
+}
+
+void SdlInput::CloseControllers() {
   for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
+  controllers_.clear();
 }
 
 void SdlInput::OpenControllers() {

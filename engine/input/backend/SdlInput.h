@@ -31,6 +31,8 @@ class SdlInput {
 
   // Opens the controllers already plugged in (SDL's game-controller part must be started).
   void OpenControllers();
+  // Closes them, before SDL's game-controller part stops.
+  void CloseControllers();
   // Feeds one event; returns whether it was a keyboard or controller event.
   bool Handle(const SDL_Event& event, Input& input);
 

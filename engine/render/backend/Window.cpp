@@ -71,6 +71,7 @@ struct GameWindow::Impl {
   explicit Impl(Runtime& rt) : runtime(rt) {}
   ~Impl() {
     ScreenCapture::SetWriter({});
+    input.CloseControllers();
     ui.reset();
     scene.reset();
     if (context != nullptr) SDL_GL_DeleteContext(context);
@@ -331,6 +332,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Runtime& runtime, const WindowOptio
     return nullptr;
   }
   impl->input.OpenControllers();
+  SDL_StopTextInput();  // the game types no text: no input-method windows, no screen keyboard
   Impl* raw = impl.get();
   ScreenCapture::SetWriter([raw](const std::filesystem::path& file) { raw->captures.push_back(file); });
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
