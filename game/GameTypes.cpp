@@ -25,6 +25,7 @@
 #include "game/profile/SaveRecords.h"
 #include "game/profile/SaveSystem.h"
 #include "game/profile/UserParameters.h"
+#include "game/services/AdManager.h"
 
 namespace game {
 
@@ -39,6 +40,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   TakeScreen::Register(types);
   UserParameters::Register(types);
   CurrencyManager::Register(types);
+  AdManager::Register(types);
   CityParameters::Register(types);
   City::Register(types);
   CityHandler::Register(types);
