@@ -15,6 +15,8 @@
 #include "game/flight/OtherFlightScripts.h"
 #include "game/flight/PlaneLoader.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/menu/OpenLink.h"
+#include "game/menu/RateUsMenu.h"
 #include "game/menu/TakeScreen.h"
 #include "game/menu/UIHandler.h"
 #include "game/planes/PlaneAssembler.h"
@@ -38,6 +40,8 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   SaveSystem::Register(types);
   UIHandler::Register(types);
   TakeScreen::Register(types);
+  RateUsMenu::Register(types);
+  OpenLink::Register(types);
   UserParameters::Register(types);
   CurrencyManager::Register(types);
   AdManager::Register(types);
