@@ -6,7 +6,9 @@
 #include "game/career/DisableOnEnter.h"
 #include "game/career/DynamicGroundEnable.h"
 #include "game/career/JobSystem.h"
+#include "game/career/JobTriggers.h"
 #include "game/career/LevelHandler.h"
+#include "game/career/MinimapSetup.h"
 #include "game/flight/AnimatorSetup.h"
 #include "game/flight/Cameras.h"
 #include "game/flight/Crashes.h"
@@ -52,6 +54,10 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   DisableOnEnter::Register(types);
   JobSystem::Register(types);
   LevelHandler::Register(types);
+  MinimapSetup::Register(types);
+  MissionTrigger::Register(types);
+  MissionCompleteTrigger::Register(types);
+  TriggerNewLevel::Register(types);
   InGameUIHandler::Register(types);
   AnimatorSetup::Register(types);
   FlightController::Register(types);

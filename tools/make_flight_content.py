@@ -28,6 +28,13 @@ TILES_Z = range(-1, 3)  # z from -2000 to 6000
 LEVEL_SPAWN = (-1200, 60, 4800)
 RUNWAY_LENGTH = 400
 RUNWAY_WIDTH = 24
+RUNWAY_TOP = 0.1
+# Along the runway from its middle: a flight starts 170 units before it, rolls 80 units into
+# the job station; a landing rolls into the delivery point past the middle.
+JOB_STATION_AT = -90
+DELIVERY_AT = 100
+# Leaving this square around a city offers fast travel.
+FAST_TRAVEL_ZONE = 1200
 
 
 def r(v):
@@ -98,12 +105,12 @@ def city_object(name, x, z, heading):
 
     start = along(-RUNWAY_LENGTH / 2 + 30, 0, 0.85)
     anchors = [
-        obj("WorldPosition", pos=(x, 0, z)),
+        obj("WorldPosition", pos=(x, 0, z), rot=(0, heading, 0)),
         obj("SpawnPosition", pos=start, rot=(0, heading, 0)),
         obj("FlightSpawnPosition", pos=along(RUNWAY_LENGTH, 0, 80), rot=(0, heading, 0)),
         obj("FastTravelPosition", pos=along(-900, 0, 60), rot=(0, heading, 0)),
-        obj("JobStation", pos=along(-RUNWAY_LENGTH / 2 - 60, 0, 6)),
-        obj("DestinationMarker", pos=along(0, 60, 2)),
+        obj("JobStation", pos=along(JOB_STATION_AT, 0, RUNWAY_TOP)),
+        obj("DestinationMarker", pos=along(DELIVERY_AT, 0, RUNWAY_TOP)),
     ]
     stripes = [obj("Stripe%d" % k, pos=(0, 0.51, -RUNWAY_LENGTH / 2 + 20 + k * 30),
                    comps=[mesh("box", (0.8, 0.02, 12), [0.95, 0.95, 0.9])]) for k in range(13)]
@@ -121,6 +128,8 @@ def city_object(name, x, z, heading):
              for i, (side_d, side) in enumerate([(RUNWAY_LENGTH, 160), (-RUNWAY_LENGTH, -150), (0, -260)])]
     hangar = obj("Hangar", pos=along(-60, 70, 8), rot=(0, heading, 0),
                  comps=[box((40, 16, 30)), {"type": "DamageControl"}, mesh("box", (40, 16, 30), [0.72, 0.75, 0.8])])
+    fast_travel = obj("FastTravelZone", comps=[
+        box((FAST_TRAVEL_ZONE, 500, FAST_TRAVEL_ZONE), trigger=True, center=[x, 200, z]), {"type": "TriggerNewLevel"}])
     return obj(name, comps=[
         {"type": "City", "fields": {
             "CityName": name,
@@ -132,7 +141,7 @@ def city_object(name, x, z, heading):
             "destinationMarker": ref("Cities/%s/DestinationMarker" % name),
             "minimapPosition": [r(x / 20.0), r(z / 20.0), 0]}},
         box((1600, 600, 1600), trigger=True, center=[x, 150, z])],
-        children=anchors + [runway, hangar] + masts)
+        children=anchors + [runway, hangar, fast_travel] + masts)
 
 
 def tile_name(i, j):
@@ -210,6 +219,120 @@ def hold(name, pos, caption, method, value):
     return button(name, [0, 0], pos, caption, down=fc(method, value), up=fc(method, 0.0))
 
 
+DIALOG = (0.05, 0.07, 0.12, 0.94)
+COIN = [1.0, 0.9215686, 0.01568628, 1.0]
+CASH = [0.0, 1.0, 0.0, 1.0]
+
+
+def currency_icon(name, anchor, pos, coin, active=True):
+    colour = [0.95, 0.78, 0.1, 1] if coin else [0.15, 0.7, 0.25, 1]
+    o = obj(name, comps=[rect(anchor, pos, [52, 52], pivot=[0.5, 0.5]), {"type": "Image", "fields": {"color": colour}}],
+            children=[label("Sign", [0.5, 0.5], [0, 0], "C" if coin else "$", size=(52, 52), font=34, align=0)])
+    if not active:
+        o["active"] = False
+    return o
+
+
+def job_row(n):
+    """Row n (1..3) of the job board: one button over the whole row, choosing board row n - 1."""
+    m = "m%d_" % n
+    cells = [
+        label(m + "Destination", [0, 0.5], [30, 0], "-", size=(380, 60), font=40),
+        label(m + "Type", [0, 0.5], [420, 0], "-", size=(260, 60)),
+        label(m + "Details", [0, 0.5], [690, 0], "0", size=(150, 60)),
+        currency_icon(m + "CurrencyCoin", [0, 0.5], [880, 0], True),
+        currency_icon(m + "CurrencyCash", [0, 0.5], [880, 0], False, active=False),
+        label(m + "Reward", [0, 0.5], [920, 0], "0", size=(240, 60), font=40),
+        label(m + "Exp", [0, 0.5], [1180, 0], "0", size=(130, 60)),
+        label("XP", [0, 0.5], [1290, 0], "XP", size=(70, 60), font=28),
+    ]
+    return obj("Row%d" % n, comps=[rect([0.5, 1], [0, -150 - 160 * (n - 1)], [1400, 140], pivot=[0.5, 1]),
+                                   {"type": "Image", "fields": {"color": [0.16, 0.2, 0.3, 0.95]}},
+                                   {"type": "Button", "fields": {"onClick": ui("SelectMission", n - 1)}}],
+               children=cells)
+
+
+def job_board():
+    header = [label(text, [0, 1], [x + 50, -100], text, size=(w, 44), font=26)
+              for text, x, w in [("Destination", 30, 380), ("Job", 420, 260), ("Load", 690, 150),
+                                 ("Reward", 880, 280), ("Experience", 1180, 200)]]
+    return panel("JobSelection", [0.5, 0.5], [0, 0], [1500, 820], [
+        label("Title", [0.5, 1], [0, -20], "Job board", size=(1000, 70), font=52, align=0)] + header +
+        [job_row(n) for n in (1, 2, 3)] + [
+        button("Close", [0.5, 0], [0, 30], "Not now", on_click=ui("OnBack"), size=(360, 110))],
+        active=False, color=DIALOG)
+
+
+def job_reward():
+    return panel("Reward", [0.5, 0.5], [0, 0], [1000, 700], [
+        label("Title", [0.5, 1], [0, -30], "Job delivered!", size=(900, 70), font=56, align=0),
+        label("PayLabel", [0.5, 1], [-300, -150], "You earn", size=(300, 60), font=34),
+        currency_icon("rewardCurrencyCoin", [0.5, 1], [40, -180], True),
+        currency_icon("rewardCurrencyCash", [0.5, 1], [40, -180], False, active=False),
+        label("rewardValue", [0.5, 1], [90, -150], "0", size=(400, 60), font=48),
+        label("ExpLabel", [0.5, 1], [-300, -240], "Experience", size=(300, 60), font=34),
+        label("rewardExp", [0.5, 1], [90, -240], "0", size=(400, 60), font=48),
+        label("DoubleLabel", [0.5, 1], [-300, -330], "With an ad", size=(300, 60), font=34),
+        currency_icon("rewardDoubleCurrencyCoin", [0.5, 1], [40, -360], True),
+        currency_icon("rewardDoubleCurrencyCash", [0.5, 1], [40, -360], False, active=False),
+        label("rewardDoubleValue", [0.5, 1], [90, -330], "0", size=(400, 60), font=48),
+        button("Take", [0.5, 0], [-230, 40], "Take", on_click=ui("OnRewardTake"), size=(400, 130)),
+        button("Double", [0.5, 0], [230, 40], "Watch ad: x2", on_click=ui("OnWatchAdsDoubleReward"), size=(400, 130)),
+    ], active=False, color=DIALOG)
+
+
+def fast_travel_offer():
+    return panel("FastTravel", [0.5, 0.5], [0, 0], [1000, 480], [
+        label("Title", [0.5, 1], [0, -30], "Fast travel to your destination?", size=(940, 70), font=48, align=0),
+        label("Hint", [0.5, 1], [0, -120], "Fly there now for 200 XP, or keep flying for 500 XP", size=(940, 50),
+              font=30, align=0),
+        button("Go", [0.5, 0], [-230, 50], "Fast travel", on_click=ui("OnFastTravelOptionSelection", True),
+               size=(400, 130)),
+        button("Stay", [0.5, 0], [230, 50], "Keep flying", on_click=ui("OnFastTravelOptionSelection", False),
+               size=(400, 130)),
+    ], active=False, color=DIALOG)
+
+
+def level_reward():
+    """The level reward; its labels are found by child index: Body/Card/Rewards/CoinRow/CoinBadge/Value is
+    0/0/0/0/0/0, .../ExpRow/ExpBadge/Value 0/0/0/2/0/0, Body/Card/DoubleOffer 0/0/2 and its button's
+    caption 0/0/2/1/0."""
+    def badge(name, text):
+        return obj(name, comps=[rect([0, 0.5], [260, 0], [300, 70], pivot=[0, 0.5])],
+                   children=[label("Value", [0, 0.5], [0, 0], text, size=(300, 70), font=48)])
+    rewards = obj("Rewards", comps=[rect([0.5, 1], [0, -130], [800, 220], pivot=[0.5, 1])], children=[
+        obj("CoinRow", comps=[rect([0, 1], [0, 0], [800, 80], pivot=[0, 1])], children=[
+            badge("CoinBadge", "0"), label("Caption", [0, 0.5], [20, 0], "Coins", size=(220, 60), font=34)]),
+        obj("Divider", comps=[rect([0, 1], [0, -95], [800, 4], pivot=[0, 1]),
+                              {"type": "Image", "fields": {"color": [1, 1, 1, 0.2], "raycastTarget": False}}]),
+        obj("ExpRow", comps=[rect([0, 1], [0, -110], [800, 80], pivot=[0, 1])], children=[
+            badge("ExpBadge", "0"), label("Caption", [0, 0.5], [20, 0], "Experience", size=(220, 60), font=34)]),
+    ])
+    offer = obj("DoubleOffer", comps=[rect([0.5, 0], [0, 20], [800, 130], pivot=[0.5, 0])], children=[
+        label("Caption", [0, 0.5], [0, 0], "Watch an ad for", size=(300, 60), font=34),
+        button("Offer", [1, 0.5], [0, 0], "0", on_click=ui("TakeMissionDoubleReward"), size=(420, 120)),
+    ])
+    card = obj("Card", comps=[rect([0.5, 1], [0, 0], [1000, 560], pivot=[0.5, 1])], children=[
+        rewards, label("Title", [0.5, 1], [0, -30], "Mission complete!", size=(900, 70), font=56, align=0), offer])
+    body = obj("Body", comps=[rect([0.5, 0.5], [0, 0], [1000, 720])], children=[
+        card,
+        obj("Buttons", comps=[rect([0.5, 0], [0, 30], [1000, 130], pivot=[0.5, 0])], children=[
+            button("Take", [0.5, 0.5], [-230, 0], "Take", on_click=ui("TakeMissionReward"), size=(400, 120)),
+            button("Next", [0.5, 0.5], [230, 0], "Next mission", on_click=ui("NextMission"), size=(400, 120))])])
+    return panel("MissionReward", [0.5, 0.5], [0, 0], [1000, 720], [body], active=False, color=DIALOG)
+
+
+def rate_us():
+    """The rating prompt the career shows after the first paid job."""
+    stars = [button("Star%d" % k, [0.5, 0.5], [-260 + 130 * (k - 1), 30], "*", size=(110, 110)) for k in range(1, 6)]
+    return panel("RateUs", [0.5, 0.5], [0, 0], [900, 520], [
+        label("Title", [0.5, 1], [0, -30], "Enjoying the flight?", size=(840, 70), font=52, align=0),
+        label("Hint", [0.5, 1], [0, -105], "Tell us with a few stars", size=(840, 50), font=30, align=0)] + stars + [
+        button("Yes", [0.5, 0], [-200, 40], "Rate", size=(340, 120)),
+        button("No", [0.5, 0], [200, 40], "Not now", size=(340, 120))],
+        active=False, color=DIALOG)
+
+
 def hud():
     readouts = panel("Panel", [0, 1], [20, -20], [360, 260], [
         label("Power", [0, 1], [10, -10], "0 %"),
@@ -276,10 +399,28 @@ def hud():
     map_button = button("Map", [0.5, 1], [70, -20], "Map", on_click=ui("OnWorldMapEnable"), size=(130, 110))
     back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False)
 
+    seatbelt = button("Seatbelt", [0.5, 1], [0, -150], "Seatbelts on: +125 XP", on_click=ui("OnSeatbeltExpReward"),
+                      size=(420, 90))
+    hud_path = "Canvas/HUD/"
+    rows = {}
+    for n in (1, 2, 3):
+        for part in ("Destination", "Type", "Details", "Reward", "Exp"):
+            rows["m%d_%s" % (n, part)] = ref(hud_path + "JobSelection/Row%d/m%d_%s" % (n, n, part), "Text")
+        for part in ("CurrencyCoin", "CurrencyCash"):
+            rows["m%d_%s" % (n, part)] = ref(hud_path + "JobSelection/Row%d/m%d_%s" % (n, n, part))
+    reward_fields = {name: ref(hud_path + "Reward/" + name, "Text")
+                     for name in ("rewardValue", "rewardDoubleValue", "rewardExp")}
+    reward_fields.update({name: ref(hud_path + "Reward/" + name) for name in (
+        "rewardCurrencyCoin", "rewardCurrencyCash", "rewardDoubleCurrencyCoin", "rewardDoubleCurrencyCash")})
+
     handler = {"type": "InGameUIHandler", "fields": {
         "jobSystem": ref("Career", "JobSystem"),
         "levelHandler": ref("Plane", "LevelHandler"),
         "Controls": ref("Canvas/HUD/Controls"),
+        "JobSelection": ref(hud_path + "JobSelection"),
+        "Reward": ref(hud_path + "Reward"),
+        "MissionReward": ref(hud_path + "MissionReward"),
+        "FastTravel": ref(hud_path + "FastTravel"),
         "Failure": ref("Canvas/HUD/Failure"),
         "InputSelectionWindow": ref("Canvas/HUD/InputSelectionWindow"),
         "ButtonInput": ref("Canvas/HUD/Controls/ButtonInput"),
@@ -298,10 +439,13 @@ def hud():
         "Speed": ref("Canvas/HUD/Panel/Speed", "Text"),
         "CurrentGoals": ref("Canvas/HUD/LevelGoals/CurrentGoals", "Text"),
         "currentCoin": ref("Canvas/HUD/Info/Coins", "Text"),
-        "currentCash": ref("Canvas/HUD/Info/Cash", "Text")}}
+        "currentCash": ref("Canvas/HUD/Info/Cash", "Text"),
+        "seatbeltText": ref(hud_path + "Seatbelt")}}
+    handler["fields"].update(rows)
+    handler["fields"].update(reward_fields)
     hud_obj = obj("HUD", comps=[handler], children=[
-        readouts, info, controls, map_button, pause, goals, back, world_map, selection, failure, pause_panel,
-        levels_pause])
+        readouts, info, controls, map_button, pause, goals, seatbelt, back, world_map, selection, failure,
+        pause_panel, levels_pause, job_board(), job_reward(), fast_travel_offer(), level_reward(), rate_us()])
     return obj("Canvas", layer="UI", children=[hud_obj])
 
 
@@ -321,8 +465,12 @@ def plane():
                                        "viewportMin": [0.76, 0.55], "viewportMax": [0.96, 0.8]}},
         {"type": "CameraStabilization"}])
     return obj("Plane", layer="Plane", comps=[{"type": "LevelHandler", "fields": {
+        "nextScene": 0,
         "controller": ref("Plane", "FlightController"),
-        "jobSysytem": ref("Career", "JobSystem")}}, {"type": "FlightController", "fields": {
+        "jobSysytem": ref("Career", "JobSystem"),
+        "cityHandler": ref("Cities", "CityHandler"),
+        "sphereCollider": ref("Plane", "SphereCollider")}},
+        {"type": "SphereCollider", "fields": {"radius": 4, "isTrigger": True}}, {"type": "FlightController", "fields": {
         "speed": 12, "speedLimit": 0.75, "yawConstant": 20,
         "uIHandler": ref("Canvas/HUD", "InGameUIHandler"),
         "lineRenderer": ref("GuideLine", "WorldLine"),
@@ -342,6 +490,7 @@ def templates():
 
 def managers():
     return obj("Managers", comps=[
+        {"type": "AdManager"},
         {"type": "UserParameters"},
         {"type": "CurrencyManager", "fields": {"userCurrency": ref("Managers", "UserParameters")}},
         {"type": "PlaneLoader", "fields": {
@@ -365,7 +514,8 @@ def flight_scene():
         ground(),
         hills(),
         obj("LevelSpawn", pos=LEVEL_SPAWN),
-        obj("GuideLine", comps=[{"type": "WorldLine", "fields": {"width": 2}}]),
+        obj("GuideLine", comps=[{"type": "WorldLine", "enabled": False, "fields": {"width": 2}}]),
+        obj("MinimapRoute", scale=[20, 1, 20], comps=[{"type": "MinimapLine", "fields": {"thickness": 5}}]),
         templates(),
         obj("FollowCamera", tag="MainCamera", comps=[
             {"type": "Camera", "fields": {"fieldOfView": 60}},
@@ -373,7 +523,18 @@ def flight_scene():
         plane(),
         obj("Keyboard", comps=[{"type": "KeyboardFlight", "fields": {
             "flight": ref("Plane", "FlightController"), "hud": ref("Canvas/HUD", "InGameUIHandler")}}]),
-        obj("Career", comps=[{"type": "JobSystem", "fields": {"uIHandler": ref("Canvas/HUD", "InGameUIHandler")}}]),
+        obj("Career", comps=[
+            {"type": "JobSystem", "fields": {
+                "currencyManager": ref("Managers", "CurrencyManager"),
+                "rateUs": ref("Canvas/HUD/RateUs"),
+                "levelHandler": ref("Plane", "LevelHandler"),
+                "uIHandler": ref("Canvas/HUD", "InGameUIHandler"),
+                "lineRenderer": ref("GuideLine", "WorldLine"),
+                "cityHandler": ref("Cities", "CityHandler")}},
+            {"type": "MinimapSetup", "fields": {
+                "jobSystem": ref("Career", "JobSystem"),
+                "cityHandler": ref("Cities", "CityHandler"),
+                "lineRenderer": ref("MinimapRoute", "MinimapLine")}}]),
         hud(),
         managers(),
     ]}}
@@ -389,6 +550,22 @@ def ring(name, pos, rot=(0, 0, 0)):
              obj("Right", pos=(15, 0, 0), comps=[mesh("box", (2, 32, 2), gold, emissive=True)])]
     return obj(name, pos=pos, rot=rot, comps=[box((30, 30, 4), trigger=True), {"type": "DisableOnEnter"}],
                children=frame)
+
+
+def job_marker(name, trigger, colour):
+    """A pad across the runway with four posts, a frame and a tall beam seen from far away; rolling or
+    flying low through it is what counts. Round in plan, as the template keeps its own rotation."""
+    half = 15
+    posts = [obj("Post%d" % k, pos=(sx * half, 7, sz * half), comps=[mesh("cylinder", (1.4, 14, 1.4), colour, emissive=True)])
+             for k, (sx, sz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)])]
+    frame = [obj("Frame%d" % k, pos=p, comps=[mesh("box", sz, colour, emissive=True)])
+             for k, (p, sz) in enumerate([((0, 14, -half), (31, 1, 1)), ((0, 14, half), (31, 1, 1)),
+                                          ((-half, 14, 0), (1, 1, 31)), ((half, 14, 0), (1, 1, 31))])]
+    return {"template": obj(name, comps=[box((2 * half, 16, 2 * half), trigger=True, center=[0, 8, 0]), {"type": trigger}],
+                            children=[obj("Pad", pos=(0, 0.05, 0), comps=[mesh("cylinder", (2 * half, 0.1, 2 * half), colour)]),
+                                      obj("Beam", pos=(0, 90, 0), comps=[mesh("cylinder", (3, 180, 3), colour, emissive=True)]),
+                                      obj("Crown", pos=(0, 182, 0), comps=[mesh("sphere", (9, 9, 9), colour, emissive=True)])] +
+                            posts + frame)}
 
 
 def city_model():
@@ -428,6 +605,8 @@ def terrain(i, j):
 def main():
     write("scenes/Flight", flight_scene())
     write("City", city_model())
+    write("JobPrefabs/JobStation", job_marker("JobStation", "MissionTrigger", [0.2, 0.8, 1.0]))
+    write("JobPrefabs/Destination", job_marker("Destination", "MissionCompleteTrigger", [0.35, 1.0, 0.4]))
     write("Cities/Prefabs/Goals", goals())
     for n in range(1, 6):
         write("Missions/Mission%d" % n, course(n))

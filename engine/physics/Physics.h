@@ -135,6 +135,9 @@ class Collider : public Component {
 
   // The rigid body this collider moves with (on its object or an ancestor), or none.
   Rigidbody* attachedRigidbody() const;
+  // Moves the collider within its object while it stays in the world: its trigger overlaps
+  // carry on, with no exit and enter.
+  void SetCenter(const Vec3& offset);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -2,7 +2,6 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/physics/Physics.h"
-#include "engine/runtime/Errors.h"
 #include "engine/runtime/GameObject.h"
 #include "game/career/JobSystem.h"
 #include "game/career/LevelHandler.h"
@@ -15,10 +14,7 @@ void DisableOnEnter::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& plane = other.gameObject();
   if (plane.layer() != world::kPlaneLayer || !gameObject().activeSelf()) return;
   gameObject().SetActive(false);
-  auto* levelHandler = plane.GetComponentInParent<LevelHandler>();
-  if (levelHandler == nullptr)
-    throw engine::NullReferenceError("no LevelHandler on '" + plane.Path() + "' or above it");
-  InGameUIHandler& hud = *levelHandler->jobSysytem->uIHandler;
+  InGameUIHandler& hud = *world::RequireAbove<LevelHandler>(plane, "LevelHandler").jobSysytem->uIHandler;
   ++hud.goalsCount;
   hud.UpdateGoals();
 }

@@ -1,22 +1,33 @@
 #include "game/hud/InGameUIHandler.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"
 #include "game/career/JobSystem.h"
 #include "game/career/LevelHandler.h"
+#include "game/profile/CurrencyManager.h"
 #include "game/profile/StoredKeys.h"
+#include "game/services/AdManager.h"
 #include "game/services/Ads.h"
 #include "game/services/GameAnalytics.h"
 
 namespace game {
 namespace {
 
+constexpr int kMenuScene = 0;
 constexpr int kFlightScene = 1;
+constexpr float kSlowMotion = 0.1f;
+constexpr int kFastTravelExp = 200;
+constexpr int kKeepFlyingExp = 500;
+constexpr int kSeatbeltExp = 125;
+constexpr int kRewardMultiplier = 2;
 constexpr float kPaused = 0.f;
 constexpr float kFlying = 1.f;
 
@@ -26,6 +37,25 @@ bool InLevelMission() {
 
 void SetTimeScale(float scale) {
   engine::time().timeScale = scale;
+}
+
+// The level reward dialog's parts, by child index at each level below MissionReward.
+const std::initializer_list<int> kCoinLabel{0, 0, 0, 0, 0, 0};
+const std::initializer_list<int> kExpLabel{0, 0, 0, 2, 0, 0};
+const std::initializer_list<int> kDoubleOffer{0, 0, 2};
+const std::initializer_list<int> kDoubleOfferLabel{0, 0, 2, 1, 0};
+
+engine::GameObject& ChildAt(const engine::GameObject& root, std::initializer_list<int> path) {
+  const engine::Transform* t = &root.transform();
+  for (int index : path) t = &t->GetChild(index);
+  return t->gameObject();
+}
+
+engine::Text& TextAt(const engine::GameObject& root, std::initializer_list<int> path) {
+  engine::GameObject& holder = ChildAt(root, path);
+  auto* text = holder.GetComponent<engine::Text>();
+  if (text == nullptr) throw engine::NullReferenceError("no Text on '" + holder.Path() + "'");
+  return *text;
 }
 
 }  // namespace
@@ -130,12 +160,138 @@ void InGameUIHandler::UpdateGoals() {
   CurrentGoals->text = engine::text::FormatInt(goalsCount) + " / 8";
 }
 
+InGameUIHandler::JobRow InGameUIHandler::Row(int r) const {
+  switch (r) {
+    case 1:
+      return {m1_Destination, m1_Type, m1_Details, m1_Reward, m1_CurrencyCoin, m1_CurrencyCash, m1_Exp};
+    case 2:
+      return {m2_Destination, m2_Type, m2_Details, m2_Reward, m2_CurrencyCoin, m2_CurrencyCash, m2_Exp};
+    case 3:
+      return {m3_Destination, m3_Type, m3_Details, m3_Reward, m3_CurrencyCoin, m3_CurrencyCash, m3_Exp};
+    default:
+      throw engine::ArgumentError("the job board has rows 1 to 3, not " + std::to_string(r));
+  }
+}
+
+void InGameUIHandler::PromptMissions() {
+  jobSystem->DisplayAvailableMissions();
+  JobSelection->SetActive(true);
+  Controls->SetActive(false);
+}
+
+void InGameUIHandler::TriggerReward() {
+  Reward->SetActive(true);
+  Controls->SetActive(false);
+  jobSystem->GetRewardValues();
+}
+
+void InGameUIHandler::TriggerFastTravel() {
+  FastTravel->SetActive(true);
+  SetTimeScale(kSlowMotion);
+}
+
+void InGameUIHandler::SetMissionData(Mission& mission) {
+  mission.rewardCoin *= kRewardMultiplier;
+  mission.rewardExp *= kRewardMultiplier;
+  const std::string coins = engine::text::FormatInt(mission.rewardCoin);
+  TextAt(*MissionReward, kCoinLabel).text = coins;
+  TextAt(*MissionReward, kExpLabel).text = engine::text::FormatInt(mission.rewardExp);
+  TextAt(*MissionReward, kDoubleOfferLabel).text =
+      engine::text::FormatInt(kRewardMultiplier * mission.rewardCoin);
+  tempMission = mission;
+  currencyReward = kRewardMultiplier * mission.rewardCoin;
+  MissionReward->SetActive(true);
+  Controls->SetActive(false);
+}
+
+void InGameUIHandler::OnBack() {
+  JobSelection->SetActive(false);
+  Controls->SetActive(true);
+}
+
+void InGameUIHandler::SelectMission(int index) {
+  jobSystem->BeginMission(index);
+  OnBack();
+  engine::log::Info("CurrentMission = {}", engine::settings().GetInt(keys::CurrentMission));
+}
+
+void InGameUIHandler::OnRewardTake() {
+  jobSystem->MissionComplete();
+  UpdateCurrency();
+  Reward->SetActive(false);
+  UpdateCurrency();
+  OnBack();
+}
+
+void InGameUIHandler::OnWatchAdsDoubleReward() {
+  engine::Ref<InGameUIHandler> self(this);
+  AdManager::Instance().CallAddAndExecuteFunctionAfterSucces(ads::AD_X2MISIONFINISH,
+                                                             {"InGameUIHandler.OnRewardTake", [self] {
+                                                                if (!self) return;
+                                                                self->jobSystem->MissionComplete();
+                                                                self->OnRewardTake();
+                                                              }});
+}
+
+void InGameUIHandler::OnFastTravelOptionSelection(bool option) {
+  FastTravel->SetActive(false);
+  levelHandler->HandleFastTravelOption(option);
+  jobSystem->GiveEXP(option ? kFastTravelExp : kKeepFlyingExp);
+  SetTimeScale(kFlying);
+}
+
+void InGameUIHandler::TakeMissionReward() {
+  SetTimeScale(kFlying);
+  if (tempMission) {
+    CurrencyManager& bank = jobSystem->GetCurrencyManager();
+    bank.UpdateCurrency(std::string(currency::COIN), tempMission->rewardCoin);
+    bank.UpdateCurrency(std::string(currency::EXP), tempMission->rewardExp);
+  }
+  tempMission.reset();
+  StartCoroutine(LoadNextSceneRoutine());
+}
+
+void InGameUIHandler::TakeMissionDoubleReward() {
+  SetTimeScale(kFlying);
+  TextAt(*MissionReward, kCoinLabel).text = engine::text::FormatInt(currencyReward);
+  engine::Ref<InGameUIHandler> self(this);
+  AdManager::Instance().CallAddAndExecuteFunctionAfterSucces(
+      ads::AD_X2MISIONFINISH, {"InGameUIHandler.PayDoubledMissionReward", [self] {
+                                 // Taken already (or the scene is gone): nothing left to pay from.
+                                 if (!self || !self->tempMission) return;
+                                 self->jobSystem->GetCurrencyManager().UpdateCurrency(
+                                     std::string(currency::COIN), self->tempMission->rewardCoin);
+                                 ChildAt(*self->MissionReward, kDoubleOffer).SetActive(false);
+                               }});
+}
+
+void InGameUIHandler::NextMission() {
+  StartCoroutine(LoadNextSceneRoutine());
+}
+
+void InGameUIHandler::OnSeatbeltExpReward() {
+  if (seatbeltReward) return;
+  jobSystem->GiveEXP(kSeatbeltExp);
+  seatbeltReward = true;
+  seatbeltText->SetActive(false);
+}
+
+engine::Routine InGameUIHandler::LoadNextSceneRoutine() {
+  const bool last = engine::settings().GetInt(keys::LastMission) == 1;
+  auto load = engine::runtime().LoadSceneAsync(last ? kMenuScene : kFlightScene);
+  co_await engine::WaitUntil([load] { return load->isDone; });
+}
+
 void InGameUIHandler::Register(engine::TypeRegistry& types) {
   using H = InGameUIHandler;
   types.Component<H>("InGameUIHandler")
       .Field("jobSystem", &H::jobSystem)
       .Field("levelHandler", &H::levelHandler)
       .Field("Controls", &H::Controls)
+      .Field("JobSelection", &H::JobSelection)
+      .Field("Reward", &H::Reward)
+      .Field("MissionReward", &H::MissionReward)
+      .Field("FastTravel", &H::FastTravel)
       .Field("Failure", &H::Failure)
       .Field("InputSelectionWindow", &H::InputSelectionWindow)
       .Field("ButtonInput", &H::ButtonInput)
@@ -155,6 +311,37 @@ void InGameUIHandler::Register(engine::TypeRegistry& types) {
       .Field("CurrentGoals", &H::CurrentGoals)
       .Field("currentCoin", &H::currentCoin)
       .Field("currentCash", &H::currentCash)
+      .Field("m1_Destination", &H::m1_Destination)
+      .Field("m1_Type", &H::m1_Type)
+      .Field("m1_Details", &H::m1_Details)
+      .Field("m1_Reward", &H::m1_Reward)
+      .Field("m1_CurrencyCoin", &H::m1_CurrencyCoin)
+      .Field("m1_CurrencyCash", &H::m1_CurrencyCash)
+      .Field("m1_Exp", &H::m1_Exp)
+      .Field("m2_Destination", &H::m2_Destination)
+      .Field("m2_Type", &H::m2_Type)
+      .Field("m2_Details", &H::m2_Details)
+      .Field("m2_Reward", &H::m2_Reward)
+      .Field("m2_CurrencyCoin", &H::m2_CurrencyCoin)
+      .Field("m2_CurrencyCash", &H::m2_CurrencyCash)
+      .Field("m2_Exp", &H::m2_Exp)
+      .Field("m3_Destination", &H::m3_Destination)
+      .Field("m3_Type", &H::m3_Type)
+      .Field("m3_Details", &H::m3_Details)
+      .Field("m3_Reward", &H::m3_Reward)
+      .Field("m3_CurrencyCoin", &H::m3_CurrencyCoin)
+      .Field("m3_CurrencyCash", &H::m3_CurrencyCash)
+      .Field("m3_Exp", &H::m3_Exp)
+      .Field("rewardValue", &H::rewardValue)
+      .Field("rewardCurrencyCoin", &H::rewardCurrencyCoin)
+      .Field("rewardCurrencyCash", &H::rewardCurrencyCash)
+      .Field("rewardDoubleValue", &H::rewardDoubleValue)
+      .Field("rewardDoubleCurrencyCoin", &H::rewardDoubleCurrencyCoin)
+      .Field("rewardDoubleCurrencyCash", &H::rewardDoubleCurrencyCash)
+      .Field("rewardExp", &H::rewardExp)
+      .Field("seatbeltReward", &H::seatbeltReward)
+      .Field("seatbeltText", &H::seatbeltText)
+      .Field("currencyReward", &H::currencyReward)
       .Field("goalsCount", &H::goalsCount)
       .Operation("UpdateCurrency", &H::UpdateCurrency)
       .Operation("OnInputType", &H::OnInputType)
@@ -165,7 +352,19 @@ void InGameUIHandler::Register(engine::TypeRegistry& types) {
       .Operation("OnResume", &H::OnResume)
       .Operation("FailurePrompt", &H::FailurePrompt)
       .Operation("OnRestart", &H::OnRestart)
-      .Operation("UpdateGoals", &H::UpdateGoals);
+      .Operation("UpdateGoals", &H::UpdateGoals)
+      .Operation("PromptMissions", &H::PromptMissions)
+      .Operation("TriggerReward", &H::TriggerReward)
+      .Operation("TriggerFastTravel", &H::TriggerFastTravel)
+      .Operation("OnBack", &H::OnBack)
+      .Operation("SelectMission", &H::SelectMission)
+      .Operation("OnRewardTake", &H::OnRewardTake)
+      .Operation("OnWatchAdsDoubleReward", &H::OnWatchAdsDoubleReward)
+      .Operation("OnFastTravelOptionSelection", &H::OnFastTravelOptionSelection)
+      .Operation("TakeMissionReward", &H::TakeMissionReward)
+      .Operation("TakeMissionDoubleReward", &H::TakeMissionDoubleReward)
+      .Operation("NextMission", &H::NextMission)
+      .Operation("OnSeatbeltExpReward", &H::OnSeatbeltExpReward);
 }
 
 }  // namespace game

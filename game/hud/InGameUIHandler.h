@@ -3,12 +3,15 @@
 // level-goal counter, the choice of control scheme, pause, world map, the top banner and the
 // failure prompt after a crash. Every panel, button and label is scene content that this
 // component only shows, hides or writes.
+#include <optional>
 #include <string_view>
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Ref.h"
+#include "engine/runtime/Routine.h"
 #include "engine/ui/Widgets.h"
+#include "game/profile/SaveRecords.h"
 
 namespace engine {
 class TypeRegistry;
@@ -25,12 +28,21 @@ inline constexpr std::string_view JOYSTICK = "JOYSTICK";
 inline constexpr std::string_view KEYS = "KEYS";
 }  // namespace input_scheme
 
+// The colours of reward amounts: coins yellow, cash green.
+namespace reward_colour {
+inline constexpr engine::Color Coin{1.f, 0.9215686f, 0.01568628f, 1.f};
+inline constexpr engine::Color Cash{0.f, 1.f, 0.f, 1.f};
+}  // namespace reward_colour
+
 class InGameUIHandler : public engine::Component {
  public:
   engine::Ref<JobSystem> jobSystem;
   engine::Ref<LevelHandler> levelHandler;
   engine::Ref<engine::GameObject> Controls;
-  // The four dialog panels (job board, job reward, level reward, fast-travel offer) go here.
+  engine::Ref<engine::GameObject> JobSelection;
+  engine::Ref<engine::GameObject> Reward;
+  engine::Ref<engine::GameObject> MissionReward;  // the level reward; its labels by child path
+  engine::Ref<engine::GameObject> FastTravel;
   engine::Ref<engine::GameObject> Failure;
   engine::Ref<engine::GameObject> InputSelectionWindow;
   engine::Ref<engine::GameObject> ButtonInput;
@@ -50,8 +62,39 @@ class InGameUIHandler : public engine::Component {
   engine::Ref<engine::Text> CurrentGoals;
   engine::Ref<engine::Text> currentCoin;
   engine::Ref<engine::Text> currentCash;
-  // The job rows, the reward labels and the seatbelt and level-reward state go here.
-  int goalsCount = 0;  // goal rings passed in this flight; the rings raise it
+  engine::Ref<engine::Text> m1_Destination;
+  engine::Ref<engine::Text> m1_Type;
+  engine::Ref<engine::Text> m1_Details;
+  engine::Ref<engine::Text> m1_Reward;
+  engine::Ref<engine::GameObject> m1_CurrencyCoin;
+  engine::Ref<engine::GameObject> m1_CurrencyCash;
+  engine::Ref<engine::Text> m1_Exp;
+  engine::Ref<engine::Text> m2_Destination;
+  engine::Ref<engine::Text> m2_Type;
+  engine::Ref<engine::Text> m2_Details;
+  engine::Ref<engine::Text> m2_Reward;
+  engine::Ref<engine::GameObject> m2_CurrencyCoin;
+  engine::Ref<engine::GameObject> m2_CurrencyCash;
+  engine::Ref<engine::Text> m2_Exp;
+  engine::Ref<engine::Text> m3_Destination;
+  engine::Ref<engine::Text> m3_Type;
+  engine::Ref<engine::Text> m3_Details;
+  engine::Ref<engine::Text> m3_Reward;
+  engine::Ref<engine::GameObject> m3_CurrencyCoin;
+  engine::Ref<engine::GameObject> m3_CurrencyCash;
+  engine::Ref<engine::Text> m3_Exp;
+  engine::Ref<engine::Text> rewardValue;
+  engine::Ref<engine::GameObject> rewardCurrencyCoin;
+  engine::Ref<engine::GameObject> rewardCurrencyCash;
+  engine::Ref<engine::Text> rewardDoubleValue;
+  engine::Ref<engine::GameObject> rewardDoubleCurrencyCoin;
+  engine::Ref<engine::GameObject> rewardDoubleCurrencyCash;
+  engine::Ref<engine::Text> rewardExp;
+  bool seatbeltReward = false;  // the seatbelt bonus was given in this flight
+  engine::Ref<engine::GameObject> seatbeltText;
+  std::optional<Mission> tempMission;  // the level mission whose reward dialog is open
+  int currencyReward = 0;              // the doubled coin amount the level dialog offers
+  int goalsCount = 0;                  // goal rings passed in this flight; the rings raise it
 
   // Asks for the top banner; nothing waits for it.
   void Awake() override;
@@ -77,7 +120,40 @@ class InGameUIHandler : public engine::Component {
   // "<goalsCount> / 8": the total is fixed, the count is not clamped to it.
   void UpdateGoals();
 
+  // One row of the job board, r = 1, 2 or 3.
+  struct JobRow {
+    engine::Ref<engine::Text> Destination, Type, Details, Reward;
+    engine::Ref<engine::GameObject> CurrencyCoin, CurrencyCash;
+    engine::Ref<engine::Text> Exp;
+  };
+  JobRow Row(int r) const;
+
+  // The plane entered a job station: new jobs on the board, the board open.
+  void PromptMissions();
+  // The plane reached the job's destination: the reward dialog, filled from the stored job.
+  void TriggerReward();
+  // The fast-travel offer, in slow motion while it is open.
+  void TriggerFastTravel();
+  // A level mission was completed: its rewards times the multiplier, in the record itself.
+  void SetMissionData(Mission& mission);
+
+  void OnBack();
+  void SelectMission(int index);
+  // Pays the delivered job once and closes the dialog; the only way the dialog closes.
+  void OnRewardTake();
+  // After a rewarded advertisement: the job paid twice, then the dialog closes.
+  void OnWatchAdsDoubleReward();
+  void OnFastTravelOptionSelection(bool option);
+  void TakeMissionReward();
+  void TakeMissionDoubleReward();
+  void NextMission();
+  void OnSeatbeltExpReward();
+
   static void Register(engine::TypeRegistry& types);
+
+ private:
+  // The menu after the last level mission, otherwise the flight scene for the next one.
+  engine::Routine LoadNextSceneRoutine();
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/profile/SaveSystem.h"
 
+#include <filesystem>
+
 #include "engine/assets/TypeRegistry.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/Files.h"
@@ -40,6 +42,10 @@ std::string SaveSystem::CurrentMissionPath() {
 void SaveSystem::SaveMission(const MissionParameters& mission) {
   const nlohmann::ordered_json j = mission;
   engine::WriteFileAtomically(CurrentMissionPath(), j.dump());
+}
+
+bool SaveSystem::HasMission() {
+  return std::filesystem::exists(CurrentMissionPath());
 }
 
 MissionParameters SaveSystem::LoadMission() {

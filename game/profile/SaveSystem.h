@@ -21,6 +21,8 @@ class SaveSystem : public engine::Component {
   // Throws engine::FileError when the file is missing or unreadable, and SaveRecordError
   // when it holds no valid job.
   static MissionParameters LoadMission();
+  // Whether a job file has been written on this installation (it stays after delivery).
+  static bool HasMission();
 
   static void SavePlayerData(int coin, int cash, int exp, int lvl);  // "/Currency.json"
   static PlayerData LoadPlayerData();

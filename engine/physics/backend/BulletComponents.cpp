@@ -15,16 +15,22 @@ using bullet::ToVec;
 
 namespace {
 
-BodyEntry* Entry(void* handle) { return static_cast<BodyEntry*>(handle); }
+BodyEntry* Entry(void* handle) {
+  return static_cast<BodyEntry*>(handle);
+}
 
 // The mass as the component has it now (the world takes a changed one at the next step).
-float MassOf(const Rigidbody& rb) { return std::max(rb.mass, 1e-4f); }
+float MassOf(const Rigidbody& rb) {
+  return std::max(rb.mass, 1e-4f);
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------- Rigidbody
 
-void Rigidbody::OnEnable() { runtime().physics().Add(*this); }
+void Rigidbody::OnEnable() {
+  runtime().physics().Add(*this);
+}
 
 void Rigidbody::OnDisable() {
   if (BodyEntry* b = Entry(handle_)) b->world->owner.Remove(*this);
@@ -80,19 +86,31 @@ void Rigidbody::SetKinematic(bool on) {
   if (BodyEntry* b = Entry(handle_)) b->world->ApplyFields(*b);
 }
 
-Vec3 Rigidbody::position() const { return transform().position(); }
+Vec3 Rigidbody::position() const {
+  return transform().position();
+}
 
-Quat Rigidbody::rotation() const { return transform().rotation(); }
+Quat Rigidbody::rotation() const {
+  return transform().rotation();
+}
 
 void Rigidbody::AddForce(const Vec3& worldForce, ForceMode mode) {
   BodyEntry* b = Entry(handle_);
   if (b == nullptr || b->kinematic) return;
   const btVector3 f = ToBt(worldForce);
   switch (mode) {
-    case ForceMode::Force: b->force += f; break;
-    case ForceMode::Acceleration: b->force += f * MassOf(*this); break;
-    case ForceMode::Impulse: b->deltaV += f / MassOf(*this); break;
-    case ForceMode::VelocityChange: b->deltaV += f; break;
+    case ForceMode::Force:
+      b->force += f;
+      break;
+    case ForceMode::Acceleration:
+      b->force += f * MassOf(*this);
+      break;
+    case ForceMode::Impulse:
+      b->deltaV += f / MassOf(*this);
+      break;
+    case ForceMode::VelocityChange:
+      b->deltaV += f;
+      break;
   }
 }
 
@@ -106,10 +124,18 @@ void Rigidbody::AddTorque(const Vec3& worldTorque, ForceMode mode) {
   const btVector3 t = ToBt(worldTorque);
   const btMatrix3x3& inverseInertia = b->body->getInvInertiaTensorWorld();
   switch (mode) {
-    case ForceMode::Force: b->torque += t; break;
-    case ForceMode::Acceleration: b->torque += inverseInertia.inverse() * t; break;
-    case ForceMode::Impulse: b->deltaW += inverseInertia * t; break;
-    case ForceMode::VelocityChange: b->deltaW += t; break;
+    case ForceMode::Force:
+      b->torque += t;
+      break;
+    case ForceMode::Acceleration:
+      b->torque += inverseInertia.inverse() * t;
+      break;
+    case ForceMode::Impulse:
+      b->deltaW += inverseInertia * t;
+      break;
+    case ForceMode::VelocityChange:
+      b->deltaW += t;
+      break;
   }
 }
 
@@ -144,10 +170,17 @@ void Rigidbody::ResetInertiaTensor() {
 
 // ---------------------------------------------------------------- colliders
 
-void Collider::OnEnable() { runtime().physics().Add(*this); }
+void Collider::OnEnable() {
+  runtime().physics().Add(*this);
+}
 
 void Collider::OnDisable() {
   if (auto* e = static_cast<ColliderEntry*>(handle_)) e->world->owner.Remove(*this);
+}
+
+void Collider::SetCenter(const Vec3& offset) {
+  center = offset;
+  if (auto* e = static_cast<ColliderEntry*>(handle_)) e->world->MarkDirty(*e);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

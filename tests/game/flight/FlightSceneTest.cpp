@@ -60,10 +60,15 @@ class RealFlight : public ::testing::Test {
     store.SetInt(keys::MissionTypeGame, p.missionType);
     store.SetInt(keys::MissionIndex, p.missionIndex);
     store.SetString(keys::INPUT, p.input);
+    store.SetInt(keys::CurrentMission, -1);
     game::Mission m;
     m.pathIndex = p.pathIndex;
     rt().saves().Save(game::SaveSystem::MissionEntry(p.missionIndex), m);
     rt().LoadSceneNow(kFlightScene);
+    // These tests fly the plane, not the career: the job station the first frame puts on the
+    // runway would stop every take-off run. A frame of no time starts the scene.
+    rt().Frame(0.0);
+    if (engine::GameObject* station = rt().activeScene().Find("JobStation")) rt().Destroy(station);
   }
   engine::Runtime& rt() { return t->rt(); }
   engine::GameObject& Obj(const std::string& path) {

@@ -98,10 +98,14 @@ std::vector<json> HudObjects(const std::map<std::string, bool>& shown) {
       {{"layer", 3}, {"children", json::array({Node("Body", {{"layer", 3}})})}});
   plane["components"].push_back(
       {{"type", "FlightController"}, {"enabled", false}, {"fields", {{"planeEngine", RefTo("Plane/Body")}}}});
+  // The career is switched off, as the flight model is: it would put up a job station (or
+  // resume a job) at start, with no world here to do it in.
+  json career = WithComponent("Career", "JobSystem", {{"uIHandler", RefTo("HUD", "InGameUIHandler")}});
+  career["components"][0]["enabled"] = false;
   return {
       HudCanvas(shown),
       WithComponent("HUD", "InGameUIHandler", hud),
-      WithComponent("Career", "JobSystem", {{"uIHandler", RefTo("HUD", "InGameUIHandler")}}),
+      career,
       plane,
   };
 }
