@@ -322,15 +322,39 @@ def level_reward():
     return panel("MissionReward", [0.5, 0.5], [0, 0], [1000, 720], [body], active=False, color=DIALOG)
 
 
+STORE_PAGE = "https://play.google.com/store/apps/details?id=com.kestrova.game"
+STAR_FULL = "ui/star_full"
+STAR_EMPTY = "ui/star_empty"
+
+
 def rate_us():
-    """The rating prompt the career shows after the first paid job."""
-    stars = [button("Star%d" % k, [0.5, 0.5], [-260 + 130 * (k - 1), 30], "*", size=(110, 110)) for k in range(1, 6)]
-    return panel("RateUs", [0.5, 0.5], [0, 0], [900, 520], [
+    """The rating prompt the career shows after the first paid job: five stars, rate or not now."""
+    here = "Canvas/HUD/RateUs"
+
+    def star(k):
+        o = button("Star%d" % k, [0.5, 0.5], [-260 + 130 * (k - 1), 20], "", size=(110, 110),
+                   on_click=[call(here, "RateUsMenu", "RateStar", k), call(here, "RateUsMenu", "Highlight", k)])
+        image = o["components"][1]["fields"]
+        image["color"] = [1.0, 0.82, 0.2, 1]
+        image["sprite"] = STAR_EMPTY
+        o.pop("children")
+        return o
+    menu = {"type": "RateUsMenu", "fields": {
+        "googlePlayLink": STORE_PAGE,
+        "yesButton": ref(here + "/Yes", "Button"),
+        "noButton": ref(here + "/No", "Button"),
+        "stars": [ref(here + "/Star%d" % k) for k in range(1, 6)],
+        "star_full": STAR_FULL,
+        "star_null": STAR_EMPTY}}
+    o = panel("RateUs", [0.5, 0.5], [0, 0], [900, 520], [
         label("Title", [0.5, 1], [0, -30], "Enjoying the flight?", size=(840, 70), font=52, align=0),
-        label("Hint", [0.5, 1], [0, -105], "Tell us with a few stars", size=(840, 50), font=30, align=0)] + stars + [
+        label("Hint", [0.5, 1], [0, -105], "Tell us with a few stars", size=(840, 50), font=30, align=0)] +
+        [star(k) for k in range(1, 6)] + [
         button("Yes", [0.5, 0], [-200, 40], "Rate", size=(340, 120)),
         button("No", [0.5, 0], [200, 40], "Not now", size=(340, 120))],
         active=False, color=DIALOG)
+    o["components"].append(menu)
+    return o
 
 
 def hud():
@@ -399,8 +423,8 @@ def hud():
     map_button = button("Map", [0.5, 1], [70, -20], "Map", on_click=ui("OnWorldMapEnable"), size=(130, 110))
     back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False)
 
-    seatbelt = button("Seatbelt", [0.5, 1], [0, -150], "Seatbelts on: +125 XP", on_click=ui("OnSeatbeltExpReward"),
-                      size=(420, 90))
+    seatbelt = button("Seatbelt", [0, 1], [20, -300], "Seatbelts on: +125 XP", on_click=ui("OnSeatbeltExpReward"),
+                      size=(360, 80))
     hud_path = "Canvas/HUD/"
     rows = {}
     for n in (1, 2, 3):

@@ -1,6 +1,7 @@
 #include "engine/services/HouseAdService.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/runtime/Log.h"
 
@@ -25,6 +26,10 @@ void HouseAdService::Init(std::string_view appKey) {
   log::Info("ads: house ads initialized, application key {}", MaskSecret(appKey));
   // The house video ships with the game, so it is available from the start.
   events_.Post(AdEvent::Availability(true));
+  if (pendingBanner_) {
+    const BannerState asked = *std::exchange(pendingBanner_, std::nullopt);
+    LoadBanner(asked.size, asked.position, asked.placement);
+  }
 }
 
 bool HouseAdService::IsRewardedVideoAvailable() const {
@@ -125,8 +130,10 @@ bool HouseAdService::CloseOverlay() {
 void HouseAdService::LoadBanner(BannerSize size, BannerPosition position, std::string_view placement) {
   log::Info("ads: load banner {} at the {}, placement \"{}\"", ToString(size), ToString(position), placement);
   if (!initialized_) {
-    events_.Post(AdEvent::Failed(AdEventKind::BannerLoadFailed, placement,
-                                 {ad_error::kNotInitialized, "the ad service is not initialized"}));
+    // Scenes ask for their banner as they are built, before the ad manager starts the service;
+    // the banner ships with the game, so the request simply waits for the start.
+    log::Info("ads: the banner loads when the service starts");
+    pendingBanner_ = BannerState{false, false, size, position, std::string(placement)};
     return;
   }
   // A new banner replaces the old one, hidden until displayed.

@@ -4,7 +4,8 @@
 // with Advance() each frame, in real (unscaled) time, and the overlay's close button calls
 // CloseOverlay() (ServiceHub::Update advances and pumps in one call). A rewarded video pays out only when
 // watched to the end; closed before that, it reports closed without a reward. Interstitials can be closed at
-// once and never reward. Banners only keep their state here, for the renderer.
+// once and never reward. Banners only keep their state here, for the renderer; a banner asked
+// for before Init loads when the service starts.
 //
 // Main thread only, like every ad service (see AdService.h): events are delivered by Pump().
 #include <optional>
@@ -83,6 +84,7 @@ class HouseAdService final : public IAdService {
   bool interstitialReady_ = false;
   std::optional<AdOverlay> overlay_;
   BannerState banner_;
+  std::optional<BannerState> pendingBanner_;  // asked for before Init
 };
 
 }  // namespace engine::services

@@ -12,6 +12,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/input/backend/SdlInput.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/runtime/Platform.h"
 #include "engine/render/backend/Gl.h"
 #include "engine/render/backend/SceneContent.h"
 #include "engine/render/backend/SceneRenderer.h"
@@ -71,6 +72,7 @@ struct GameWindow::Impl {
   explicit Impl(Runtime& rt) : runtime(rt) {}
   ~Impl() {
     ScreenCapture::SetWriter({});
+    platform::SetLinkHandler({});
     input.CloseControllers();
     ui.reset();
     scene.reset();
@@ -335,6 +337,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(Runtime& runtime, const WindowOptio
   SDL_StopTextInput();  // the game types no text: no input-method windows, no screen keyboard
   Impl* raw = impl.get();
   ScreenCapture::SetWriter([raw](const std::filesystem::path& file) { raw->captures.push_back(file); });
+  platform::SetLinkHandler([](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) log::Warning("cannot open the link {}: {}", url, SDL_GetError());
+  });
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
 

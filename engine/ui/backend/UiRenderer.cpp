@@ -9,6 +9,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "engine/runtime/Log.h"
 #include "engine/services/HouseAdService.h"
@@ -68,6 +69,34 @@ void RadialFill(ImDrawList& dl, const ScreenRect& r, float amount, ImU32 col) {
     dl.PathArcTo(V(c), radius, a, b, 16);
     dl.PathFillConvex(col);
   }
+}
+
+// Pictures the interface draws itself, named like sprites: a five-pointed star, filled or as
+// an outline (the rating prompt's stars).
+constexpr std::string_view kStarFull = "ui/star_full";
+constexpr std::string_view kStarEmpty = "ui/star_empty";
+
+bool DrawBuiltinPicture(ImDrawList& dl, const ScreenRect& r, std::string_view sprite, ImU32 col) {
+  const bool full = sprite == kStarFull;
+  if (!full && sprite != kStarEmpty) return false;
+  const Vec2 c = r.center();
+  const float outer = std::min(r.size().x, r.size().y) * 0.48f, inner = outer * 0.42f;
+  ImVec2 pts[10];
+  for (int i = 0; i < 10; ++i) {
+    const float a = -std::numbers::pi_v<float> * 0.5f + static_cast<float>(i) * std::numbers::pi_v<float> / 5.f;
+    const float rad = i % 2 == 0 ? outer : inner;
+    pts[i] = ImVec2(c.x + std::cos(a) * rad, c.y + std::sin(a) * rad);
+  }
+  if (full) {
+    // A star is not convex: five points around a convex pentagon.
+    for (int i = 0; i < 10; i += 2) dl.AddTriangleFilled(pts[(i + 9) % 10], pts[i], pts[i + 1], col);
+    ImVec2 core[5];
+    for (int i = 0; i < 5; ++i) core[i] = pts[2 * i + 1];
+    dl.AddConvexPolyFilled(core, 5, col);
+  } else {
+    dl.AddPolyline(pts, 10, col, ImDrawFlags_Closed, std::max(2.f, outer * 0.08f));
+  }
+  return true;
 }
 
 }  // namespace
@@ -219,7 +248,7 @@ void UiRenderer::DrawNode(ImDrawList& dl, const UiNode& n, const Canvas& canvas,
         dl.AddCircleFilled(V(r.center()), std::min(r.size().x, r.size().y) * 0.5f, Col(col), 64);
       } else if (n.image->filled) {
         RadialFill(dl, r, n.image->fillAmount(), Col(col));
-      } else {
+      } else if (!DrawBuiltinPicture(dl, r, n.image->sprite, Col(col))) {
         dl.AddRectFilled(V(r.min), V(r.max), Col(col), Rounding(r, screen, s));
       }
     }

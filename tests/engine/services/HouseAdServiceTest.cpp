@@ -207,7 +207,8 @@ TEST_F(HouseAdServiceTest, SecondAdWhileOneIsOnScreenFailsAndLeavesTheFirst) {
   EXPECT_TRUE(ads.IsInterstitialReady()) << "a failed show used up the loaded interstitial";
 }
 
-// Every request made before Init fails with "not initialized" and changes nothing.
+// Every show or interstitial load made before Init fails with "not initialized" and changes
+// nothing.
 struct BeforeInitCase {
   const char* name;
   std::function<void(HouseAdService&)> request;
@@ -232,13 +233,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BeforeInitCase{"rewarded", [](HouseAdService& a) { a.ShowRewardedVideo("AD_DAILY"); },
                                      K::RewardedVideoShowFailed},
                       BeforeInitCase{"interstitial", [](HouseAdService& a) { a.LoadInterstitial(); },
-                                     K::InterstitialLoadFailed},
-                      BeforeInitCase{"banner",
-                                     [](HouseAdService& a) {
-                                       a.LoadBanner(BannerSize::Smart, BannerPosition::Top, "BANNER_TOP");
-                                     },
-                                     K::BannerLoadFailed}),
+                                     K::InterstitialLoadFailed}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HouseAdServiceTest, ABannerAskedForBeforeInitLoadsWhenTheServiceStarts) {
+  ads.LoadBanner(BannerSize::Smart, BannerPosition::Top, "BANNER_TOP");
+  EXPECT_TRUE(Pump().empty());
+  EXPECT_FALSE(ads.Banner().loaded);
+
+  ads.Init("0123abcd");
+  EXPECT_TRUE(ads.Banner().loaded);
+  EXPECT_FALSE(ads.Banner().shown);
+  EXPECT_EQ(ads.Banner().position, BannerPosition::Top);
+  const std::vector<AdEvent> got = Pump();
+  EXPECT_NE(std::find(got.begin(), got.end(), AdEvent::Of(K::BannerLoaded, "BANNER_TOP")), got.end());
+}
 
 TEST_F(HouseAdServiceTest, BannerKeepsItsState) {
   Start();
