@@ -22,4 +22,12 @@ ScriptedServices MakeScriptedServices(const ServiceConfig& config) {
   return s;
 }
 
+std::unique_ptr<ServiceHub> MakeScriptedHub(const ServiceConfig& config, ScriptedAdService** ads,
+                                            RecordingAnalytics** analytics) {
+  ScriptedServices scripted = MakeScriptedServices(config);
+  if (ads != nullptr) *ads = scripted.ads;
+  if (analytics != nullptr) *analytics = scripted.analytics;
+  return std::make_unique<ServiceHub>(std::move(scripted.hub));
+}
+
 }  // namespace engine::services::testing

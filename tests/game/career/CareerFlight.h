@@ -44,11 +44,8 @@ class CareerFlight : public testing::Test {
     testing_support::TestRuntimeOptions o;
     o.dataFolder = folder;
     o.makeServices = [this](engine::Runtime&) {
-      auto s = engine::services::testing::MakeScriptedServices(
-          engine::services::LoadServiceConfig(testing_support::AssetsRoot()));
-      ads = s.ads;
-      analytics = s.analytics;
-      return std::make_unique<engine::services::ServiceHub>(std::move(s.hub));
+      return engine::services::testing::MakeScriptedHub(
+          engine::services::LoadServiceConfig(testing_support::AssetsRoot()), &ads, &analytics);
     };
     t.reset();
     t = std::make_unique<testing_support::TestRuntime>(o);
@@ -137,26 +134,22 @@ class CareerFlight : public testing::Test {
   engine::services::testing::RecordingAnalytics* analytics = nullptr;
 };
 
-inline game::MissionParameters CoinJob(const std::string& to, int coins, int exp) {
+// A passenger job paying coins, or a cargo job paying cash.
+inline game::MissionParameters Job(const std::string& to, bool coins, int amount, int exp) {
   game::MissionParameters m;
   m.destination = to;
-  m.type = "Passengers";
-  m.passangers = 90;
-  m.rewardType = "COIN";
-  m.rewardCoin = coins;
+  m.type = coins ? "Passengers" : "Cargo";
+  (coins ? m.passangers : m.cargo) = 90;
+  m.rewardType = coins ? "COIN" : "CASH";
+  (coins ? m.rewardCoin : m.rewardCash) = amount;
   m.rewardExp = exp;
   return m;
 }
-
+inline game::MissionParameters CoinJob(const std::string& to, int coins, int exp) {
+  return Job(to, true, coins, exp);
+}
 inline game::MissionParameters CashJob(const std::string& to, int cash, int exp) {
-  game::MissionParameters m;
-  m.destination = to;
-  m.type = "Cargo";
-  m.cargo = 120;
-  m.rewardType = "CASH";
-  m.rewardCash = cash;
-  m.rewardExp = exp;
-  return m;
+  return Job(to, false, cash, exp);
 }
 
 inline void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {

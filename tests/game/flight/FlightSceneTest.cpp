@@ -47,11 +47,8 @@ class RealFlight : public ::testing::Test {
   void Fly(const Profile& p = {}) {
     testing_support::TestRuntimeOptions o;
     o.makeServices = [this](engine::Runtime&) {
-      auto s = engine::services::testing::MakeScriptedServices(
-          engine::services::LoadServiceConfig(testing_support::AssetsRoot()));
-      ads = s.ads;
-      analytics = s.analytics;
-      return std::make_unique<engine::services::ServiceHub>(std::move(s.hub));
+      return engine::services::testing::MakeScriptedHub(
+          engine::services::LoadServiceConfig(testing_support::AssetsRoot()), &ads, &analytics);
     };
     if (!t) t = std::make_unique<testing_support::TestRuntime>(o);
     auto& store = rt().settings();

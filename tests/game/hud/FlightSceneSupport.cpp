@@ -118,10 +118,7 @@ void FlightSceneTest::Launch(const std::vector<json>& flightObjects) {
   options.assetsRoot = content.root();
   options.registerTypes = testTypes;
   options.makeServices = [this](engine::Runtime&) {
-    auto scripted = engine::services::testing::MakeScriptedServices({});
-    ads = scripted.ads;
-    analytics = scripted.analytics;
-    return std::make_unique<engine::services::ServiceHub>(std::move(scripted.hub));
+    return engine::services::testing::MakeScriptedHub({}, &ads, &analytics);
   };
   t = std::make_unique<testing_support::TestRuntime>(std::move(options));
 }

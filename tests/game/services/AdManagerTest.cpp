@@ -51,9 +51,7 @@ class AdManagerTest : public testing::Test {
     testing_support::TestRuntimeOptions options;
     options.assetsRoot = content.root();
     options.makeServices = [this](engine::Runtime&) {
-      auto scripted = engine::services::testing::MakeScriptedServices(config);
-      ads = scripted.ads;
-      return std::make_unique<engine::services::ServiceHub>(std::move(scripted.hub));
+      return engine::services::testing::MakeScriptedHub(config, &ads);
     };
     t = std::make_unique<testing_support::TestRuntime>(std::move(options));
     listenersBefore = ads->ListenerCount();
