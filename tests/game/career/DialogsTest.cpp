@@ -114,7 +114,8 @@ TEST_P(LevelDouble, ThenTake) {
 
 INSTANTIATE_TEST_SUITE_P(Career, LevelDouble,
                          testing::Values(DoubleCase{"AdCompletes", RewardedOutcome::Completes, 2000, false},
-                                         DoubleCase{"AdClosedEarly", RewardedOutcome::ClosesEarly, 1000, true},
+                                         DoubleCase{"AdClosedEarly", RewardedOutcome::ClosesEarly, 1000,
+                                                    true},
                                          DoubleCase{"AdFailed", RewardedOutcome::FailsToShow, 1000, true},
                                          DoubleCase{"NoAd", RewardedOutcome::Unavailable, 1000, true}),
                          [](const testing::TestParamInfo<DoubleCase>& info) { return info.param.name; });
@@ -135,12 +136,13 @@ TEST_P(LevelLeave, LoadsTheNextScene) {
   rt().settings().SetInt(keys::LastMission, c.lastMission);
   const int coins = Coins(), cash = Cash(), exp = Exp();
   OpenLevelReward();
-  Click(*c.button);
-  ASSERT_TRUE(SceneReplaced());
-  EXPECT_EQ(rt().activeScene().buildIndex(), c.scene);
+  Press(*c.button);
+  // Checked before the scene changes: a menu on a fresh profile sets up its starting balances.
   EXPECT_EQ(Coins() - coins, c.coins);
   EXPECT_EQ(Exp() - exp, c.exp);
   EXPECT_EQ(Cash(), cash);
+  ASSERT_TRUE(SceneReplaced());
+  EXPECT_EQ(rt().activeScene().buildIndex(), c.scene);
 }
 
 INSTANTIATE_TEST_SUITE_P(Career, LevelLeave,

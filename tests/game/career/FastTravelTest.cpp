@@ -82,7 +82,9 @@ TEST_P(NoSecondOffer, InTheSameJob) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Career, NoSecondOffer, testing::Values(kOrigin, kTo),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST_F(FastTravel, EachDeliveryMakesTheNextDepartureOfferItAgain) {
   StartCareer();
