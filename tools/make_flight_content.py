@@ -165,6 +165,12 @@ def rect(anchor, pos, size, pivot=None):
                                          "pivot": pivot or anchor, "anchoredPosition": pos, "sizeDelta": size}}
 
 
+def stretch():
+    """A rectangle that fills its parent: on the canvas, the whole screen at any aspect."""
+    return {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                         "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}}
+
+
 def label(name, anchor, pos, text, size=(320, 56), font=36, align=1):
     return obj(name, comps=[rect(anchor, pos, list(size)),
                             {"type": "Text", "fields": {"text": text, "fontSize": font, "alignment": align}}])
@@ -186,8 +192,11 @@ def button(name, anchor, pos, caption, on_click=None, down=None, up=None, size=(
     return o
 
 
-def panel(name, anchor, pos, size, children, active=True, color=(0, 0, 0, 0)):
-    o = obj(name, comps=[rect(anchor, pos, list(size)), {"type": "Image", "fields": {"color": list(color), "raycastTarget": False}}],
+def panel(name, anchor, pos, size, children, active=True, color=(0, 0, 0, 0), modal=False):
+    """A panel of size at anchor; size None stretches it over its parent. A modal panel's
+    background takes the touches that miss its buttons, so nothing behind it is pressed."""
+    placement = stretch() if size is None else rect(anchor, pos, list(size))
+    o = obj(name, comps=[placement, {"type": "Image", "fields": {"color": list(color), "raycastTarget": modal}}],
             children=children)
     if not active:
         o["active"] = False
@@ -210,6 +219,20 @@ def hold(name, pos, caption, method, value):
     return button(name, [0, 0], pos, caption, down=fc(method, value), up=fc(method, 0.0))
 
 
+# The world map: cities from x 0..8000, z -400..4200 drawn 0.12 canvas units per world unit,
+# centred on the canvas, so the map is 960 wide and fits a 4:3 screen (1440 wide) with its names.
+MAP_SCALE = 0.12
+MAP_CENTRE = (4000, 1900)
+
+
+def city_on_map(k, name, x, z):
+    at = [r((x - MAP_CENTRE[0]) * MAP_SCALE), r((z - MAP_CENTRE[1]) * MAP_SCALE)]
+    dot = obj("Marker", comps=[rect([0.5, 0.5], [0, 0], [18, 18]),
+                               {"type": "Image", "fields": {"color": [1, 0.8, 0.2, 1], "raycastTarget": False}}])
+    name_label = label("Name", [0.5, 0.5], [0, -36], name, size=(260, 50), font=30, align=0)
+    return obj("City%d" % k, comps=[rect([0.5, 0.5], at, [0, 0])], children=[dot, name_label])
+
+
 def hud():
     readouts = panel("Panel", [0, 1], [20, -20], [360, 260], [
         label("Power", [0, 1], [10, -10], "0 %"),
@@ -217,7 +240,7 @@ def hud():
         label("Ground", [0, 1], [10, -130], "0 ft"),
         label("Distance", [0, 1], [10, -190], "0 ft"),
     ], color=(0, 0, 0, 0.35))
-    info = panel("Info", [1, 1], [-20, -20], [420, 200], [
+    info = panel("Info", [1, 1], [-20, -20], [420, 190], [  # ends above the minimap
         label("Destination", [1, 1], [-10, -10], "None", size=(400, 56)),
         label("Coins", [1, 1], [-10, -70], "0", size=(400, 56)),
         label("Cash", [1, 1], [-10, -130], "0", size=(400, 56)),
@@ -237,43 +260,46 @@ def hud():
     ], active=False)
     throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
                                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])
-    systems = panel("Systems", [1, 0], [-180, 20], [760, 130], [
-        button("Gear", [0, 0], [0, 0], "Gear", on_click=fc("OnWheelsOpen")),
-        button("Brakes", [0, 0], [160, 0], "Brakes", on_click=fc("BrakesEnabled")),
-        button("Lights", [0, 0], [320, 0], "Lights", on_click=fc("OnLightsEnable")),
-        button("Camera", [0, 0], [480, 0], "Camera", on_click=fc("OnCamerapositionChange")),
+    # Two rows of two beside the throttle: a row of four would run into the yaw buttons on a
+    # 4:3 screen, whose canvas is only 1440 wide.
+    systems = panel("Systems", [1, 0], [-180, 20], [310, 230], [
+        button("Gear", [0, 0], [0, 120], "Gear", on_click=fc("OnWheelsOpen")),
+        button("Brakes", [0, 0], [160, 120], "Brakes", on_click=fc("BrakesEnabled")),
+        button("Lights", [0, 0], [0, 0], "Lights", on_click=fc("OnLightsEnable")),
+        button("Camera", [0, 0], [160, 0], "Camera", on_click=fc("OnCamerapositionChange")),
     ])
-    controls = panel("Controls", [0, 0], [0, 0], [1920, 1080], [keys, joystick, throttle, systems])
+    # The map button goes with the flight controls: hidden while paused and on the map itself.
+    map_button = button("Map", [0.5, 1], [70, -20], "Map", on_click=ui("OnWorldMapEnable"), size=(130, 110))
+    controls = panel("Controls", None, None, None, [keys, joystick, throttle, systems, map_button])
     selection = panel("InputSelectionWindow", [0.5, 0.5], [0, 0], [900, 420], [
-        label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44),
+        label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44, align=0),
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
         button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.92))
+    ], active=False, color=(0.05, 0.07, 0.12, 0.98), modal=True)
     failure = panel("Failure", [0.5, 0.5], [0, 0], [900, 460], [
-        label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56),
+        label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56, align=0),
         button("Restart", [0.5, 0.5], [-220, -60], "Restart", on_click=ui("OnRestart", False), size=(360, 140)),
         button("Continue", [0.5, 0.5], [220, -60], "Continue", on_click=ui("OnRestart", True), size=(360, 140)),
-    ], active=False, color=(0.25, 0.05, 0.05, 0.92))
-    world_map = panel("WorldMap", [0.5, 0.5], [0, 0], [1920, 1080], [
-        label("Title", [0.5, 1], [0, -40], "World map", size=(800, 70), font=56)] + [
-        label("City%d" % k, [0.5, 0.5], [r(x / 12.0 - 330), r(z / 12.0 - 170)], name, size=(260, 50), font=30)
-        for k, (name, x, z, _) in enumerate(CITIES)], active=False, color=(0.05, 0.12, 0.2, 1))
+    ], active=False, color=(0.25, 0.05, 0.05, 0.92), modal=True)
+    world_map = panel("WorldMap", None, None, None, [
+        label("Title", [0.5, 1], [0, -40], "World map", size=(800, 70), font=56, align=0)] + [
+        city_on_map(k, name, x, z) for k, (name, x, z, _) in enumerate(CITIES)],
+        active=False, color=(0.05, 0.12, 0.2, 1))
     pause_panel = panel("PausePanel", [0.5, 0.5], [0, 0], [700, 600], [
-        label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56),
+        label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
         button("Resume", [0.5, 0.5], [0, 90], "Resume", on_click=ui("OnResume"), size=(420, 120)),
         button("Controls", [0.5, 0.5], [0, -50], "Controls", on_click=ui("OpenInputSelectionWindow"), size=(420, 120)),
         button("Garage", [0.5, 0.5], [0, -190], "Garage", on_click=fc("OnGarageReturn"), size=(420, 120)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.92))
+    ], active=False, color=(0.05, 0.07, 0.12, 0.92), modal=True)
     levels_pause = panel("LevelsPausePanel", [0.5, 0.5], [0, 0], [700, 600], [
-        label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56),
+        label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
         button("Resume", [0.5, 0.5], [0, 40], "Resume", on_click=ui("OnResume"), size=(420, 120)),
         button("Garage", [0.5, 0.5], [0, -110], "Garage", on_click=fc("OnGarageReturn"), size=(420, 120)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.92))
-    goals = panel("LevelGoals", [0.5, 1], [0, -20], [300, 80], [
+    ], active=False, color=(0.05, 0.07, 0.12, 0.92), modal=True)
+    goals = panel("LevelGoals", [0.5, 1], [0, -150], [300, 80], [  # below Pause and Map
         label("CurrentGoals", [0.5, 0.5], [0, 0], "0 / 8", size=(280, 70), font=44)], active=False,
         color=(0, 0, 0, 0.35))
     pause = button("Pause", [0.5, 1], [-70, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
-    map_button = button("Map", [0.5, 1], [70, -20], "Map", on_click=ui("OnWorldMapEnable"), size=(130, 110))
     back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False)
 
     handler = {"type": "InGameUIHandler", "fields": {
@@ -300,8 +326,8 @@ def hud():
         "currentCoin": ref("Canvas/HUD/Info/Coins", "Text"),
         "currentCash": ref("Canvas/HUD/Info/Cash", "Text")}}
     hud_obj = obj("HUD", comps=[handler], children=[
-        readouts, info, controls, map_button, pause, goals, back, world_map, selection, failure, pause_panel,
-        levels_pause])
+        # Later children draw on top: the controls' choice opens from the pause panel.
+        readouts, info, controls, pause, goals, world_map, back, pause_panel, levels_pause, failure, selection])
     return obj("Canvas", layer="UI", children=[hud_obj])
 
 
