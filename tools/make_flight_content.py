@@ -215,6 +215,13 @@ def ui(method, arg=None):
     return [call(UI, "InGameUIHandler", method, arg)]
 
 
+# What the held attitude buttons send; the keys send the same (KeyboardFlight's kRoll, kPitch
+# and kYaw). At full throttle 1.5 turns the nose about 19 degrees a second in pitch or roll.
+HOLD_ROLL = 1.5
+HOLD_PITCH = 1.5
+HOLD_YAW = 1.0
+
+
 def hold(name, pos, caption, method, value):
     return button(name, [0, 0], pos, caption, down=fc(method, value), up=fc(method, 0.0))
 
@@ -246,12 +253,12 @@ def hud():
         label("Cash", [1, 1], [-10, -130], "0", size=(400, 56)),
     ], color=(0, 0, 0, 0.35))
     keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [
-        hold("RollLeft", [40, 150], "Roll L", "OnLeftRoll", 1.5),
-        hold("RollRight", [360, 150], "Roll R", "OnRightRoll", -1.5),
-        hold("PitchDown", [200, 280], "Nose Dn", "OnFrontPitch", 1.5),
-        hold("PitchUp", [200, 20], "Nose Up", "OnBackPitch", -1.5),
-        hold("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -1.0),
-        hold("YawRight", [720, 20], "Yaw R", "OnRightYaw", 1.0),
+        hold("RollLeft", [40, 150], "Roll L", "OnLeftRoll", HOLD_ROLL),
+        hold("RollRight", [360, 150], "Roll R", "OnRightRoll", -HOLD_ROLL),
+        hold("PitchDown", [200, 280], "Nose Dn", "OnFrontPitch", HOLD_PITCH),
+        hold("PitchUp", [200, 20], "Nose Up", "OnBackPitch", -HOLD_PITCH),
+        hold("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -HOLD_YAW),
+        hold("YawRight", [720, 20], "Yaw R", "OnRightYaw", HOLD_YAW),
     ], active=False)
     joystick = panel("JoystickInput", [0, 0], [0, 0], [520, 520], [
         obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
@@ -418,9 +425,12 @@ def ring(name, pos, rot=(0, 0, 0)):
 
 
 def city_model():
+    """Blocks in a ring round the city, three to each quarter and none within 30 degrees of
+    the x or z axis: every runway runs along one of them, and its take-off and landing paths
+    stay clear of buildings whatever its heading."""
     blocks = []
     for k in range(12):
-        a = k * 30.0
+        a = (k // 3) * 90.0 + 30.0 + (k % 3) * 15.0
         d = 300 + (k % 3) * 90
         hgt = 30 + (k * 37) % 70
         tone = 0.55 + 0.1 * (k % 4)
@@ -444,11 +454,32 @@ def course(n):
     return {"template": obj("Mission%d" % n, children=rings)}
 
 
+FIELD_SIZE = (300, 220)
+FIELD_CLEARANCE = 40  # kept between a field and a runway's edge
+
+
+def runway_bounds(x, z, heading, margin):
+    """A runway's footprint (headings are multiples of 90) as x0, x1, z0, z1, grown by margin."""
+    along, across = RUNWAY_LENGTH / 2 + margin, RUNWAY_WIDTH / 2 + margin
+    hx, hz = (along, across) if heading % 180 == 90 else (across, along)
+    return x - hx, x + hx, z - hz, z + hz
+
+
 def terrain(i, j):
-    return {"template": obj("Detail", children=[
-        obj("Field%d" % k, pos=(r(-600 + 400 * k), 1.05, r(-300 + 200 * ((k + i + j) % 3))),
-            comps=[mesh("plane", (300, 0, 220), [[0.55, 0.6, 0.25], [0.42, 0.5, 0.2], [0.6, 0.55, 0.3], [0.3, 0.45, 0.22]][(k + i) % 4])])
-        for k in range(4)])}
+    """Fields on a tile, but none on a runway: a field lies above the ground and would cover it."""
+    cx, cz = i * TILE + TILE / 2, j * TILE + TILE / 2
+    runways = [runway_bounds(x, z, heading, FIELD_CLEARANCE) for _, x, z, heading in CITIES]
+    fields = []
+    for k in range(4):
+        fx, fz = -600 + 400 * k, -300 + 200 * ((k + i + j) % 3)
+        wx0, wx1 = cx + fx - FIELD_SIZE[0] / 2, cx + fx + FIELD_SIZE[0] / 2
+        wz0, wz1 = cz + fz - FIELD_SIZE[1] / 2, cz + fz + FIELD_SIZE[1] / 2
+        if any(wx0 < x1 and x0 < wx1 and wz0 < z1 and z0 < wz1 for x0, x1, z0, z1 in runways):
+            continue
+        fields.append(obj("Field%d" % k, pos=(r(fx), 1.05, r(fz)),
+                          comps=[mesh("plane", (FIELD_SIZE[0], 0, FIELD_SIZE[1]),
+                                      [[0.55, 0.6, 0.25], [0.42, 0.5, 0.2], [0.6, 0.55, 0.3], [0.3, 0.45, 0.22]][(k + i) % 4])]))
+    return {"template": obj("Detail", children=fields)}
 
 
 def main():

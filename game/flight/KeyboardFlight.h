@@ -28,9 +28,10 @@ class InGameUIHandler;
 
 class KeyboardFlight : public engine::Component {
  public:
-  // The values the HUD's held buttons send while pressed.
-  static constexpr float kRoll = 3.f;
-  static constexpr float kPitch = 3.f;
+  // The values the HUD's held buttons send while pressed (the flight scene's content uses the
+  // same). At full throttle 1.5 turns the nose about 19 degrees a second in pitch or roll.
+  static constexpr float kRoll = 1.5f;
+  static constexpr float kPitch = 1.5f;
   static constexpr float kYaw = 1.f;
 
   engine::Ref<FlightController> flight;
