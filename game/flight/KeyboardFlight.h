@@ -9,7 +9,8 @@
 //              the throttle slider moves across its range in throttleSeconds
 //   G gear, B brakes, L lights, C camera, Escape pause (or resume). Where config/input
 //   defines the buttons "Gear", "Brakes", "Lights", "Camera" and "Pause", those are read
-//   instead, so a controller's buttons can take them too.
+//   instead, so a controller's buttons can take them too (the shipped config gives each its
+//   key and a button: Y, X, d-pad up, B and Start).
 // A control is only written when its value changes, so an on-screen button held down is
 // not undone by keys left alone. The component belongs on the plane (or anywhere in the
 // flight scene): without references set it takes the scene's first FlightController and

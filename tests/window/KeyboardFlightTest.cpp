@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "apps/kestrova/StarterProfile.h"
+#include "game/flight/Cameras.h"
 #include "game/flight/FlightController.h"
 #include "game/flight/KeyboardFlight.h"
+#include "game/hud/InGameUIHandler.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/WindowTestSupport.h"
 
@@ -144,6 +146,52 @@ TEST(FlightSceneControls, HeldButtonsAndTheirKeysSendTheSameValues) {
     EXPECT_NE(fromButton, 0.f);
     EXPECT_FLOAT_EQ(fromKey, fromButton);
     EXPECT_FLOAT_EQ(fc->*c.target, 0.f);
+  }
+}
+
+// The systems' toggles, the camera and pause, from the keyboard and from a game controller's
+// buttons (config/input names both for each), in the flight scene: each press moves the state
+// on, the key's first and the controller's after it (a toggle back, the next camera, resume).
+struct SystemsControl {
+  const char* name;
+  const char* key;
+  const char* pad;
+  int (*state)(game::FlightController&);
+};
+
+TEST(FlightSceneControls, KeysAndControllerButtonsWorkTheSystemsAndPause) {
+  testing_support::TestRuntime t;
+  app::WriteStarterProfileIfNeeded(t.rt());
+  t.rt().LoadSceneNow(1);
+  t.Frames(1);
+  auto* fc = t.rt().FindObject("Plane")->GetComponent<game::FlightController>();
+  ASSERT_NE(fc, nullptr);
+  // Up in the air: with the gear up on the runway the flight would end.
+  fc->planeEngine->transform().SetPosition({0.f, 200.f, 0.f});
+  const SystemsControl cases[] = {
+      {"gear", "g", "y", [](game::FlightController& f) { return int{f.openWheels}; }},
+      {"brakes", "b", "x", [](game::FlightController& f) { return int{f.isBreaking}; }},
+      {"lights", "l", "dpup", [](game::FlightController& f) { return int{f.isLightEnable}; }},
+      {"camera", "c", "b", [](game::FlightController& f) { return f.camController->index; }},
+      {"pause", "escape", "start",
+       [](game::FlightController& f) { return int{f.uIHandler->PausePanel->activeSelf()}; }},
+  };
+  engine::Input& in = t.rt().input();
+  for (const SystemsControl& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(engine::time().timeScale, 1.f) << "the flight stopped";
+    const int before = c.state(*fc);
+    in.SetKey(c.key, true);
+    t.Frames(2);
+    in.SetKey(c.key, false);
+    t.Frames(2);
+    const int afterKey = c.state(*fc);
+    EXPECT_NE(afterKey, before) << "the key did nothing";
+    in.SetGamepadButton(c.pad, true);
+    t.Frames(2);
+    in.SetGamepadButton(c.pad, false);
+    t.Frames(2);
+    EXPECT_NE(c.state(*fc), afterKey) << "the controller's button did nothing";
   }
 }
 
