@@ -174,6 +174,12 @@ def rect(anchor, pos, size, pivot=None):
                                          "pivot": pivot or anchor, "anchoredPosition": pos, "sizeDelta": size}}
 
 
+def stretch():
+    """A rectangle that fills its parent: on the canvas, the whole screen at any aspect."""
+    return {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                         "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}}
+
+
 def label(name, anchor, pos, text, size=(320, 56), font=36, align=1):
     return obj(name, comps=[rect(anchor, pos, list(size)),
                             {"type": "Text", "fields": {"text": text, "fontSize": font, "alignment": align}}])
@@ -195,8 +201,11 @@ def button(name, anchor, pos, caption, on_click=None, down=None, up=None, size=(
     return o
 
 
-def panel(name, anchor, pos, size, children, active=True, color=(0, 0, 0, 0)):
-    o = obj(name, comps=[rect(anchor, pos, list(size)), {"type": "Image", "fields": {"color": list(color), "raycastTarget": False}}],
+def panel(name, anchor, pos, size, children, active=True, color=(0, 0, 0, 0), modal=False):
+    """A panel of size at anchor; size None stretches it over its parent. A modal panel's
+    background takes the touches that miss its buttons, so nothing behind it is pressed."""
+    placement = stretch() if size is None else rect(anchor, pos, list(size))
+    o = obj(name, comps=[placement, {"type": "Image", "fields": {"color": list(color), "raycastTarget": modal}}],
             children=children)
     if not active:
         o["active"] = False
@@ -213,6 +222,13 @@ def fc(method, arg=None):
 
 def ui(method, arg=None):
     return [call(UI, "InGameUIHandler", method, arg)]
+
+
+# What the held attitude buttons send; the keys send the same (KeyboardFlight's kRoll, kPitch
+# and kYaw). At full throttle 1.5 turns the nose about 19 degrees a second in pitch or roll.
+HOLD_ROLL = 1.5
+HOLD_PITCH = 1.5
+HOLD_YAW = 1.0
 
 
 def hold(name, pos, caption, method, value):
@@ -260,7 +276,7 @@ def job_board():
         label("Title", [0.5, 1], [0, -20], "Job board", size=(1000, 70), font=52, align=0)] + header +
         [job_row(n) for n in (1, 2, 3)] + [
         button("Close", [0.5, 0], [0, 30], "Not now", on_click=ui("OnBack"), size=(360, 110))],
-        active=False, color=DIALOG)
+        active=False, color=DIALOG, modal=True)
 
 
 def job_reward():
@@ -278,7 +294,7 @@ def job_reward():
         label("rewardDoubleValue", [0.5, 1], [90, -330], "0", size=(400, 60), font=48),
         button("Take", [0.5, 0], [-230, 40], "Take", on_click=ui("OnRewardTake"), size=(400, 130)),
         button("Double", [0.5, 0], [230, 40], "Watch ad: x2", on_click=ui("OnWatchAdsDoubleReward"), size=(400, 130)),
-    ], active=False, color=DIALOG)
+    ], active=False, color=DIALOG, modal=True)
 
 
 def fast_travel_offer():
@@ -290,7 +306,7 @@ def fast_travel_offer():
                size=(400, 130)),
         button("Stay", [0.5, 0], [230, 50], "Keep flying", on_click=ui("OnFastTravelOptionSelection", False),
                size=(400, 130)),
-    ], active=False, color=DIALOG)
+    ], active=False, color=DIALOG, modal=True)
 
 
 def level_reward():
@@ -319,7 +335,7 @@ def level_reward():
         obj("Buttons", comps=[rect([0.5, 0], [0, 30], [1000, 130], pivot=[0.5, 0])], children=[
             button("Take", [0.5, 0.5], [-230, 0], "Take", on_click=ui("TakeMissionReward"), size=(400, 120)),
             button("Next", [0.5, 0.5], [230, 0], "Next mission", on_click=ui("NextMission"), size=(400, 120))])])
-    return panel("MissionReward", [0.5, 0.5], [0, 0], [1000, 720], [body], active=False, color=DIALOG)
+    return panel("MissionReward", [0.5, 0.5], [0, 0], [1000, 720], [body], active=False, color=DIALOG, modal=True)
 
 
 STORE_PAGE = "https://play.google.com/store/apps/details?id=com.kestrova.game"
@@ -352,9 +368,23 @@ def rate_us():
         [star(k) for k in range(1, 6)] + [
         button("Yes", [0.5, 0], [-200, 40], "Rate", size=(340, 120)),
         button("No", [0.5, 0], [200, 40], "Not now", size=(340, 120))],
-        active=False, color=DIALOG)
+        active=False, color=DIALOG, modal=True)
     o["components"].append(menu)
     return o
+
+
+# The world map: cities from x 0..8000, z -400..4200 drawn 0.12 canvas units per world unit,
+# centred on the canvas, so the map is 960 wide and fits a 4:3 screen (1440 wide) with its names.
+MAP_SCALE = 0.12
+MAP_CENTRE = (4000, 1900)
+
+
+def city_on_map(k, name, x, z):
+    at = [r((x - MAP_CENTRE[0]) * MAP_SCALE), r((z - MAP_CENTRE[1]) * MAP_SCALE)]
+    dot = obj("Marker", comps=[rect([0.5, 0.5], [0, 0], [18, 18]),
+                               {"type": "Image", "fields": {"color": [1, 0.8, 0.2, 1], "raycastTarget": False}}])
+    name_label = label("Name", [0.5, 0.5], [0, -36], name, size=(260, 50), font=30, align=0)
+    return obj("City%d" % k, comps=[rect([0.5, 0.5], at, [0, 0])], children=[dot, name_label])
 
 
 def hud():
@@ -364,18 +394,18 @@ def hud():
         label("Ground", [0, 1], [10, -130], "0 ft"),
         label("Distance", [0, 1], [10, -190], "0 ft"),
     ], color=(0, 0, 0, 0.35))
-    info = panel("Info", [1, 1], [-20, -20], [420, 200], [
+    info = panel("Info", [1, 1], [-20, -20], [420, 190], [  # ends above the minimap
         label("Destination", [1, 1], [-10, -10], "None", size=(400, 56)),
         label("Coins", [1, 1], [-10, -70], "0", size=(400, 56)),
         label("Cash", [1, 1], [-10, -130], "0", size=(400, 56)),
     ], color=(0, 0, 0, 0.35))
     keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [
-        hold("RollLeft", [40, 150], "Roll L", "OnLeftRoll", 1.5),
-        hold("RollRight", [360, 150], "Roll R", "OnRightRoll", -1.5),
-        hold("PitchDown", [200, 280], "Nose Dn", "OnFrontPitch", 1.5),
-        hold("PitchUp", [200, 20], "Nose Up", "OnBackPitch", -1.5),
-        hold("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -1.0),
-        hold("YawRight", [720, 20], "Yaw R", "OnRightYaw", 1.0),
+        hold("RollLeft", [40, 150], "Roll L", "OnLeftRoll", HOLD_ROLL),
+        hold("RollRight", [360, 150], "Roll R", "OnRightRoll", -HOLD_ROLL),
+        hold("PitchDown", [200, 280], "Nose Dn", "OnFrontPitch", HOLD_PITCH),
+        hold("PitchUp", [200, 20], "Nose Up", "OnBackPitch", -HOLD_PITCH),
+        hold("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -HOLD_YAW),
+        hold("YawRight", [720, 20], "Yaw R", "OnRightYaw", HOLD_YAW),
     ], active=False)
     joystick = panel("JoystickInput", [0, 0], [0, 0], [520, 520], [
         obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
@@ -384,43 +414,46 @@ def hud():
     ], active=False)
     throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
                                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])
-    systems = panel("Systems", [1, 0], [-180, 20], [760, 130], [
-        button("Gear", [0, 0], [0, 0], "Gear", on_click=fc("OnWheelsOpen")),
-        button("Brakes", [0, 0], [160, 0], "Brakes", on_click=fc("BrakesEnabled")),
-        button("Lights", [0, 0], [320, 0], "Lights", on_click=fc("OnLightsEnable")),
-        button("Camera", [0, 0], [480, 0], "Camera", on_click=fc("OnCamerapositionChange")),
+    # Two rows of two beside the throttle: a row of four would run into the yaw buttons on a
+    # 4:3 screen, whose canvas is only 1440 wide.
+    systems = panel("Systems", [1, 0], [-180, 20], [310, 230], [
+        button("Gear", [0, 0], [0, 120], "Gear", on_click=fc("OnWheelsOpen")),
+        button("Brakes", [0, 0], [160, 120], "Brakes", on_click=fc("BrakesEnabled")),
+        button("Lights", [0, 0], [0, 0], "Lights", on_click=fc("OnLightsEnable")),
+        button("Camera", [0, 0], [160, 0], "Camera", on_click=fc("OnCamerapositionChange")),
     ])
-    controls = panel("Controls", [0, 0], [0, 0], [1920, 1080], [keys, joystick, throttle, systems])
+    # The map button goes with the flight controls: hidden while paused and on the map itself.
+    map_button = button("Map", [0.5, 1], [70, -20], "Map", on_click=ui("OnWorldMapEnable"), size=(130, 110))
+    controls = panel("Controls", None, None, None, [keys, joystick, throttle, systems, map_button])
     selection = panel("InputSelectionWindow", [0.5, 0.5], [0, 0], [900, 420], [
-        label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44),
+        label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44, align=0),
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
         button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.92))
+    ], active=False, color=(0.05, 0.07, 0.12, 0.98), modal=True)
     failure = panel("Failure", [0.5, 0.5], [0, 0], [900, 460], [
-        label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56),
+        label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56, align=0),
         button("Restart", [0.5, 0.5], [-220, -60], "Restart", on_click=ui("OnRestart", False), size=(360, 140)),
         button("Continue", [0.5, 0.5], [220, -60], "Continue", on_click=ui("OnRestart", True), size=(360, 140)),
-    ], active=False, color=(0.25, 0.05, 0.05, 0.92))
-    world_map = panel("WorldMap", [0.5, 0.5], [0, 0], [1920, 1080], [
-        label("Title", [0.5, 1], [0, -40], "World map", size=(800, 70), font=56)] + [
-        label("City%d" % k, [0.5, 0.5], [r(x / 12.0 - 330), r(z / 12.0 - 170)], name, size=(260, 50), font=30)
-        for k, (name, x, z, _) in enumerate(CITIES)], active=False, color=(0.05, 0.12, 0.2, 1))
+    ], active=False, color=(0.25, 0.05, 0.05, 0.92), modal=True)
+    world_map = panel("WorldMap", None, None, None, [
+        label("Title", [0.5, 1], [0, -40], "World map", size=(800, 70), font=56, align=0)] + [
+        city_on_map(k, name, x, z) for k, (name, x, z, _) in enumerate(CITIES)],
+        active=False, color=(0.05, 0.12, 0.2, 1))
     pause_panel = panel("PausePanel", [0.5, 0.5], [0, 0], [700, 600], [
-        label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56),
+        label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
         button("Resume", [0.5, 0.5], [0, 90], "Resume", on_click=ui("OnResume"), size=(420, 120)),
         button("Controls", [0.5, 0.5], [0, -50], "Controls", on_click=ui("OpenInputSelectionWindow"), size=(420, 120)),
         button("Garage", [0.5, 0.5], [0, -190], "Garage", on_click=fc("OnGarageReturn"), size=(420, 120)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.92))
+    ], active=False, color=(0.05, 0.07, 0.12, 0.92), modal=True)
     levels_pause = panel("LevelsPausePanel", [0.5, 0.5], [0, 0], [700, 600], [
-        label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56),
+        label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
         button("Resume", [0.5, 0.5], [0, 40], "Resume", on_click=ui("OnResume"), size=(420, 120)),
         button("Garage", [0.5, 0.5], [0, -110], "Garage", on_click=fc("OnGarageReturn"), size=(420, 120)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.92))
-    goals = panel("LevelGoals", [0.5, 1], [0, -20], [300, 80], [
+    ], active=False, color=(0.05, 0.07, 0.12, 0.92), modal=True)
+    goals = panel("LevelGoals", [0.5, 1], [0, -150], [300, 80], [  # below Pause and Map
         label("CurrentGoals", [0.5, 0.5], [0, 0], "0 / 8", size=(280, 70), font=44)], active=False,
         color=(0, 0, 0, 0.35))
     pause = button("Pause", [0.5, 1], [-70, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
-    map_button = button("Map", [0.5, 1], [70, -20], "Map", on_click=ui("OnWorldMapEnable"), size=(130, 110))
     back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False)
 
     seatbelt = button("Seatbelt", [0, 1], [20, -300], "Seatbelts on: +125 XP", on_click=ui("OnSeatbeltExpReward"),
@@ -468,8 +501,10 @@ def hud():
     handler["fields"].update(rows)
     handler["fields"].update(reward_fields)
     hud_obj = obj("HUD", comps=[handler], children=[
-        readouts, info, controls, map_button, pause, goals, seatbelt, back, world_map, selection, failure,
-        pause_panel, levels_pause, job_board(), job_reward(), fast_travel_offer(), level_reward(), rate_us()])
+        # Later children draw on top: pausing works over the career's dialogs, and the controls'
+        # choice opens from the pause panel.
+        readouts, info, controls, pause, goals, seatbelt, world_map, back, job_board(), job_reward(),
+        fast_travel_offer(), level_reward(), rate_us(), pause_panel, levels_pause, failure, selection])
     return obj("Canvas", layer="UI", children=[hud_obj])
 
 
@@ -484,9 +519,10 @@ def plane():
         children=[obj("CameraPosition", pos=positions[0][0], rot=positions[0][1],
                       comps=[{"type": "Camera", "fields": {"depth": 1}}])] +
         [obj("Pos%d" % i, pos=p, rot=rt) for i, (p, rt) in enumerate(positions)])
+    # The minimap sits between the throttle and the Info panel, which a top banner pushes down.
     minimap = obj("MinimapCamera", pos=(0, 600, 0), rot=(90, 0, 0), comps=[
         {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 500, "depth": 2,
-                                       "viewportMin": [0.76, 0.55], "viewportMax": [0.96, 0.8]}},
+                                       "viewportMin": [0.76, 0.545], "viewportMax": [0.96, 0.74]}},
         {"type": "CameraStabilization"}])
     return obj("Plane", layer="Plane", comps=[{"type": "LevelHandler", "fields": {
         "nextScene": 0,
@@ -593,9 +629,12 @@ def job_marker(name, trigger, colour):
 
 
 def city_model():
+    """Blocks in a ring round the city, three to each quarter and none within 30 degrees of
+    the x or z axis: every runway runs along one of them, and its take-off and landing paths
+    stay clear of buildings whatever its heading."""
     blocks = []
     for k in range(12):
-        a = k * 30.0
+        a = (k // 3) * 90.0 + 30.0 + (k % 3) * 15.0
         d = 300 + (k % 3) * 90
         hgt = 30 + (k * 37) % 70
         tone = 0.55 + 0.1 * (k % 4)
@@ -619,11 +658,32 @@ def course(n):
     return {"template": obj("Mission%d" % n, children=rings)}
 
 
+FIELD_SIZE = (300, 220)
+FIELD_CLEARANCE = 40  # kept between a field and a runway's edge
+
+
+def runway_bounds(x, z, heading, margin):
+    """A runway's footprint (headings are multiples of 90) as x0, x1, z0, z1, grown by margin."""
+    along, across = RUNWAY_LENGTH / 2 + margin, RUNWAY_WIDTH / 2 + margin
+    hx, hz = (along, across) if heading % 180 == 90 else (across, along)
+    return x - hx, x + hx, z - hz, z + hz
+
+
 def terrain(i, j):
-    return {"template": obj("Detail", children=[
-        obj("Field%d" % k, pos=(r(-600 + 400 * k), 1.05, r(-300 + 200 * ((k + i + j) % 3))),
-            comps=[mesh("plane", (300, 0, 220), [[0.55, 0.6, 0.25], [0.42, 0.5, 0.2], [0.6, 0.55, 0.3], [0.3, 0.45, 0.22]][(k + i) % 4])])
-        for k in range(4)])}
+    """Fields on a tile, but none on a runway: a field lies above the ground and would cover it."""
+    cx, cz = i * TILE + TILE / 2, j * TILE + TILE / 2
+    runways = [runway_bounds(x, z, heading, FIELD_CLEARANCE) for _, x, z, heading in CITIES]
+    fields = []
+    for k in range(4):
+        fx, fz = -600 + 400 * k, -300 + 200 * ((k + i + j) % 3)
+        wx0, wx1 = cx + fx - FIELD_SIZE[0] / 2, cx + fx + FIELD_SIZE[0] / 2
+        wz0, wz1 = cz + fz - FIELD_SIZE[1] / 2, cz + fz + FIELD_SIZE[1] / 2
+        if any(wx0 < x1 and x0 < wx1 and wz0 < z1 and z0 < wz1 for x0, x1, z0, z1 in runways):
+            continue
+        fields.append(obj("Field%d" % k, pos=(r(fx), 1.05, r(fz)),
+                          comps=[mesh("plane", (FIELD_SIZE[0], 0, FIELD_SIZE[1]),
+                                      [[0.55, 0.6, 0.25], [0.42, 0.5, 0.2], [0.6, 0.55, 0.3], [0.3, 0.45, 0.22]][(k + i) % 4])]))
+    return {"template": obj("Detail", children=fields)}
 
 
 def main():

@@ -9,7 +9,8 @@
 //   <frame> touch <id> down|move|up <x> <y>
 //                                    a finger (or the mouse, id -1) on the interface, at
 //                                    canvas units (1080 high, y up from the bottom left)
-// Frames count from 0, the first frame the game runs.
+// Frames count from 0, the first frame the game runs. A scripted run steps the game 1/60 s
+// each frame, in a window too, so a script plays alike however fast the screen is drawn.
 #include <filesystem>
 #include <map>
 #include <optional>

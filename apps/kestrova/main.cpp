@@ -68,7 +68,9 @@ int RunWindowed(engine::Runtime& runtime, engine::render_backend::GameWindow& wi
       continue;
     }
     const auto start = Clock::now();
-    const double dt = frames == 0
+    // A scripted run steps 1/60 s a frame however fast the window draws, so the script's
+    // frame numbers mean the same game time on every machine.
+    const double dt = frames == 0 || script
                           ? 1.0 / 60.0
                           : std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
     last = start;

@@ -9,7 +9,8 @@
 //              the throttle slider moves across its range in throttleSeconds
 //   G gear, B brakes, L lights, C camera, Escape pause (or resume). Where config/input
 //   defines the buttons "Gear", "Brakes", "Lights", "Camera" and "Pause", those are read
-//   instead, so a controller's buttons can take them too.
+//   instead, so a controller's buttons can take them too (the shipped config gives each its
+//   key and a button: Y, X, d-pad up, B and Start).
 // A control is only written when its value changes, so an on-screen button held down is
 // not undone by keys left alone. The component belongs on the plane (or anywhere in the
 // flight scene): without references set it takes the scene's first FlightController and
@@ -28,9 +29,10 @@ class InGameUIHandler;
 
 class KeyboardFlight : public engine::Component {
  public:
-  // The values the HUD's held buttons send while pressed.
-  static constexpr float kRoll = 3.f;
-  static constexpr float kPitch = 3.f;
+  // The values the HUD's held buttons send while pressed (the flight scene's content uses the
+  // same). At full throttle 1.5 turns the nose about 19 degrees a second in pitch or roll.
+  static constexpr float kRoll = 1.5f;
+  static constexpr float kPitch = 1.5f;
   static constexpr float kYaw = 1.f;
 
   engine::Ref<FlightController> flight;

@@ -1,9 +1,14 @@
 // Keys steer the plane through the flight's own control operations, with the values the HUD's
-// held buttons send, and leave alone what they did not change.
+// held buttons send (checked against the flight scene's buttons), and leave alone what they
+// did not change.
 #include <gtest/gtest.h>
 
+#include "apps/kestrova/StarterProfile.h"
+#include "game/flight/Cameras.h"
 #include "game/flight/FlightController.h"
 #include "game/flight/KeyboardFlight.h"
+#include "game/hud/InGameUIHandler.h"
+#include "tests/support/TestRuntime.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace window_tests {
@@ -40,36 +45,37 @@ class KeyboardFlightTest : public testing::Test {
 };
 
 TEST_F(KeyboardFlightTest, ArrowsRollAndPitchWithTheButtonsValues) {
+  using game::KeyboardFlight;
   Hold("left", 60);
-  EXPECT_FLOAT_EQ(fc_->A, 3.f);
+  EXPECT_FLOAT_EQ(fc_->A, KeyboardFlight::kRoll);
   Release("left");
   EXPECT_FLOAT_EQ(fc_->A, 0.f);
   Hold("d", 60);
-  EXPECT_FLOAT_EQ(fc_->D, -3.f);
+  EXPECT_FLOAT_EQ(fc_->D, -KeyboardFlight::kRoll);
   Release("d");
   Hold("up", 60);
-  EXPECT_FLOAT_EQ(fc_->W, 3.f);  // pushing forward: nose down
+  EXPECT_FLOAT_EQ(fc_->W, KeyboardFlight::kPitch);  // pushing forward: nose down
   Release("up");
   Hold("s", 60);
-  EXPECT_FLOAT_EQ(fc_->S, -3.f);  // pulling back: nose up
+  EXPECT_FLOAT_EQ(fc_->S, -KeyboardFlight::kPitch);  // pulling back: nose up
   Release("s");
   EXPECT_FLOAT_EQ(fc_->S, 0.f);
 }
 
 TEST_F(KeyboardFlightTest, QAndEYaw) {
   Hold("q", 60);
-  EXPECT_FLOAT_EQ(fc_->Q, -1.f);
+  EXPECT_FLOAT_EQ(fc_->Q, -game::KeyboardFlight::kYaw);
   Release("q");
   Hold("e", 60);
-  EXPECT_FLOAT_EQ(fc_->E, 1.f);
+  EXPECT_FLOAT_EQ(fc_->E, game::KeyboardFlight::kYaw);
   Release("e");
   EXPECT_FLOAT_EQ(fc_->E, 0.f);
 }
 
 TEST_F(KeyboardFlightTest, KeysLeftAloneDoNotUndoAnOnScreenButtonHeldDown) {
-  fc_->OnLeftRoll(3.f);  // the HUD's "Roll L" held
+  fc_->OnLeftRoll(game::KeyboardFlight::kRoll);  // the HUD's "Roll L" held
   scene_.rt().RunFrames(30);
-  EXPECT_FLOAT_EQ(fc_->A, 3.f);
+  EXPECT_FLOAT_EQ(fc_->A, game::KeyboardFlight::kRoll);
 }
 
 TEST_F(KeyboardFlightTest, PlusAndMinusMoveTheThrottleAcrossItsRangeInTwoSeconds) {
@@ -101,6 +107,92 @@ TEST_F(KeyboardFlightTest, NothingSteersWhileTheGameIsPaused) {
   EXPECT_FLOAT_EQ(fc_->A, 0.f);
   EXPECT_FLOAT_EQ(Throttle(), 0.f);
   engine::time().timeScale = 1.f;
+}
+
+// The flight scene's held buttons and the keys steer with the same values: a key steers
+// exactly as hard as the button it stands for.
+struct HeldControl {
+  const char* button;  // under Canvas/HUD/Controls/ButtonInput
+  const char* key;
+  float game::FlightController::*target;
+};
+
+TEST(FlightSceneControls, HeldButtonsAndTheirKeysSendTheSameValues) {
+  testing_support::TestRuntime t;
+  app::WriteStarterProfileIfNeeded(t.rt());  // the on-screen buttons shown
+  t.rt().LoadSceneNow(1);
+  t.Frames(1);
+  auto* fc = t.rt().FindObject("Plane")->GetComponent<game::FlightController>();
+  ASSERT_NE(fc, nullptr);
+  using F = game::FlightController;
+  const HeldControl cases[] = {
+      {"RollLeft", "left", &F::A},     {"RollRight", "right", &F::D}, {"PitchDown", "up", &F::W},
+      {"PitchUp", "down", &F::S},      {"YawLeft", "q", &F::Q},       {"YawRight", "e", &F::E},
+  };
+  for (const HeldControl& c : cases) {
+    SCOPED_TRACE(c.button);
+    engine::GameObject* object = t.rt().FindObject(std::string("Canvas/HUD/Controls/ButtonInput/") + c.button);
+    ASSERT_NE(object, nullptr);
+    auto* button = object->GetComponent<engine::Button>();
+    ASSERT_TRUE(button->PointerDown());
+    const float fromButton = fc->*c.target;
+    button->PointerUp();
+    EXPECT_FLOAT_EQ(fc->*c.target, 0.f);
+    t.rt().input().SetKey(c.key, true);
+    t.Frames(30);
+    const float fromKey = fc->*c.target;
+    t.rt().input().SetKey(c.key, false);
+    t.Frames(30);
+    EXPECT_NE(fromButton, 0.f);
+    EXPECT_FLOAT_EQ(fromKey, fromButton);
+    EXPECT_FLOAT_EQ(fc->*c.target, 0.f);
+  }
+}
+
+// The systems' toggles, the camera and pause, from the keyboard and from a game controller's
+// buttons (config/input names both for each), in the flight scene: each press moves the state
+// on, the key's first and the controller's after it (a toggle back, the next camera, resume).
+struct SystemsControl {
+  const char* name;
+  const char* key;
+  const char* pad;
+  int (*state)(game::FlightController&);
+};
+
+TEST(FlightSceneControls, KeysAndControllerButtonsWorkTheSystemsAndPause) {
+  testing_support::TestRuntime t;
+  app::WriteStarterProfileIfNeeded(t.rt());
+  t.rt().LoadSceneNow(1);
+  t.Frames(1);
+  auto* fc = t.rt().FindObject("Plane")->GetComponent<game::FlightController>();
+  ASSERT_NE(fc, nullptr);
+  // Up in the air: with the gear up on the runway the flight would end.
+  fc->planeEngine->transform().SetPosition({0.f, 200.f, 0.f});
+  const SystemsControl cases[] = {
+      {"gear", "g", "y", [](game::FlightController& f) { return int{f.openWheels}; }},
+      {"brakes", "b", "x", [](game::FlightController& f) { return int{f.isBreaking}; }},
+      {"lights", "l", "dpup", [](game::FlightController& f) { return int{f.isLightEnable}; }},
+      {"camera", "c", "b", [](game::FlightController& f) { return f.camController->index; }},
+      {"pause", "escape", "start",
+       [](game::FlightController& f) { return int{f.uIHandler->PausePanel->activeSelf()}; }},
+  };
+  engine::Input& in = t.rt().input();
+  for (const SystemsControl& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(engine::time().timeScale, 1.f) << "the flight stopped";
+    const int before = c.state(*fc);
+    in.SetKey(c.key, true);
+    t.Frames(2);
+    in.SetKey(c.key, false);
+    t.Frames(2);
+    const int afterKey = c.state(*fc);
+    EXPECT_NE(afterKey, before) << "the key did nothing";
+    in.SetGamepadButton(c.pad, true);
+    t.Frames(2);
+    in.SetGamepadButton(c.pad, false);
+    t.Frames(2);
+    EXPECT_NE(c.state(*fc), afterKey) << "the controller's button did nothing";
+  }
 }
 
 }  // namespace

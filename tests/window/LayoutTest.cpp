@@ -2,7 +2,13 @@
 // screen's aspect, hit testing that finds the topmost widget, and handlers found upwards.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "apps/kestrova/StarterProfile.h"
 #include "engine/ui/backend/UiLayout.h"
+#include "game/hud/InGameUIHandler.h"
+#include "tests/support/TestRuntime.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace window_tests {
@@ -86,6 +92,71 @@ TEST(LayoutInterface, CornerWidgetsStayInTheirCornersFromFourThreeToTwentyOneNin
     EXPECT_NEAR(bottomLeft.y, screen.y - 20.f * canvas.scale, 1e-2f);
   }
 }
+
+// The flight scene's controls on every screen shape, one input scheme at a time: each
+// button, the throttle and the joystick lie wholly on screen and no two of them overlap, so
+// none is pressed in place of another.
+struct FlightScreen {
+  Vec2 pixels;
+  const char* name;
+};
+
+void PrintTo(const FlightScreen& s, std::ostream* os) {
+  *os << s.pixels.x << "x" << s.pixels.y;
+}
+
+class FlightControlsLayout : public ::testing::TestWithParam<FlightScreen> {};
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST_P(FlightControlsLayout, EveryControlIsOnScreenAndClearOfTheOthers) {
+  testing_support::TestRuntime t;
+  app::WriteStarterProfileIfNeeded(t.rt());
+  t.rt().LoadSceneNow(1);
+  t.Frames(1);
+  const Canvas canvas = Canvas::ForScreen(GetParam().pixels);
+  const std::string controls = "Canvas/HUD/Controls/";
+  engine::GameObject* hudObject = t.rt().FindObject("Canvas/HUD");
+  ASSERT_NE(hudObject, nullptr);
+  auto* hud = hudObject->GetComponent<game::InGameUIHandler>();
+  ASSERT_NE(hud, nullptr);
+  for (const bool joystick : {false, true}) {
+    SCOPED_TRACE(joystick ? "joystick" : "buttons");
+    hud->OnInputType(joystick);
+    std::vector<const engine::ui_backend::UiNode*> shown;
+    bool throttle = false;
+    for (const auto& node : LayoutInterface(t.rt(), canvas)) {
+      const std::string path = node.object->Path();
+      if (path.rfind(controls, 0) != 0 || !(node.button || node.slider || node.joystick)) continue;
+      shown.push_back(&node);
+      EXPECT_GE(node.rect.min.x, 0.f) << path;
+      EXPECT_GE(node.rect.min.y, 0.f) << path;
+      EXPECT_LE(node.rect.max.x, canvas.size.x) << path;
+      EXPECT_LE(node.rect.max.y, canvas.size.y) << path;
+      if (node.slider != nullptr) {
+        throttle = true;
+        // Under the right thumb: near the right edge on narrow and wide screens alike.
+        EXPECT_LT(canvas.size.x - node.rect.max.x, 100.f) << path;
+      }
+    }
+    EXPECT_TRUE(throttle) << "no throttle among the controls";
+    EXPECT_GE(shown.size(), 6u) << "the scheme's controls are missing";
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(Overlap(shown[i]->rect, shown[j]->rect))
+            << shown[i]->object->Path() << " and " << shown[j]->object->Path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenShapes, FlightControlsLayout,
+                         ::testing::Values(FlightScreen{{1024, 768}, "FourThreeSmall"},
+                                           FlightScreen{{1440, 1080}, "FourThree"},
+                                           FlightScreen{{1280, 720}, "SixteenNine"},
+                                           FlightScreen{{2400, 1080}, "TwentyNine"},
+                                           FlightScreen{{2520, 1080}, "TwentyOneNine"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutInterface, ChildrenSitInTheirParentsAndHiddenOnesAreLeftOut) {
   OneScene s(json::array({Object(

@@ -86,7 +86,12 @@ struct GameWindow::Impl {
     SDL_GL_GetDrawableSize(window, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
   }
-  ui_backend::Canvas CanvasNow() const { return ui_backend::Canvas::ForScreen(Drawable()); }
+  // The interface's canvas for the window as it is now, clear of a shown banner.
+  ui_backend::Canvas CanvasNow() const {
+    const ui_backend::Canvas canvas = ui_backend::Canvas::ForScreen(Drawable());
+    const services::HouseAdService* ads = houseAds();
+    return ads != nullptr ? ui_backend::ClearOfBanner(canvas, ads->Banner()) : canvas;
+  }
   // Window coordinates (what mouse events carry) to drawable pixels.
   Vec2 ToPixels(float x, float y) const {
     int ww = 0, wh = 0;
@@ -367,7 +372,7 @@ void GameWindow::Draw(float unscaledSeconds) {
   Impl& w = *impl_;
   const auto start = std::chrono::steady_clock::now();
   const Vec2 size = w.Drawable();
-  const ui_backend::Canvas canvas = ui_backend::Canvas::ForScreen(size);
+  const ui_backend::Canvas canvas = w.CanvasNow();
 
   GatherScene(w.runtime, w.content);
   RenderStats stats;

@@ -3,11 +3,13 @@
 // scaled by the window's height: it is always 1080 units high and as wide as the window's
 // aspect makes it (1440 at 4:3, 1920 at 16:9, 2520 at 21:9), so anchored rectangles keep
 // their corners and edges on every screen. Units: reference pixels, y up from the bottom left.
+#include <optional>
 #include <vector>
 
 #include "engine/input/Joystick.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Math.h"
+#include "engine/services/HouseAdService.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -29,6 +31,9 @@ struct Rect {
 struct Canvas {
   Vec2 size{1920.f, kReferenceHeight};  // reference units
   float scale = 1.f;                    // screen pixels per reference unit
+  // The strips along the top and bottom edges that a shown banner covers; the interface is
+  // laid out between them, so no control hides under an advertisement.
+  float bannerTop = 0.f, bannerBottom = 0.f;
   // The canvas of a screen of this many pixels.
   static Canvas ForScreen(const Vec2& pixels);
   // Screen pixels (x right, y down from the top left, as the window reports) to canvas units.
@@ -57,6 +62,11 @@ struct UiNode {
 // Every active widget of the loaded scenes (the active one, then the kept-across-loads one).
 // An object without a UIRect fills its parent's rectangle; a top-level one, the canvas.
 std::vector<UiNode> LayoutInterface(Runtime& runtime, const Canvas& canvas);
+
+// Where a banner stands on the canvas, in reference units; none when it is not shown.
+std::optional<Rect> BannerRect(const services::BannerState& banner, const Canvas& canvas);
+// The canvas with the strip the banner covers kept clear of the interface.
+Canvas ClearOfBanner(Canvas canvas, const services::BannerState& banner);
 
 // The topmost node taking the pointer at point, or -1.
 int HitTest(const std::vector<UiNode>& nodes, const Vec2& point);

@@ -342,26 +342,9 @@ void UiRenderer::DrawScreenLines(const std::vector<render_backend::ScreenLine>& 
 }
 
 void UiRenderer::DrawBanner(const services::BannerState& banner, const Canvas& canvas) {
-  if (!banner.loaded || !banner.shown) return;
-  Vec2 size{640.f, 100.f};
-  switch (banner.size) {
-    case services::BannerSize::Banner:
-      size = {640.f, 100.f};
-      break;
-    case services::BannerSize::Large:
-      size = {640.f, 200.f};
-      break;
-    case services::BannerSize::Rectangle:
-      size = {600.f, 500.f};
-      break;
-    case services::BannerSize::Smart:
-      size = {canvas.size.x, 64.f};
-      break;
-  }
-  const bool top = banner.position == services::BannerPosition::Top;
-  const float y0 = top ? canvas.size.y - size.y : 0.f;
-  const Rect r{{(canvas.size.x - size.x) * 0.5f, y0}, {(canvas.size.x + size.x) * 0.5f, y0 + size.y}};
-  const ScreenRect sr = ToScreen(r, canvas);
+  const std::optional<Rect> r = BannerRect(banner, canvas);
+  if (!r) return;
+  const ScreenRect sr = ToScreen(*r, canvas);
   ImDrawList& dl = *ImGui::GetForegroundDrawList();
   dl.AddRectFilled(V(sr.min), V(sr.max), IM_COL32(18, 52, 110, 230));
   const float s = canvas.scale;

@@ -6,6 +6,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Presentation.h"
 #include "engine/services/ServiceConfig.h"
 #include "engine/services/testing/ScriptedServices.h"
@@ -409,6 +410,60 @@ TEST_F(RealFlight, ACityModelStreamsInOnceAndGroundDetailAttaches) {
   const engine::Transform* detail = Obj("Ground/Tile_0_0").transform().Find("Detail");
   ASSERT_NE(detail, nullptr);
   ExpectNear(detail->localPosition(), engine::vec3::zero);
+}
+
+// Taking off straight ahead and climbing slowly, or coming in to land, from either end of any
+// runway: once every city's model and the ground detail round it have streamed in, nothing
+// solid stands on the runway's line within a wingspan of it, from near the ground up to 60,
+// for 800 beyond each end, and no field (drawn a little above the ground) lies over it.
+TEST_F(RealFlight, EveryRunwaysTakeOffAndLandingPathsAreClearOfBuildingsAndFields) {
+  Fly();
+  Seconds(1.2);
+  const auto& cities = Obj("Cities").GetComponent<game::CityHandler>()->Cities;
+  ASSERT_FALSE(cities.empty());
+  for (const auto& city : cities) {  // fly over each, so its model is built
+    Teleport(city->worldPosition->transform().position() + Vec3(0, 250, 0));
+    Seconds(0.1);
+    ASSERT_TRUE(city->city) << city->CityName << ": no model streamed in";
+  }
+  const uint32_t obstacles = engine::layers::GetMask({"Obstacles"});
+  constexpr float kBeyond = 800.f;
+  for (const auto& city : cities) {
+    SCOPED_TRACE(city->CityName);
+    const engine::Transform& runway = Obj("Cities/" + city->CityName + "/Runway").transform();
+    const float halfLength = 0.5f * runway.gameObject().GetComponent<engine::BoxCollider>()->size.z;
+    for (const float way : {1.f, -1.f}) {
+      const Vec3 along = runway.forward() * way;
+      for (const float side : {-20.f, 0.f, 20.f})
+        for (const float height : {3.f, 20.f, 40.f, 60.f}) {
+          const Vec3 from = runway.position() + along * halfLength + runway.right() * side + Vec3(0, height, 0);
+          engine::RaycastHit hit;
+          EXPECT_FALSE(engine::physics::Raycast(from, along, kBeyond, obstacles, &hit))
+              << "hit " << (hit.collider ? hit.collider->gameObject().Path() : "?") << " " << hit.distance
+              << " beyond the " << (way > 0 ? "far" : "near") << " end, " << side << " aside, " << height
+              << " up";
+        }
+    }
+    // Fields are flat, axis-aligned and runways run along x or z: compare footprints.
+    const Vec3 halfRunway = glm::abs(runway.rotation() * Vec3(12, 0, halfLength));
+    const Vec3 rc = runway.position();
+    int fields = 0;
+    for (const auto& tile : Obj("Ground").children()) {
+      const engine::Transform* detail = tile->transform().Find("Detail");
+      if (detail == nullptr) continue;
+      for (int i = 0; i < detail->childCount(); ++i) {
+        const engine::GameObject& field = detail->GetChild(i).gameObject();
+        const auto* mesh = field.GetComponent<engine::MeshRenderer>();
+        if (mesh == nullptr || mesh->primitive != engine::MeshRenderer::Primitive::Plane) continue;
+        ++fields;
+        const Vec3 fc = field.transform().position();
+        const bool overlaps = std::abs(fc.x - rc.x) < 0.5f * mesh->size.x + halfRunway.x &&
+                              std::abs(fc.z - rc.z) < 0.5f * mesh->size.z + halfRunway.z;
+        EXPECT_FALSE(overlaps) << field.Path() << " lies on the runway";
+      }
+    }
+    EXPECT_GT(fields, 0) << "no ground detail streamed in";
+  }
 }
 
 }  // namespace
