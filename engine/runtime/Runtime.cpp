@@ -276,6 +276,16 @@ void Runtime::Frame(double unscaledSeconds) {
   const double frameEnd = frameStart + scaled;
 
   services_->Update(static_cast<float>(unscaledSeconds));
+  if (services_->CoversTheGame()) {
+    // Only real time passes behind a full-screen advertisement: no steps, updates or routines.
+    // What its events did (a reward paid, say) still lands.
+    time_.deltaTime = 0.f;
+    ProcessDestroys();
+    ProcessSceneChange();
+    ++time_.frameCount;
+    inFrame_ = false;
+    return;
+  }
   input_.BeginFrame(static_cast<float>(unscaledSeconds));
   MergeNewComponents();
   RunPendingStarts();

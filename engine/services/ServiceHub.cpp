@@ -13,6 +13,10 @@ void ServiceHub::Update(float unscaledSeconds) {
   Pump();
 }
 
+bool ServiceHub::CoversTheGame() const {
+  return houseAds != nullptr && houseAds->ActiveOverlay() != nullptr;
+}
+
 void ServiceHub::Pump() {
   if (ads) ads->Pump();
 }

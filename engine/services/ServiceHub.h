@@ -31,6 +31,9 @@ struct ServiceHub {
   void Update(float unscaledSeconds);
   // Only delivers the queued events.
   void Pump();
+  // A full-screen advertisement is on screen: the game behind it stands still, as a phone
+  // pauses an app that an advertisement covers.
+  bool CoversTheGame() const;
 };
 
 // The services the game ships with: house ads, analytics lines in

@@ -1,6 +1,8 @@
 // Fixed steps on scaled time, and routines waiting on frames, seconds and conditions.
 #include <gtest/gtest.h>
 
+#include "engine/services/HouseAdService.h"
+#include "engine/services/ServiceHub.h"
 #include "tests/engine/runtime/Probe.h"
 
 namespace runtime_tests {
@@ -93,6 +95,33 @@ TEST(FixedSteps, ALongHitchIsNotReplayedInFull) {
   w.t->Frames(1, 5.0);
   EXPECT_LE(s.fixedDeltas.size(), 17u);  // capped at a third of a second of game time
   EXPECT_GE(s.fixedDeltas.size(), 16u);
+}
+
+TEST(FixedSteps, NothingMovesBehindAFullScreenAdvertisement) {
+  World w;
+  auto& s = w.host->AddComponent<Stepper>();
+  w.t->Frames(3);
+  engine::services::HouseAdService* ads = w.t->rt().services().houseAds;
+  ASSERT_NE(ads, nullptr);
+  ads->Init("0123abcd");
+  ads->ShowRewardedVideo("AD_DAILY");
+  ASSERT_NE(ads->ActiveOverlay(), nullptr);
+  const size_t steps = s.fixedDeltas.size(), updates = s.frameDeltas.size();
+  const double gameTime = w.t->rt().time().time;
+  const long long frame = w.t->rt().time().frameCount;
+
+  // Watched to the end in real time; the game has not moved meanwhile.
+  for (int i = 0; i < 60 * 120 && !ads->ActiveOverlay()->closable; ++i) w.t->Frames(1);
+  ASSERT_TRUE(ads->ActiveOverlay()->closable);
+  EXPECT_EQ(s.fixedDeltas.size(), steps);
+  EXPECT_EQ(s.frameDeltas.size(), updates);
+  EXPECT_EQ(w.t->rt().time().time, gameTime);
+  EXPECT_GT(w.t->rt().time().frameCount, frame) << "frames are still counted";
+
+  ASSERT_TRUE(ads->CloseOverlay());
+  w.t->Frames(3);
+  EXPECT_EQ(s.frameDeltas.size(), updates + 3);
+  EXPECT_GT(w.t->rt().time().time, gameTime);
 }
 
 TEST(Routines, RunAtOnceToTheFirstWaitThenResumeOnScaledSeconds) {
