@@ -226,6 +226,16 @@ TEST_F(JobRun, AJobInProgressSurvivesARestartAndResumesAtOnce) {
   EXPECT_EQ(Label("Info/Destination"), "None");
 }
 
+TEST_F(JobRun, ThePlanesTriggerSphereStaysOnThePlaneBody) {
+  StartCareer();
+  const auto& sphere = *Comp<game::LevelHandler>("Plane").sphereCollider;
+  EXPECT_EQ(sphere.center, Body().transform().localPosition());
+  TakeJob(CoinJob(kTo, 10000, 300));  // the body is put at the flight spawn point
+  Frames(2);
+  EXPECT_EQ(sphere.center, Body().transform().localPosition());
+  EXPECT_GT(glm::length(sphere.center), 100.f);
+}
+
 TEST_F(JobRun, ALevelMissionLeavesTheCareerIdle) {
   Boot();
   StoreMenuChoice();
