@@ -1,5 +1,6 @@
 // The job board: the station a career flight starts with, the jobs it offers, the board's
 // labels, and taking a job.
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,6 +96,16 @@ TEST_F(JobBoard, ChoosingARowStoresTheJobCountsTheAttemptAndSendsBothStartEvents
   EXPECT_FALSE(Shown("JobSelection"));
   EXPECT_TRUE(Shown("Controls"));
   EXPECT_TRUE(t->log().Contains(engine::LogLevel::Info, "CurrentMission = 2"));
+}
+
+TEST_F(JobBoard, AJobThatCannotBeWrittenIsNeverMarkedAsRunning) {
+  StartCareer();
+  // A folder where the job file goes: writing it fails, as on a full or broken disk.
+  std::filesystem::create_directory(game::SaveSystem::CurrentMissionPath());
+  EXPECT_ANY_THROW(Jobs().BeginMission(1));
+  EXPECT_EQ(Stored(keys::CurrentMission), -1);
+  EXPECT_EQ(Stored(keys::MISSION_ATTEMPTS), 0);
+  EXPECT_EQ(DeliveryPoint(), nullptr);
 }
 
 TEST_F(JobBoard, ARowOutsideTheBoardIsRefused) {
