@@ -81,7 +81,9 @@ inline detail::WaitAwaiter WaitForSeconds(double seconds) {
 inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) {
   return {{RoutineWait::Kind::RealSeconds, seconds, {}}};
 }
-// Resume in the first frame in which condition() is true (checked once per frame).
+// Resume in the first frame in which condition() is true (checked once per frame). Capture
+// only pointers and plain values: with GCC 12, a shared_ptr captured here was released twice
+// when the routine was destroyed mid-wait (the address sanitizer caught it).
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
   return {{RoutineWait::Kind::Until, 0.0, std::move(condition)}};
 }

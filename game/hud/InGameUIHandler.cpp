@@ -279,7 +279,9 @@ void InGameUIHandler::OnSeatbeltExpReward() {
 engine::Routine InGameUIHandler::LoadNextSceneRoutine() {
   const bool last = engine::settings().GetInt(keys::LastMission) == 1;
   auto load = engine::runtime().LoadSceneAsync(last ? kMenuScene : kFlightScene);
-  co_await engine::WaitUntil([load] { return load->isDone; });
+  // One frame at a time, with nothing captured in the wait: the routine may be destroyed
+  // while it waits (the load replaces this scene).
+  while (!load->isDone) co_await engine::NextFrame();
 }
 
 void InGameUIHandler::Register(engine::TypeRegistry& types) {
