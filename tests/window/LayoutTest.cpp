@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "apps/kestrova/StarterProfile.h"
+#include "engine/services/HouseAdService.h"
+#include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
 #include "game/hud/InGameUIHandler.h"
 #include "tests/support/TestRuntime.h"
@@ -115,8 +117,11 @@ TEST_P(FlightControlsLayout, EveryControlIsOnScreenAndClearOfTheOthers) {
   testing_support::TestRuntime t;
   app::WriteStarterProfileIfNeeded(t.rt());
   t.rt().LoadSceneNow(1);
-  t.Frames(1);
-  const Canvas canvas = Canvas::ForScreen(GetParam().pixels);
+  t.Frames(3);  // the top banner is shown by then: the interface is laid out below it
+  Canvas canvas = Canvas::ForScreen(GetParam().pixels);
+  if (const auto* ads = t.rt().services().houseAds)
+    canvas = engine::ui_backend::ClearOfBanner(canvas, ads->Banner());
+  EXPECT_GT(canvas.bannerTop, 0.f) << "no banner shown";
   const std::string controls = "Canvas/HUD/Controls/";
   engine::GameObject* hudObject = t.rt().FindObject("Canvas/HUD");
   ASSERT_NE(hudObject, nullptr);
@@ -127,14 +132,15 @@ TEST_P(FlightControlsLayout, EveryControlIsOnScreenAndClearOfTheOthers) {
     hud->OnInputType(joystick);
     std::vector<const engine::ui_backend::UiNode*> shown;
     bool throttle = false;
-    for (const auto& node : LayoutInterface(t.rt(), canvas)) {
+    const std::vector<engine::ui_backend::UiNode> nodes = LayoutInterface(t.rt(), canvas);
+    for (const auto& node : nodes) {
       const std::string path = node.object->Path();
       if (path.rfind(controls, 0) != 0 || !(node.button || node.slider || node.joystick)) continue;
       shown.push_back(&node);
       EXPECT_GE(node.rect.min.x, 0.f) << path;
       EXPECT_GE(node.rect.min.y, 0.f) << path;
       EXPECT_LE(node.rect.max.x, canvas.size.x) << path;
-      EXPECT_LE(node.rect.max.y, canvas.size.y) << path;
+      EXPECT_LE(node.rect.max.y, canvas.size.y - canvas.bannerTop) << path;
       if (node.slider != nullptr) {
         throttle = true;
         // Under the right thumb: near the right edge on narrow and wide screens alike.
