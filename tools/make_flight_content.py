@@ -212,6 +212,16 @@ def panel(name, anchor, pos, size, children, active=True, color=(0, 0, 0, 0), mo
     return o
 
 
+BACKDROP = (0, 0, 0, 0.45)
+
+
+def dialog(name, size, children, color, active=False):
+    """A dialog: its card of size in the middle, over a dimmed screen that takes every touch
+    the card's buttons do not, so nothing behind a dialog is pressed. Content is under Card."""
+    card = panel("Card", [0.5, 0.5], [0, 0], size, children, color=color)
+    return panel(name, None, None, None, [card], active=active, color=BACKDROP, modal=True)
+
+
 FC = "Plane"
 UI = "Canvas/HUD"
 
@@ -272,15 +282,14 @@ def job_board():
     header = [label(text, [0, 1], [x + 50, -100], text, size=(w, 44), font=26)
               for text, x, w in [("Destination", 30, 380), ("Job", 420, 260), ("Load", 690, 150),
                                  ("Reward", 880, 280), ("Experience", 1180, 200)]]
-    return panel("JobSelection", [0.5, 0.5], [0, 0], [1500, 820], [
+    return dialog("JobSelection", [1500, 820], [
         label("Title", [0.5, 1], [0, -20], "Job board", size=(1000, 70), font=52, align=0)] + header +
         [job_row(n) for n in (1, 2, 3)] + [
-        button("Close", [0.5, 0], [0, 30], "Not now", on_click=ui("OnBack"), size=(360, 110))],
-        active=False, color=DIALOG, modal=True)
+        button("Close", [0.5, 0], [0, 30], "Not now", on_click=ui("OnBack"), size=(360, 110))], DIALOG)
 
 
 def job_reward():
-    return panel("Reward", [0.5, 0.5], [0, 0], [1000, 700], [
+    return dialog("Reward", [1000, 700], [
         label("Title", [0.5, 1], [0, -30], "Job delivered!", size=(900, 70), font=56, align=0),
         label("PayLabel", [0.5, 1], [-300, -150], "You earn", size=(300, 60), font=34),
         currency_icon("rewardCurrencyCoin", [0.5, 1], [40, -180], True),
@@ -294,11 +303,11 @@ def job_reward():
         label("rewardDoubleValue", [0.5, 1], [90, -330], "0", size=(400, 60), font=48),
         button("Take", [0.5, 0], [-230, 40], "Take", on_click=ui("OnRewardTake"), size=(400, 130)),
         button("Double", [0.5, 0], [230, 40], "Watch ad: x2", on_click=ui("OnWatchAdsDoubleReward"), size=(400, 130)),
-    ], active=False, color=DIALOG, modal=True)
+    ], DIALOG)
 
 
 def fast_travel_offer():
-    return panel("FastTravel", [0.5, 0.5], [0, 0], [1000, 480], [
+    return dialog("FastTravel", [1000, 480], [
         label("Title", [0.5, 1], [0, -30], "Fast travel to your destination?", size=(940, 70), font=48, align=0),
         label("Hint", [0.5, 1], [0, -120], "Fly there now for 200 XP, or keep flying for 500 XP", size=(940, 50),
               font=30, align=0),
@@ -306,7 +315,7 @@ def fast_travel_offer():
                size=(400, 130)),
         button("Stay", [0.5, 0], [230, 50], "Keep flying", on_click=ui("OnFastTravelOptionSelection", False),
                size=(400, 130)),
-    ], active=False, color=DIALOG, modal=True)
+    ], DIALOG)
 
 
 def level_reward():
@@ -330,12 +339,13 @@ def level_reward():
     ])
     card = obj("Card", comps=[rect([0.5, 1], [0, 0], [1000, 560], pivot=[0.5, 1])], children=[
         rewards, label("Title", [0.5, 1], [0, -30], "Mission complete!", size=(900, 70), font=56, align=0), offer])
-    body = obj("Body", comps=[rect([0.5, 0.5], [0, 0], [1000, 720])], children=[
+    body = obj("Body", comps=[rect([0.5, 0.5], [0, 0], [1000, 720]),
+                              {"type": "Image", "fields": {"color": list(DIALOG), "raycastTarget": False}}], children=[
         card,
         obj("Buttons", comps=[rect([0.5, 0], [0, 30], [1000, 130], pivot=[0.5, 0])], children=[
             button("Take", [0.5, 0.5], [-230, 0], "Take", on_click=ui("TakeMissionReward"), size=(400, 120)),
             button("Next", [0.5, 0.5], [230, 0], "Next mission", on_click=ui("NextMission"), size=(400, 120))])])
-    return panel("MissionReward", [0.5, 0.5], [0, 0], [1000, 720], [body], active=False, color=DIALOG, modal=True)
+    return panel("MissionReward", None, None, None, [body], active=False, color=BACKDROP, modal=True)
 
 
 STORE_PAGE = "https://play.google.com/store/apps/details?id=com.kestrova.game"
@@ -346,6 +356,7 @@ STAR_EMPTY = "ui/star_empty"
 def rate_us():
     """The rating prompt the career shows after the first paid job: five stars, rate or not now."""
     here = "Canvas/HUD/RateUs"
+    card = here + "/Card"
 
     def star(k):
         o = button("Star%d" % k, [0.5, 0.5], [-260 + 130 * (k - 1), 20], "", size=(110, 110),
@@ -357,18 +368,17 @@ def rate_us():
         return o
     menu = {"type": "RateUsMenu", "fields": {
         "googlePlayLink": STORE_PAGE,
-        "yesButton": ref(here + "/Yes", "Button"),
-        "noButton": ref(here + "/No", "Button"),
-        "stars": [ref(here + "/Star%d" % k) for k in range(1, 6)],
+        "yesButton": ref(card + "/Yes", "Button"),
+        "noButton": ref(card + "/No", "Button"),
+        "stars": [ref(card + "/Star%d" % k) for k in range(1, 6)],
         "star_full": STAR_FULL,
         "star_null": STAR_EMPTY}}
-    o = panel("RateUs", [0.5, 0.5], [0, 0], [900, 520], [
+    o = dialog("RateUs", [900, 520], [
         label("Title", [0.5, 1], [0, -30], "Enjoying the flight?", size=(840, 70), font=52, align=0),
         label("Hint", [0.5, 1], [0, -105], "Tell us with a few stars", size=(840, 50), font=30, align=0)] +
         [star(k) for k in range(1, 6)] + [
         button("Yes", [0.5, 0], [-200, 40], "Rate", size=(340, 120)),
-        button("No", [0.5, 0], [200, 40], "Not now", size=(340, 120))],
-        active=False, color=DIALOG, modal=True)
+        button("No", [0.5, 0], [200, 40], "Not now", size=(340, 120))], DIALOG)
     o["components"].append(menu)
     return o
 
@@ -430,11 +440,11 @@ def hud():
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
         button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
     ], active=False, color=(0.05, 0.07, 0.12, 0.98), modal=True)
-    failure = panel("Failure", [0.5, 0.5], [0, 0], [900, 460], [
+    failure = dialog("Failure", [900, 460], [
         label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56, align=0),
         button("Restart", [0.5, 0.5], [-220, -60], "Restart", on_click=ui("OnRestart", False), size=(360, 140)),
         button("Continue", [0.5, 0.5], [220, -60], "Continue", on_click=ui("OnRestart", True), size=(360, 140)),
-    ], active=False, color=(0.25, 0.05, 0.05, 0.92), modal=True)
+    ], (0.25, 0.05, 0.05, 0.92))
     world_map = panel("WorldMap", None, None, None, [
         label("Title", [0.5, 1], [0, -40], "World map", size=(800, 70), font=56, align=0)] + [
         city_on_map(k, name, x, z) for k, (name, x, z, _) in enumerate(CITIES)],
@@ -462,12 +472,12 @@ def hud():
     rows = {}
     for n in (1, 2, 3):
         for part in ("Destination", "Type", "Details", "Reward", "Exp"):
-            rows["m%d_%s" % (n, part)] = ref(hud_path + "JobSelection/Row%d/m%d_%s" % (n, n, part), "Text")
+            rows["m%d_%s" % (n, part)] = ref(hud_path + "JobSelection/Card/Row%d/m%d_%s" % (n, n, part), "Text")
         for part in ("CurrencyCoin", "CurrencyCash"):
-            rows["m%d_%s" % (n, part)] = ref(hud_path + "JobSelection/Row%d/m%d_%s" % (n, n, part))
-    reward_fields = {name: ref(hud_path + "Reward/" + name, "Text")
+            rows["m%d_%s" % (n, part)] = ref(hud_path + "JobSelection/Card/Row%d/m%d_%s" % (n, n, part))
+    reward_fields = {name: ref(hud_path + "Reward/Card/" + name, "Text")
                      for name in ("rewardValue", "rewardDoubleValue", "rewardExp")}
-    reward_fields.update({name: ref(hud_path + "Reward/" + name) for name in (
+    reward_fields.update({name: ref(hud_path + "Reward/Card/" + name) for name in (
         "rewardCurrencyCoin", "rewardCurrencyCash", "rewardDoubleCurrencyCoin", "rewardDoubleCurrencyCash")})
 
     handler = {"type": "InGameUIHandler", "fields": {

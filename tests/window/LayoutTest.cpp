@@ -164,6 +164,38 @@ INSTANTIATE_TEST_SUITE_P(ScreenShapes, FlightControlsLayout,
                                            FlightScreen{{2520, 1080}, "TwentyOneNine"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// While a dialog is open, a tap on the HUD's buttons around it (Pause, the seatbelt bonus)
+// lands on the dimmed screen behind the dialog instead.
+TEST(FlightDialogs, TakeTheTouchesMeantForTheHudAroundThem) {
+  testing_support::TestRuntime t;
+  app::WriteStarterProfileIfNeeded(t.rt());
+  t.rt().LoadSceneNow(1);
+  t.Frames(1);
+  const Canvas canvas = Canvas::ForScreen({1920, 1080});
+  const auto centreOf = [&](const std::vector<engine::ui_backend::UiNode>& nodes, const std::string& path) {
+    for (const auto& n : nodes)
+      if (n.object->Path() == path) return n.rect.center();
+    ADD_FAILURE() << "no " << path;
+    return Vec2(0.f);
+  };
+  const std::vector<engine::ui_backend::UiNode> flying = LayoutInterface(t.rt(), canvas);
+  const Vec2 pause = centreOf(flying, "Canvas/HUD/Pause"), seatbelt = centreOf(flying, "Canvas/HUD/Seatbelt");
+  for (const char* dialog : {"JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs", "Failure"}) {
+    SCOPED_TRACE(dialog);
+    engine::GameObject* panel = t.rt().activeScene().Find(std::string("Canvas/HUD/") + dialog);
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(true);
+    const std::vector<engine::ui_backend::UiNode> nodes = LayoutInterface(t.rt(), canvas);
+    for (const Vec2& at : {pause, seatbelt}) {
+      const int hit = engine::ui_backend::HitTest(nodes, at);
+      ASSERT_GE(hit, 0);
+      EXPECT_EQ(nodes[static_cast<size_t>(hit)].object, panel);
+      EXPECT_EQ(engine::ui_backend::Handler(nodes, hit), -1);
+    }
+    panel->SetActive(false);
+  }
+}
+
 TEST(LayoutInterface, ChildrenSitInTheirParentsAndHiddenOnesAreLeftOut) {
   OneScene s(json::array({Object(
       "Panel", {RectAt({0, 0}, {0, 0}, {100, 100}, {400, 300}), Component("Image")},

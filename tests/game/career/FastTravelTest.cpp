@@ -19,7 +19,7 @@ class FastTravel : public CareerFlight {
   void TakeJob(const std::string& to) {
     EnterAt(*Station());
     SetRow(2, CoinJob(to, 10000, 300));
-    Click("JobSelection/Row3");
+    Click("JobSelection/Card/Row3");
   }
   // Into the middle of the city's volume and out again.
   void FlyThroughVolumeOf(const std::string& city) {
@@ -29,7 +29,7 @@ class FastTravel : public CareerFlight {
   void Deliver() {
     ASSERT_NE(DeliveryPoint(), nullptr);
     EnterAt(*DeliveryPoint());
-    Click("Reward/Take");
+    Click("Reward/Card/Take");
   }
   // A press with no frame after it, so the test sees the plane before physics moves it.
   void Press(const std::string& hudPath) {
@@ -72,7 +72,7 @@ TEST_P(NoSecondOffer, InTheSameJob) {
   TakeJob(kTo);
   PlaceBody(kOutside);
   ASSERT_TRUE(Offered());
-  Click("FastTravel/Stay");
+  Click("FastTravel/Card/Stay");
   ASSERT_FALSE(Offered());
 
   FlyThroughVolumeOf(GetParam());
@@ -91,7 +91,7 @@ TEST_F(FastTravel, EachDeliveryMakesTheNextDepartureOfferItAgain) {
   TakeJob(kTo);
   PlaceBody(kOutside);
   ASSERT_TRUE(Offered());
-  Click("FastTravel/Stay");
+  Click("FastTravel/Card/Stay");
   Deliver();
   EXPECT_FALSE(FC().hasFastTravelEnable);
 
@@ -100,7 +100,7 @@ TEST_F(FastTravel, EachDeliveryMakesTheNextDepartureOfferItAgain) {
   TakeJob(kOrigin);
   PlaceBody(kOutside);
   EXPECT_TRUE(Offered());
-  Click("FastTravel/Stay");
+  Click("FastTravel/Card/Stay");
   Deliver();
 
   // Back at the first origin, whose volume offered in the first job.
@@ -133,7 +133,7 @@ TEST_P(Answers, DuringAJob) {
   ads->SetRewardedOutcome(engine::services::testing::RewardedOutcome::Completes);
   ads->ClearCalls();
 
-  Press(std::string("FastTravel/") + c.button);
+  Press(std::string("FastTravel/Card/") + c.button);
   EXPECT_FALSE(Offered());
   const engine::Transform& arrival = CityNamed(kTo).fastTravelPosition->transform();
   const Vec3 at = arrival.position();
@@ -170,7 +170,7 @@ TEST_F(FastTravel, GoingBeforeAnyJobWasTakenOnlyClosesTheOffer) {
   const Vec3 root = Obj("Plane").transform().position();
   const size_t errors = t->log().Count(engine::LogLevel::Error);
 
-  Press("FastTravel/Go");
+  Press("FastTravel/Card/Go");
   EXPECT_FALSE(Offered());
   EXPECT_EQ(TimeScale(), 1.f);
   ExpectNear(Body().transform().position(), body);
@@ -185,7 +185,7 @@ TEST_F(FastTravel, TheDeliveryTakesTheGoalRingsDown) {
   StartCareer();
   TakeJob(kTo);
   PlaceBody(kOutside);
-  Click("FastTravel/Go");
+  Click("FastTravel/Card/Go");
   const engine::Ref<engine::GameObject> rings = Cities().goals;
   ASSERT_TRUE(rings);
 

@@ -71,7 +71,7 @@ TEST_F(JobBoard, FlyingIntoTheStationOpensTheSameThreeJobsStopsThePlaneAndRemove
   EXPECT_EQ(FC().slider->value(), 0.f);
   EXPECT_EQ(FC().speedOPlane, 0.f);
 
-  Click("JobSelection/Close");
+  Click("JobSelection/Card/Close");
   EXPECT_FALSE(Shown("JobSelection"));
   EXPECT_TRUE(Shown("Controls"));
   EXPECT_EQ(Stored(keys::CurrentMission), -1);
@@ -84,7 +84,7 @@ TEST_F(JobBoard, ChoosingARowStoresTheJobCountsTheAttemptAndSendsBothStartEvents
   const game::MissionParameters chosen = Jobs().missionParameters[2];
   analytics->Clear();
 
-  Click("JobSelection/Row3");
+  Click("JobSelection/Card/Row3");
 
   EXPECT_EQ(Stored(keys::CurrentMission), 2);
   EXPECT_EQ(game::SaveSystem::LoadMission(), chosen);

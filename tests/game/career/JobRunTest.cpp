@@ -21,7 +21,7 @@ class JobRun : public CareerFlight {
     if (!t) StartCareer();
     EnterAt(*Station());
     SetRow(row, job);
-    Click("JobSelection/Row" + std::to_string(row + 1));
+    Click("JobSelection/Card/Row" + std::to_string(row + 1));
   }
   void Deliver() {
     ASSERT_NE(DeliveryPoint(), nullptr);
@@ -121,12 +121,12 @@ TEST_P(RewardPaths, PayTheStoredAmountsTimesTwoPerPayment) {
   ads->SetRewardedOutcome(c.outcome);
 
   if (c.watchAd) {
-    Click("Reward/Double");
+    Click("Reward/Card/Double");
     Frames(3);
     EXPECT_TRUE(std::find(ads->Calls().begin(), ads->Calls().end(), "ShowRewardedVideo(AD_X2MISIONFINISH)") !=
                 ads->Calls().end());
   } else {
-    Click("Reward/Take");
+    Click("Reward/Card/Take");
   }
 
   const int paid = 2 * c.amount * c.paidTimes;
@@ -159,7 +159,7 @@ TEST_F(JobRun, TheFirstPaidJobAsksForARatingOnce) {
   TakeJob(CoinJob(kTo, 10000, 300));
   Deliver();
   EXPECT_FALSE(prompt.activeSelf());
-  Click("Reward/Take");
+  Click("Reward/Card/Take");
   EXPECT_TRUE(prompt.activeSelf());
   EXPECT_EQ(Stored(keys::RateUs), 1);
 
@@ -169,9 +169,9 @@ TEST_F(JobRun, TheFirstPaidJobAsksForARatingOnce) {
   EnterAt(*Station());
   ASSERT_TRUE(Shown("JobSelection"));
   SetRow(0, CoinJob("Caskwell", 20000, 100));
-  Click("JobSelection/Row1");
+  Click("JobSelection/Card/Row1");
   Deliver();
-  Click("Reward/Take");
+  Click("Reward/Card/Take");
   EXPECT_FALSE(prompt.activeSelf());
 }
 
@@ -215,7 +215,7 @@ TEST_F(JobRun, AJobInProgressSurvivesARestartAndResumesAtOnce) {
              0.5f);
 
   Deliver();
-  Click("Reward/Take");
+  Click("Reward/Card/Take");
   t.reset();
 
   // Delivered cities live only in memory: the next flight starts at the stored origin again.
