@@ -116,7 +116,7 @@ MissionParameters JobSystem::GenerateMission() {
   for (int i = 0; i < drawable; ++i) others += cities[i]->CityName != originCity ? 1 : 0;
   if (others < 2)
     throw engine::ArgumentError("no jobs can be drawn from '" + originCity +
-                                "': it needs two cities or more " + "besides it among the first " +
+                                "': it needs two cities or more besides it among the first " +
                                 std::to_string(drawable) + " of the world");
   auto& random = engine::runtime().random();
   // A draw of the origin starts the whole job again, so every job is drawn the same way.

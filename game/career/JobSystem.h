@@ -31,7 +31,7 @@ class MinimapSetup;
 namespace job {
 inline constexpr std::string_view Passengers = "Passengers";
 inline constexpr std::string_view Cargo = "Cargo";
-inline constexpr int kRewardMultiplier = 2;
+inline constexpr int kRewardMultiplier = 2;  // career pay-outs and level-mission rewards
 inline constexpr int kBoardRows = 3;
 }  // namespace job
 

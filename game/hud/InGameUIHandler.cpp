@@ -27,7 +27,6 @@ constexpr float kSlowMotion = 0.1f;
 constexpr int kFastTravelExp = 200;
 constexpr int kKeepFlyingExp = 500;
 constexpr int kSeatbeltExp = 125;
-constexpr int kRewardMultiplier = 2;
 constexpr float kPaused = 0.f;
 constexpr float kFlying = 1.f;
 
@@ -191,15 +190,15 @@ void InGameUIHandler::TriggerFastTravel() {
 }
 
 void InGameUIHandler::SetMissionData(Mission& mission) {
-  mission.rewardCoin *= kRewardMultiplier;
-  mission.rewardExp *= kRewardMultiplier;
+  mission.rewardCoin *= job::kRewardMultiplier;
+  mission.rewardExp *= job::kRewardMultiplier;
   const std::string coins = engine::text::FormatInt(mission.rewardCoin);
   TextAt(*MissionReward, kCoinLabel).text = coins;
   TextAt(*MissionReward, kExpLabel).text = engine::text::FormatInt(mission.rewardExp);
   TextAt(*MissionReward, kDoubleOfferLabel).text =
-      engine::text::FormatInt(kRewardMultiplier * mission.rewardCoin);
+      engine::text::FormatInt(job::kRewardMultiplier * mission.rewardCoin);
   tempMission = mission;
-  currencyReward = kRewardMultiplier * mission.rewardCoin;
+  currencyReward = job::kRewardMultiplier * mission.rewardCoin;
   MissionReward->SetActive(true);
   Controls->SetActive(false);
 }
