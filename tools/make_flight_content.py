@@ -180,12 +180,18 @@ def stretch():
                                          "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}}
 
 
-def label(name, anchor, pos, text, size=(320, 56), font=36, align=1):
-    return obj(name, comps=[rect(anchor, pos, list(size)),
+def label(name, anchor, pos, text, size=(320, 56), font=36, align=1, pivot=None):
+    return obj(name, comps=[rect(anchor, pos, list(size), pivot=pivot),
                             {"type": "Text", "fields": {"text": text, "fontSize": font, "alignment": align}}])
 
 
-def button(name, anchor, pos, caption, on_click=None, down=None, up=None, size=(150, 110), active=True):
+BUTTON = [0.1, 0.12, 0.18, 0.75]
+PRIMARY = [0.16, 0.42, 0.78, 0.95]  # the dialog's main choice
+AD_OFFER = [0.8, 0.5, 0.08, 0.95]   # a choice that plays an advertisement
+
+
+def button(name, anchor, pos, caption, on_click=None, down=None, up=None, size=(150, 110), active=True,
+           color=None):
     fields = {}
     if on_click:
         fields["onClick"] = on_click
@@ -193,7 +199,7 @@ def button(name, anchor, pos, caption, on_click=None, down=None, up=None, size=(
         fields["onPointerDown"] = down
     if up:
         fields["onPointerUp"] = up
-    o = obj(name, comps=[rect(anchor, pos, list(size)), {"type": "Image", "fields": {"color": [0.1, 0.12, 0.18, 0.75]}},
+    o = obj(name, comps=[rect(anchor, pos, list(size)), {"type": "Image", "fields": {"color": color or BUTTON}},
                          {"type": "Button", "fields": fields}],
             children=[label("Caption", [0.5, 0.5], [0, 0], caption, size=size, font=30, align=0)])
     if not active:
@@ -272,20 +278,21 @@ def job_row(n):
         label(m + "Exp", [0, 0.5], [1180, 0], "0", size=(130, 60)),
         label("XP", [0, 0.5], [1290, 0], "XP", size=(70, 60), font=28),
     ]
-    return obj("Row%d" % n, comps=[rect([0.5, 1], [0, -150 - 160 * (n - 1)], [1400, 140], pivot=[0.5, 1]),
+    return obj("Row%d" % n, comps=[rect([0.5, 1], [0, -134 - 150 * (n - 1)], [1400, 130], pivot=[0.5, 1]),
                                    {"type": "Image", "fields": {"color": [0.16, 0.2, 0.3, 0.95]}},
                                    {"type": "Button", "fields": {"onClick": ui("SelectMission", n - 1)}}],
                children=cells)
 
 
 def job_board():
-    header = [label(text, [0, 1], [x + 50, -100], text, size=(w, 44), font=26)
+    header = [label(text, [0, 1], [x + 50, -84], text, size=(w, 44), font=26)
               for text, x, w in [("Destination", 30, 380), ("Job", 420, 260), ("Load", 690, 150),
                                  ("Reward", 880, 280), ("Experience", 1180, 200)]]
-    return dialog("JobSelection", [1500, 820], [
-        label("Title", [0.5, 1], [0, -20], "Job board", size=(1000, 70), font=52, align=0)] + header +
+    # Low enough that its top edge clears the Pause button above it.
+    return dialog("JobSelection", [1500, 740], [
+        label("Title", [0.5, 1], [0, -14], "Job board", size=(1000, 64), font=52, align=0)] + header +
         [job_row(n) for n in (1, 2, 3)] + [
-        button("Close", [0.5, 0], [0, 30], "Not now", on_click=ui("OnBack"), size=(360, 110))], DIALOG)
+        button("Close", [0.5, 0], [0, 25], "Not now", on_click=ui("OnBack"), size=(360, 100))], DIALOG)
 
 
 def job_reward():
@@ -294,15 +301,16 @@ def job_reward():
         label("PayLabel", [0.5, 1], [-300, -150], "You earn", size=(300, 60), font=34),
         currency_icon("rewardCurrencyCoin", [0.5, 1], [40, -180], True),
         currency_icon("rewardCurrencyCash", [0.5, 1], [40, -180], False, active=False),
-        label("rewardValue", [0.5, 1], [90, -150], "0", size=(400, 60), font=48),
+        label("rewardValue", [0.5, 1], [80, -150], "0", size=(400, 60), font=48, pivot=[0, 1]),
         label("ExpLabel", [0.5, 1], [-300, -240], "Experience", size=(300, 60), font=34),
-        label("rewardExp", [0.5, 1], [90, -240], "0", size=(400, 60), font=48),
+        label("rewardExp", [0.5, 1], [80, -240], "0", size=(400, 60), font=48, pivot=[0, 1]),
         label("DoubleLabel", [0.5, 1], [-300, -330], "With an ad", size=(300, 60), font=34),
         currency_icon("rewardDoubleCurrencyCoin", [0.5, 1], [40, -360], True),
         currency_icon("rewardDoubleCurrencyCash", [0.5, 1], [40, -360], False, active=False),
-        label("rewardDoubleValue", [0.5, 1], [90, -330], "0", size=(400, 60), font=48),
-        button("Take", [0.5, 0], [-230, 40], "Take", on_click=ui("OnRewardTake"), size=(400, 130)),
-        button("Double", [0.5, 0], [230, 40], "Watch ad: x2", on_click=ui("OnWatchAdsDoubleReward"), size=(400, 130)),
+        label("rewardDoubleValue", [0.5, 1], [80, -330], "0", size=(400, 60), font=48, pivot=[0, 1]),
+        button("Take", [0.5, 0], [-230, 40], "Take", on_click=ui("OnRewardTake"), size=(400, 130), color=PRIMARY),
+        button("Double", [0.5, 0], [230, 40], "Watch ad: x2", on_click=ui("OnWatchAdsDoubleReward"), size=(400, 130),
+               color=AD_OFFER),
     ], DIALOG)
 
 
@@ -312,7 +320,7 @@ def fast_travel_offer():
         label("Hint", [0.5, 1], [0, -120], "Fly there now for 200 XP, or keep flying for 500 XP", size=(940, 50),
               font=30, align=0),
         button("Go", [0.5, 0], [-230, 50], "Fast travel", on_click=ui("OnFastTravelOptionSelection", True),
-               size=(400, 130)),
+               size=(400, 130), color=PRIMARY),
         button("Stay", [0.5, 0], [230, 50], "Keep flying", on_click=ui("OnFastTravelOptionSelection", False),
                size=(400, 130)),
     ], DIALOG)
@@ -335,7 +343,7 @@ def level_reward():
     ])
     offer = obj("DoubleOffer", comps=[rect([0.5, 0], [0, 20], [800, 130], pivot=[0.5, 0])], children=[
         label("Caption", [0, 0.5], [0, 0], "Watch an ad for", size=(300, 60), font=34),
-        button("Offer", [1, 0.5], [0, 0], "0", on_click=ui("TakeMissionDoubleReward"), size=(420, 120)),
+        button("Offer", [1, 0.5], [0, 0], "0", on_click=ui("TakeMissionDoubleReward"), size=(420, 120), color=AD_OFFER),
     ])
     card = obj("Card", comps=[rect([0.5, 1], [0, 0], [1000, 560], pivot=[0.5, 1])], children=[
         rewards, label("Title", [0.5, 1], [0, -30], "Mission complete!", size=(900, 70), font=56, align=0), offer])
@@ -343,7 +351,8 @@ def level_reward():
                               {"type": "Image", "fields": {"color": list(DIALOG), "raycastTarget": False}}], children=[
         card,
         obj("Buttons", comps=[rect([0.5, 0], [0, 30], [1000, 130], pivot=[0.5, 0])], children=[
-            button("Take", [0.5, 0.5], [-230, 0], "Take", on_click=ui("TakeMissionReward"), size=(400, 120)),
+            button("Take", [0.5, 0.5], [-230, 0], "Take", on_click=ui("TakeMissionReward"), size=(400, 120),
+                   color=PRIMARY),
             button("Next", [0.5, 0.5], [230, 0], "Next mission", on_click=ui("NextMission"), size=(400, 120))])])
     return panel("MissionReward", None, None, None, [body], active=False, color=BACKDROP, modal=True)
 
@@ -377,7 +386,7 @@ def rate_us():
         label("Title", [0.5, 1], [0, -30], "Enjoying the flight?", size=(840, 70), font=52, align=0),
         label("Hint", [0.5, 1], [0, -105], "Tell us with a few stars", size=(840, 50), font=30, align=0)] +
         [star(k) for k in range(1, 6)] + [
-        button("Yes", [0.5, 0], [-200, 40], "Rate", size=(340, 120)),
+        button("Yes", [0.5, 0], [-200, 40], "Rate", size=(340, 120), color=PRIMARY),
         button("No", [0.5, 0], [200, 40], "Not now", size=(340, 120))], DIALOG)
     o["components"].append(menu)
     return o
@@ -443,7 +452,8 @@ def hud():
     failure = dialog("Failure", [900, 460], [
         label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56, align=0),
         button("Restart", [0.5, 0.5], [-220, -60], "Restart", on_click=ui("OnRestart", False), size=(360, 140)),
-        button("Continue", [0.5, 0.5], [220, -60], "Continue", on_click=ui("OnRestart", True), size=(360, 140)),
+        button("Continue", [0.5, 0.5], [220, -60], "Continue", on_click=ui("OnRestart", True), size=(360, 140),
+               color=PRIMARY),
     ], (0.25, 0.05, 0.05, 0.92))
     world_map = panel("WorldMap", None, None, None, [
         label("Title", [0.5, 1], [0, -40], "World map", size=(800, 70), font=56, align=0)] + [
@@ -589,7 +599,8 @@ def flight_scene():
         templates(),
         obj("FollowCamera", tag="MainCamera", comps=[
             {"type": "Camera", "fields": {"fieldOfView": 60}},
-            {"type": "VirtualCameraRig", "fields": {"followOffset": [0, 1.33, -4], "damping": 0.15}}]),
+            {"type": "VirtualCameraRig", "fields": {"followOffset": [0, 1.33, -4], "damping": 0.15,
+                                                    "cutDistance": 150}}]),
         plane(),
         obj("Keyboard", comps=[{"type": "KeyboardFlight", "fields": {
             "flight": ref("Plane", "FlightController"), "hud": ref("Canvas/HUD", "InGameUIHandler")}}]),

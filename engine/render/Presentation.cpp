@@ -130,7 +130,8 @@ void VirtualCameraRig::LateUpdate() {
   const Vec3 wanted = t.position() + t.rotation() * followOffset;
   Transform& self = transform();
   Vec3 position = wanted;
-  if (damping > 0.f && placed_) {
+  const bool jumped = cutDistance > 0.f && glm::length(self.position() - wanted) > cutDistance;
+  if (damping > 0.f && placed_ && !jumped) {
     // What is left of the gap after dt: 1% after `damping` seconds, whatever the frame rate.
     const float dt = Runtime::Current().time().unscaledDeltaTime;
     const float left = std::pow(0.01f, dt / damping);
@@ -149,6 +150,7 @@ void VirtualCameraRig::Register(TypeRegistry& types) {
       .Field("follow", &VirtualCameraRig::follow)
       .Field("lookAt", &VirtualCameraRig::lookAt)
       .Field("followOffset", &VirtualCameraRig::followOffset)
+      .Field("cutDistance", &VirtualCameraRig::cutDistance)
       .Field("damping", &VirtualCameraRig::damping)
       .ExecutionOrder(kExecutionOrder);
 }

@@ -88,6 +88,9 @@ class VirtualCameraRig : public Component {
   // Seconds of unscaled time to close 99% of the gap; 0 = rigid. The first placement after
   // the rig is enabled is rigid either way, so it does not fly in from where it stood.
   float damping = 0.f;
+  // A gap wider than this (world units) means the target jumped (a relocation, fast travel):
+  // the rig cuts to it instead of easing across the world. 0: never.
+  float cutDistance = 0.f;
 
   void OnEnable() override { placed_ = false; }
   void LateUpdate() override;

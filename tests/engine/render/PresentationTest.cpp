@@ -247,6 +247,18 @@ TEST_F(Rig, DampingClosesTheGapExponentiallyInUnscaledTimeAfterARigidFirstPlacem
   }
 }
 
+TEST_F(Rig, CutsToATargetThatJumpedFurtherThanTheCutDistance) {
+  rig_.damping = 0.5f;
+  rig_.cutDistance = 50.f;
+  t_.Frames(1);
+  Pose({40.f, 0.f, 0.f}, {0.f, 0.f, 0.f});  // a fast move: eased
+  t_.Frames(1);
+  EXPECT_LT(CameraAt().x, 20.f);
+  Pose({3000.f, 0.f, 0.f}, {0.f, 0.f, 0.f});  // a relocation: cut
+  t_.Frames(1);
+  ExpectNear(CameraAt(), {3000.f, 1.f, -4.f}, 1e-3f, "cut to the jumped target");
+}
+
 TEST_F(Rig, WithoutAFollowTargetTheRigLeavesItsObjectAlone) {
   rig_.lookAt = nullptr;
   rig_.transform().SetEulerAngles({0.f, 45.f, 0.f});
