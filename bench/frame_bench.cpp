@@ -86,6 +86,10 @@ void FlightFrame(benchmark::State& state, int width, int height, int samples) {
   }
   app::WriteStarterProfileIfNeeded(rt);
   rt.LoadSceneNow(kFlightScene);
+  // This measures flying: the career's job station on the take-off run goes (a frame of no
+  // time puts it up), as when the pilot passes on the job board.
+  rt.Frame(0.0);
+  if (engine::GameObject* station = rt.activeScene().Find("JobStation")) rt.Destroy(station);
   engine::ScriptedInput script = Flight();
 
   std::vector<double> cpu, update, drawCpu, wall;
