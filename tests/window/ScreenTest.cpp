@@ -195,7 +195,8 @@ engine::Vec2 FlightWidgetCentre(const std::string& path) {
   t.rt().LoadSceneNow(1);
   t.Frames(3);  // the banner is shown by then, and the interface lies below it
   engine::ui_backend::Canvas canvas = engine::ui_backend::Canvas::ForScreen({1280, 720});
-  if (const auto* ads = t.rt().services().houseAds) canvas = engine::ui_backend::ClearOfBanner(canvas, ads->Banner());
+  if (const auto* ads = t.rt().services().houseAds)
+    canvas = engine::ui_backend::ClearOfBanner(canvas, ads->Banner());
   for (const auto& node : engine::ui_backend::LayoutInterface(t.rt(), canvas))
     if (node.object->Path() == path) return node.rect.center();
   ADD_FAILURE() << "no widget " << path << " in the flight scene";
@@ -217,6 +218,30 @@ TEST_F(ScreenTest, TappingThePauseButtonPausesTheFlight) {
   EXPECT_LT(pic.Mean(pic.X(0.45), pic.X(0.55), pic.Y(0.46), pic.Y(0.5)).Max(), 80);
   EXPECT_GT(pic.Count(pic.X(0.4), pic.X(0.6), pic.Y(0.22), pic.Y(0.34), IsNearWhite), 80) << "no title";
   EXPECT_LT(pic.Count(pic.X(0.012), pic.X(0.19), pic.Y(0.081), pic.Y(0.31), IsNearWhite), 20);
+}
+
+// A new player rolls down the runway into the job station ahead: the job board is drawn, each
+// row's reward in its currency's colour (coins yellow, cash green).
+TEST_F(ScreenTest, RollingIntoTheJobStationShowsTheJobBoard) {
+  const fs::path script = Script("10 key pageup down\n70 key pageup up\n");
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
+                " --scene 1 --frames 600 --input-script " + script.string() + " --screenshot " +
+                File("board.png").string()),
+            0)
+      << output_;
+  const Picture pic(File("board.png"));
+  ASSERT_TRUE(pic.loaded()) << output_;
+  const auto isRewardColour = [](const Pixel& p) {
+    const bool coin = p.r > 200 && p.g > 190 && p.b < 80;
+    const bool cash = p.g > 200 && p.r < 80 && p.b < 80;
+    return coin || cash;
+  };
+  // The reward column of the three rows.
+  EXPECT_GT(pic.Count(pic.X(0.58), pic.X(0.72), pic.Y(0.3), pic.Y(0.72), isRewardColour), 150)
+      << "no reward amounts on a job board";
+  // Around the board the flight is dimmed: the sky above the rows is darker than open sky.
+  EXPECT_FALSE(pic.Share(0.2, 0.76, 0.062, 0.074, IsSky) > 0.5)
+      << "the screen around the board is not dimmed";
 }
 
 // The window tests' own scene (tests/window/content): shapes of known colours, widgets in the
