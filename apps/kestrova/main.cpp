@@ -15,6 +15,7 @@
 #include "engine/render/backend/Window.h"
 #include "engine/runtime/Runtime.h"
 #include "game/GameTypes.h"
+#include "game/Scenes.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ void OnSignal(int) {
 }
 
 // Until the menu can start a flight, the game opens in the flight scene.
-constexpr int kFlightScene = 1;
 // A frame longer than this (a stall, the window dragged) counts as this long.
 constexpr double kLongestFrame = 0.25;
 
@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
       }
     }
 
-    const int scene = cl->sceneGiven ? cl->scene : kFlightScene;
-    if (scene == kFlightScene) app::WriteStarterProfileIfNeeded(runtime);
+    const int scene = cl->sceneGiven ? cl->scene : game::scenes::kFlight;
+    if (scene == game::scenes::kFlight) app::WriteStarterProfileIfNeeded(runtime);
     runtime.LoadSceneNow(scene);
 
     rc = window ? RunWindowed(runtime, *window, *cl, script) : RunHeadless(runtime, *cl, script);

@@ -9,6 +9,7 @@
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"
+#include "game/Scenes.h"
 #include "game/flight/AnimatorSetup.h"
 #include "game/flight/Cameras.h"
 #include "game/hud/InGameUIHandler.h"
@@ -24,7 +25,6 @@ constexpr float kSinkDegreesPerSecond = 2.f;
 constexpr float kGroundBrakeDivisor = 5.f;
 constexpr float kMissionAuthority = 20.f;
 constexpr float kLineHeight = -1.f;
-constexpr int kMenuScene = 0;
 
 // Readouts show whole numbers, halves rounded to even.
 std::string Whole(float v) {
@@ -179,7 +179,7 @@ void FlightController::OnCamerapositionChange() {
 void FlightController::OnGarageReturn() {
   engine::settings().SetInt(keys::OnResume, 1);
   engine::serviceHub().ads->DestroyBanner();
-  engine::runtime().LoadScene(kMenuScene);
+  engine::runtime().LoadScene(scenes::kMenu);
 }
 
 void FlightController::StopEngine() {

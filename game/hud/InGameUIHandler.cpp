@@ -10,6 +10,7 @@
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"
+#include "game/Scenes.h"
 #include "game/career/JobSystem.h"
 #include "game/career/LevelHandler.h"
 #include "game/profile/CurrencyManager.h"
@@ -21,8 +22,6 @@
 namespace game {
 namespace {
 
-constexpr int kMenuScene = 0;
-constexpr int kFlightScene = 1;
 constexpr float kSlowMotion = 0.1f;
 constexpr int kFastTravelExp = 200;
 constexpr int kKeepFlyingExp = 500;
@@ -150,7 +149,7 @@ void InGameUIHandler::OnRestart(bool ads) {
     Failure->SetActive(false);
   } else {
     // The reloaded scene picks the flight up from what is stored.
-    engine::runtime().LoadSceneAsync(kFlightScene);
+    engine::runtime().LoadSceneAsync(scenes::kFlight);
   }
   SetTimeScale(kFlying);
 }
@@ -277,7 +276,7 @@ void InGameUIHandler::OnSeatbeltExpReward() {
 
 engine::Routine InGameUIHandler::LoadNextSceneRoutine() {
   const bool last = engine::settings().GetInt(keys::LastMission) == 1;
-  auto load = engine::runtime().LoadSceneAsync(last ? kMenuScene : kFlightScene);
+  auto load = engine::runtime().LoadSceneAsync(last ? scenes::kMenu : scenes::kFlight);
   // One frame at a time, with nothing captured in the wait: the routine may be destroyed
   // while it waits (the load replaces this scene).
   while (!load->isDone) co_await engine::NextFrame();

@@ -5,14 +5,13 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/Scenes.h"
 #include "game/menu/UIHandler.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserParameters.h"
 
 namespace game {
 namespace {
-
-constexpr int kMenuScene = 0;
 
 // Balances are plain 32-bit values with no bounds: sums wrap around as two's complement
 // instead of being undefined.
@@ -40,7 +39,7 @@ void CurrencyManager::UpdateCurrency(const std::string& field, int newValue) {
     }
   }
   store.Flush();
-  if (engine::activeScene().buildIndex() == kMenuScene) userCurrency->uiHandler->UpdateCurrency();
+  if (engine::activeScene().buildIndex() == scenes::kMenu) userCurrency->uiHandler->UpdateCurrency();
 }
 
 void CurrencyManager::OnLevelUp(int value) {
