@@ -27,8 +27,8 @@
 
 #include "apps/kestrova/StarterProfile.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/render/backend/Window.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/backend/Window.h"
+#include "engine/app/Engine.h"
 #include "tests/support/TestRuntime.h"
 
 namespace {
@@ -73,22 +73,22 @@ void FlightFrame(benchmark::State& state, int width, int height, int samples) {
   testing_support::TestRuntime t;
   engine::Runtime& rt = t.rt();
   const double rssBefore = ResidentMegabytes();
-  engine::render_backend::WindowOptions options;
+  engine::app_backend::WindowOptions options;
   options.width = width;
   options.height = height;
   options.vsync = false;
   options.samples = samples;
   std::string error;
-  auto window = engine::render_backend::GameWindow::Open(rt, options, error);
+  auto window = engine::app_backend::GameWindow::Open(t.engine(), options, error);
   if (!window) {
     state.SkipWithError(("needs a display (run it under xvfb-run): " + error).c_str());
     return;
   }
-  app::WriteStarterProfileIfNeeded(rt);
+  app::WriteStarterProfileIfNeeded(t.engine());
   rt.LoadSceneNow(kFlightScene);
   // This measures flying: the career's job station on the take-off run goes (a frame of no
   // time puts it up), as when the pilot passes on the job board.
-  rt.Frame(0.0);
+  t.engine().Frame(0.0);
   if (engine::GameObject* station = rt.activeScene().Find("JobStation")) rt.Destroy(station);
   engine::ScriptedInput script = Flight();
 
@@ -97,10 +97,10 @@ void FlightFrame(benchmark::State& state, int width, int height, int samples) {
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     window->PumpEvents();
-    script.Apply(rt.input(), rt.time().frameCount);
+    script.Apply(t.engine().input(), rt.time().frameCount);
     const auto start = Clock::now();
     const double cpu0 = ThreadSeconds();
-    rt.Frame(kFrameSeconds);
+    t.engine().Frame(kFrameSeconds);
     const double cpu1 = ThreadSeconds();
     window->Draw(static_cast<float>(kFrameSeconds));
     const double cpu2 = ThreadSeconds();

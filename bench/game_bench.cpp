@@ -15,7 +15,7 @@
 
 #include "bench/Samples.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/flight/FlightController.h"
@@ -30,8 +30,8 @@ constexpr int kFlightScene = 1;
 
 // The flight scene as the menu leaves it: a plane chosen and a city picked.
 void LoadFlight(testing_support::TestRuntime& t) {
-  t.rt().settings().SetString("SelectedPlane", "Bluewing");
-  t.rt().settings().SetString("OriginCity", "Alderport");
+  t.engine().settings().SetString("SelectedPlane", "Bluewing");
+  t.engine().settings().SetString("OriginCity", "Alderport");
   t.rt().LoadSceneNow(kFlightScene);
 }
 
@@ -61,7 +61,7 @@ void Relaunch(game::FlightController& fc) {
 // The flight scene settled for a second, the plane at full throttle; none if it was not built.
 game::FlightController* FlyingPlane(testing_support::TestRuntime& t) {
   LoadFlight(t);
-  t.rt().RunFrames(60, 0.02);
+  t.engine().RunFrames(60, 0.02);
   engine::GameObject* plane = t.rt().FindObject("Plane");
   auto* fc = plane != nullptr ? plane->GetComponent<game::FlightController>() : nullptr;
   if (fc == nullptr || !fc->planeEngine) return nullptr;
@@ -87,7 +87,7 @@ void FlightFrameWithOneFixedStep(benchmark::State& state) {
     long long n = 0;
     for (auto _ : state) {
       if (n++ % 500 == 0) Relaunch(*fc);  // ten seconds of flight, then back to the start
-      samples.Time([&] { rt.Frame(0.02); });
+      samples.Time([&] { t.engine().Frame(0.02); });
     }
   }
   state.counters["steps_per_frame"] =
@@ -100,7 +100,6 @@ BENCHMARK(FlightFrameWithOneFixedStep)->UseManualTime()->Unit(benchmark::kMicros
 // The physics step alone, on the same flying scene.
 void FlightPhysicsStep(benchmark::State& state) {
   testing_support::TestRuntime t;
-  auto& rt = t.rt();
   game::FlightController* fc = FlyingPlane(t);
   if (fc == nullptr) {
     state.SkipWithError("the flight scene did not build its plane");
@@ -111,7 +110,7 @@ void FlightPhysicsStep(benchmark::State& state) {
   for (auto _ : state) {
     if (n++ % 500 == 0) Relaunch(*fc);
     fc->FixedUpdate();  // the flight model's forces and move, outside the measurement
-    samples.Time([&] { rt.physics().Step(0.02f); });
+    samples.Time([&] { t.engine().physics().Step(0.02f); });
   }
 }
 BENCHMARK(FlightPhysicsStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);

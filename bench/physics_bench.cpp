@@ -17,7 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "tests/support/TestRuntime.h"
 
 namespace {
@@ -111,7 +111,6 @@ Plane BuildPlane() {
 void PlaneStep(benchmark::State& state) {
   const int cities = static_cast<int>(state.range(0));
   testing_support::TestRuntime t;
-  engine::Runtime& rt = t.rt();
   Terrain();
   // Cities and tiles on a square grid 3 km apart, leaving out the plane's own square.
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cities + 1))));
@@ -126,7 +125,7 @@ void PlaneStep(benchmark::State& state) {
     ++placed;
   }
   Plane plane = BuildPlane();
-  engine::PhysicsWorld& world = rt.physics();
+  engine::PhysicsWorld& world = t.engine().physics();
   engine::Transform& tr = plane.root->transform();
   // The flight model's work for one step: turn the plane a little, move it along its nose.
   const auto fly = [&] {

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/TypeRegistry.h"
+#include "engine/app/Engine.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/Files.h"
 #include "engine/ui/Widgets.h"
@@ -27,7 +27,7 @@ class Ticker : public engine::Component {
 
 struct BenchWorld {
   std::filesystem::path folder;
-  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<engine::Engine> rt;
 
   BenchWorld() {
     engine::log::SetConsoleEnabled(false);
@@ -48,7 +48,7 @@ struct BenchWorld {
         {"template", {{"name", "Rig"}, {"components", {{{"type", "Ticker"}}}}, {"children", children}}}};
     std::ofstream(assets / "Rig.json") << tmpl.dump();
 
-    engine::RuntimeOptions o;
+    engine::EngineOptions o;
     o.assetsRoot = assets;
     o.dataFolder = folder / "data";
     o.registerTypes = [](engine::TypeRegistry& t) {
@@ -57,12 +57,12 @@ struct BenchWorld {
           .Field("gain", &Ticker::gain)
           .Field("label", &Ticker::label);
     };
-    o.makeServices = [](engine::Runtime& r) {
+    o.makeServices = [](engine::Engine& r) {
       return std::make_unique<engine::services::ServiceHub>(engine::services::MakeLocalServices(
           engine::services::LoadServiceConfig(KESTROVA_BENCH_ASSETS_DIR), r.dataFolder()));
     };
-    rt = std::make_unique<engine::Runtime>(std::move(o));
-    rt->LoadSceneNow(0);
+    rt = std::make_unique<engine::Engine>(std::move(o));
+    rt->runtime().LoadSceneNow(0);
   }
   ~BenchWorld() {
     rt.reset();
@@ -90,10 +90,10 @@ void BM_InstantiateTemplate30(benchmark::State& state) {
   const engine::Template& rig = w.rt->resources().RequireTemplate("Rig");
   std::vector<engine::GameObject*> made;
   for (auto _ : state) {
-    made.push_back(&w.rt->Instantiate(rig));
+    made.push_back(&w.rt->runtime().Instantiate(rig));
     if (made.size() == 256) {
       state.PauseTiming();
-      for (auto* m : made) w.rt->Destroy(m);
+      for (auto* m : made) w.rt->runtime().Destroy(m);
       w.rt->Frame(0.0);
       made.clear();
       state.ResumeTiming();

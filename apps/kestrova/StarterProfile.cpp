@@ -5,7 +5,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/hud/InGameUIHandler.h"
 #include "game/planes/PlaneParameters.h"
@@ -20,7 +20,7 @@ constexpr int kOpenWorld = 0;                    // "MissionTypeGame": a career 
 
 }  // namespace
 
-bool WriteStarterProfileIfNeeded(engine::Runtime& runtime) {
+bool WriteStarterProfileIfNeeded(engine::Engine& runtime) {
   namespace keys = game::keys;
   auto& store = runtime.settings();
   if (!store.GetString(keys::SelectedPlane).empty()) return false;

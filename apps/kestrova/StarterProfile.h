@@ -2,7 +2,7 @@
 // Until the menu can start a flight, the game opens in the flight scene: a player with no
 // plane selected gets a starter profile first, so a new player can fly at once.
 namespace engine {
-class Runtime;
+class Engine;
 }
 
 namespace app {
@@ -11,6 +11,6 @@ namespace app {
 // catalogue owned and selected, "Alderport" as the start city, an open-world flight
 // ("MissionTypeGame" 0) and the on-screen buttons as controls ("INPUT" "KEYS"). Returns
 // whether it wrote the profile; a profile with a plane is left alone.
-bool WriteStarterProfileIfNeeded(engine::Runtime& runtime);
+bool WriteStarterProfileIfNeeded(engine::Engine& runtime);
 
 }  // namespace app

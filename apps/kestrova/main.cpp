@@ -1,4 +1,4 @@
-// Kestrova: starts the runtime with the game's types, opens the window (or runs headless)
+// Kestrova: starts the engine with the game's types, opens the window (or runs headless)
 // and runs frames until the player closes the window or the given number of frames is done.
 #include <algorithm>
 #include <chrono>
@@ -12,8 +12,8 @@
 #include "apps/kestrova/InputScript.h"
 #include "apps/kestrova/StarterProfile.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/backend/Window.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/backend/Window.h"
+#include "engine/app/Engine.h"
 #include "game/GameTypes.h"
 #include "game/Scenes.h"
 
@@ -28,31 +28,31 @@ void OnSignal(int) {
 // A frame longer than this (a stall, the window dragged) counts as this long.
 constexpr double kLongestFrame = 0.25;
 
-void ApplyScript(std::optional<app::InputScript>& script, engine::Runtime& runtime) {
-  if (script) script->input.Apply(runtime.input(), runtime.time().frameCount);
+void ApplyScript(std::optional<app::InputScript>& script, engine::Engine& engine) {
+  if (script) script->input.Apply(engine.input(), engine.runtime().time().frameCount);
 }
 
 // The scripted screenshots due after the frame that just ran.
-void ScriptedScreenshots(const std::optional<app::InputScript>& script, engine::Runtime& runtime) {
+void ScriptedScreenshots(const std::optional<app::InputScript>& script, engine::Engine& engine) {
   if (!script) return;
-  for (const std::string& file : script->ScreenshotsAt(runtime.time().frameCount - 1))
+  for (const std::string& file : script->ScreenshotsAt(engine.runtime().time().frameCount - 1))
     engine::ScreenCapture::CaptureScreenshot(std::filesystem::absolute(file).string());
 }
 
-int RunHeadless(engine::Runtime& runtime, const app::CommandLine& cl,
+int RunHeadless(engine::Engine& engine, const app::CommandLine& cl,
                 std::optional<app::InputScript>& script) {
   // No window: 60 frames a second of real time, or as fast as it goes with --headless.
   constexpr auto kFrame = std::chrono::microseconds(16667);
   const int frames = cl.frames >= 0 ? cl.frames : 120;
   for (int i = 0; i < frames && g_quit == 0; ++i) {
-    ApplyScript(script, runtime);
-    runtime.Frame(1.0 / 60.0);
+    ApplyScript(script, engine);
+    engine.Frame(1.0 / 60.0);
     if (!cl.headless) std::this_thread::sleep_for(kFrame);
   }
   return 0;
 }
 
-int RunWindowed(engine::Runtime& runtime, engine::render_backend::GameWindow& window,
+int RunWindowed(engine::Engine& engine, engine::app_backend::GameWindow& window,
                 const app::CommandLine& cl, std::optional<app::InputScript>& script) {
   using Clock = std::chrono::steady_clock;
   // Frames come no faster than the display shows them, vsync or not.
@@ -74,13 +74,13 @@ int RunWindowed(engine::Runtime& runtime, engine::render_backend::GameWindow& wi
                           ? 1.0 / 60.0
                           : std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
     last = start;
-    ApplyScript(script, runtime);
+    ApplyScript(script, engine);
     if (script)
-      for (const auto& t : script->TouchesAt(runtime.time().frameCount))
+      for (const auto& t : script->TouchesAt(engine.runtime().time().frameCount))
         window.InjectPointer(
-            t.pointer, static_cast<engine::render_backend::GameWindow::PointerPhase>(t.phase), {t.x, t.y});
-    runtime.Frame(dt);
-    ScriptedScreenshots(script, runtime);
+            t.pointer, static_cast<engine::app_backend::GameWindow::PointerPhase>(t.phase), {t.x, t.y});
+    engine.Frame(dt);
+    ScriptedScreenshots(script, engine);
     window.Draw(static_cast<float>(dt));
     ++frames;
     if (cl.frames >= 0 && frames >= cl.frames) {
@@ -130,22 +130,22 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   int rc = 0;
   try {
-    engine::RuntimeOptions options;
+    engine::EngineOptions options;
     options.dataFolder = cl->dataDir;
     options.assetsRoot = cl->assetsDir;
     options.registerTypes = game::RegisterGameTypes;
-    engine::Runtime runtime(std::move(options));
-    engine::log::SetLogFile((runtime.dataFolder() / "kestrova.log").string());
-    engine::log::Info("kestrova {} starting; data folder {}", KESTROVA_VERSION, runtime.persistentDataPath());
+    engine::Engine engine(std::move(options));
+    engine::log::SetLogFile((engine.dataFolder() / "kestrova.log").string());
+    engine::log::Info("kestrova {} starting; data folder {}", KESTROVA_VERSION, engine.persistentDataPath());
 
-    std::unique_ptr<engine::render_backend::GameWindow> window;
+    std::unique_ptr<engine::app_backend::GameWindow> window;
     if (!cl->headless) {
-      engine::render_backend::WindowOptions w;
+      engine::app_backend::WindowOptions w;
       w.width = cl->width;
       w.height = cl->height;
       w.fullscreen = cl->fullscreen;
       w.vsync = cl->vsync;
-      window = engine::render_backend::GameWindow::Open(runtime, w, error);
+      window = engine::app_backend::GameWindow::Open(engine, w, error);
       if (!window) {
         std::cerr << "kestrova: cannot open a window (" << error
                   << "); running without one, as with --headless\n";
@@ -159,13 +159,13 @@ int main(int argc, char** argv) {
     }
 
     const int scene = cl->sceneGiven ? cl->scene : game::scenes::kFlight;
-    if (scene == game::scenes::kFlight) app::WriteStarterProfileIfNeeded(runtime);
-    runtime.LoadSceneNow(scene);
+    if (scene == game::scenes::kFlight) app::WriteStarterProfileIfNeeded(engine);
+    engine.runtime().LoadSceneNow(scene);
 
-    rc = window ? RunWindowed(runtime, *window, *cl, script) : RunHeadless(runtime, *cl, script);
-    runtime.SendApplicationPause(true);
-    engine::log::Info("kestrova quitting after {} frames", runtime.time().frameCount);
-    window.reset();  // before the runtime: the window holds on to it
+    rc = window ? RunWindowed(engine, *window, *cl, script) : RunHeadless(engine, *cl, script);
+    engine.runtime().SendApplicationPause(true);
+    engine::log::Info("kestrova quitting after {} frames", engine.runtime().time().frameCount);
+    window.reset();  // before the engine: the window holds on to it
   } catch (const std::exception& e) {
     std::cerr << "kestrova: " << e.what() << "\n";
     engine::log::SetLogFile("");

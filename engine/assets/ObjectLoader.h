@@ -17,10 +17,6 @@ class ObjectLoader {
   static std::shared_ptr<GameObject> Build(const Template& tmpl, TypeRegistry& types, Resources& resources);
   static std::vector<std::shared_ptr<GameObject>> BuildScene(const Template& scene, TypeRegistry& types,
                                                              Resources& resources);
-  // A dormant copy of a live object and its subtree: registered components with their
-  // content fields, references inside the tree pointing at the copies. The root is named
-  // after the original with "(Clone)" added.
-  static std::shared_ptr<GameObject> Clone(const GameObject& original, TypeRegistry& types);
   // Parses and checks a node of a content file against the registry.
   static NodePlan ParseNode(const nlohmann::json& node, const std::string& where, const std::string& file,
                             TypeRegistry& types, Resources& resources);

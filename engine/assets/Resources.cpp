@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/runtime/FieldCodec.h"
 #include "engine/assets/ObjectLoader.h"
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Errors.h"
 
 namespace engine {

@@ -13,17 +13,18 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/Asset.h"
+#include "engine/runtime/Asset.h"
 #include "engine/assets/Template.h"
+#include "engine/runtime/ContentLookup.h"
 
 namespace engine {
 
 class TypeRegistry;
 
-class Resources {
+class Resources : public ContentLookup {
  public:
   Resources(std::filesystem::path root, TypeRegistry& types);
-  ~Resources();
+  ~Resources() override;
 
   const std::filesystem::path& root() const { return root_; }
 
@@ -42,9 +43,10 @@ class Resources {
     return out;
   }
   std::vector<std::shared_ptr<const Asset>> LoadAllAssets(std::string_view folder);
+  std::shared_ptr<const Asset> LoadAsset(std::string_view path) override { return Load(path); }
 
   // The template at path, or nullptr when there is none.
-  const Template* LoadTemplate(std::string_view path);
+  const Template* LoadTemplate(std::string_view path) override;
   const Template& RequireTemplate(std::string_view path);
 
   int SceneCount();

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Errors.h"
 
 namespace engine {

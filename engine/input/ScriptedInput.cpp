@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
-#include "engine/runtime/Runtime.h"
 
 namespace engine {
 
@@ -60,13 +59,6 @@ void ScriptedInput::Apply(Input& input, long long frame) {
         input.ClearOverride(s.name);
         break;
     }
-  }
-}
-
-void ScriptedInput::Run(Runtime& rt, int frames, double unscaledSeconds) {
-  for (int i = 0; i < frames; ++i) {
-    Apply(rt.input(), rt.time().frameCount);
-    rt.Frame(unscaledSeconds);
   }
 }
 

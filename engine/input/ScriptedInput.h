@@ -1,18 +1,17 @@
 #pragma once
 // Scripted play: a timeline of input changes, each due at a frame number (the runtime's
 // Time::frameCount of the frame it comes before). Tests and demo runs build one, then either
-// call Apply before each frame themselves or let Run drive the runtime:
+// call Apply before each frame themselves or let the engine play it (Engine::Play):
 //
 //   ScriptedInput script;
 //   script.Press(0, "pageup", 3).Axis(10, "Vertical", 1.f).ClearAxis(40, "Vertical");
-//   script.Run(rt, 60);
+//   engine.Play(script, 60);
 #include <string>
 #include <vector>
 
 namespace engine {
 
 class Input;
-class Runtime;
 
 class ScriptedInput {
  public:
@@ -29,8 +28,6 @@ class ScriptedInput {
   // before frame that has not been applied yet. Errors of Input (an undefined axis, say)
   // pass to the caller.
   void Apply(Input& input, long long frame);
-  // Runs frames on rt, applying the steps due before each.
-  void Run(Runtime& rt, int frames, double unscaledSeconds = 1.0 / 60.0);
 
   bool done() const { return next_ == steps_.size(); }
   // The frame of the last step, or -1 for an empty script.

@@ -9,10 +9,9 @@
 #include <string>
 
 #include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/Errors.h"
-#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -91,17 +90,23 @@ void RegisterTypes(TypeRegistry& types) {
 
 bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
              RaycastHit* hit) {
-  return runtime().physics().Raycast(origin, direction, maxDistance, layerMask, hit);
+  return PhysicsWorld::Current().Raycast(origin, direction, maxDistance, layerMask, hit);
 }
 
 }  // namespace physics
 
 uint32_t layers::GetMask(std::initializer_list<std::string_view> names) {
   uint32_t mask = 0;
-  Resources& res = resources();
+  const PhysicsSettings& settings = PhysicsWorld::Current().settings();
   for (std::string_view name : names)
-    if (const int layer = res.LayerByName(name); layer >= 0 && layer < 32) mask |= 1u << layer;
+    if (const int layer = settings.LayerByName(name); layer >= 0 && layer < 32) mask |= 1u << layer;
   return mask;
+}
+
+int PhysicsSettings::LayerByName(std::string_view name) const {
+  for (size_t i = 0; i < layerNames.size() && i < 32; ++i)
+    if (!layerNames[i].empty() && layerNames[i] == name) return static_cast<int>(i);
+  return -1;
 }
 
 // ---------------------------------------------------------------- settings
@@ -142,6 +147,7 @@ int ReadLayer(const nlohmann::json& v, Resources& resources, const std::string& 
 
 PhysicsSettings LoadPhysicsSettings(Resources& resources) {
   PhysicsSettings settings;
+  for (int layer = 0; layer < 32; ++layer) settings.layerNames.push_back(resources.LayerName(layer));
   const auto file = resources.FileOf("config/physics");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return settings;

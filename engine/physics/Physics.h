@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/runtime/FieldCodec.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Ref.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The runtime's physics world: owns the backend, keeps it in step with the objects'
-// transforms, steps it and delivers the contact reports. One per runtime.
+// The physics world: owns the backend, keeps it in step with the objects' transforms, steps it
+// and delivers the contact reports. One per engine; the components and the ray casts use the
+// world made last and still alive (PhysicsWorld::Current), as game code uses the runtime.
 //
 // Rigid bodies are always simulated. Static colliders live in a query structure of their own
 // (ray casts see all of them) and join the simulation only while a body, or a trigger riding
@@ -8,13 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/physics/Physics.h"
 
 namespace engine {
-
-class Runtime;
 
 struct PhysicsSettings {
   Vec3 gravity{0.f, -9.81f, 0.f};
@@ -23,6 +23,9 @@ struct PhysicsSettings {
   void SetIgnore(int a, int b, bool ignore);  // both ways; throws ArgumentError off 0..31
   bool Collides(int a, int b) const { return (ignores[a] & (1u << b)) == 0; }
   uint32_t CollisionMask(int layer) const { return ~ignores[layer]; }  // the layers it meets
+  // The names of the layers by number (config/layers); "" for an unnamed layer.
+  std::vector<std::string> layerNames;
+  int LayerByName(std::string_view name) const;  // -1 when no layer has the name
 };
 
 class PhysicsWorld {
@@ -31,6 +34,10 @@ class PhysicsWorld {
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The world the components and ray casts use: the one made last and still alive.
+  static PhysicsWorld& Current();
+  static PhysicsWorld* CurrentOrNull();
 
   const PhysicsSettings& settings() const { return settings_; }
 
@@ -56,6 +63,8 @@ class PhysicsWorld {
   struct Impl;  // the backend's, opaque here
 
  private:
+  static PhysicsWorld* current_;
+  PhysicsWorld* previous_ = nullptr;
   PhysicsSettings settings_;
   std::unique_ptr<Impl> impl_;
 };

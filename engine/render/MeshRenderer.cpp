@@ -4,7 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
 
 namespace engine {

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -14,12 +13,17 @@ ScreenCapture::Writer& CurrentWriter() {
   return writer;
 }
 
+std::filesystem::path& CurrentFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
 }  // namespace
 
 std::filesystem::path ScreenCapture::Resolve(std::string_view file) {
   std::filesystem::path p{std::string(file)};
   if (p.is_absolute()) return p;
-  if (Runtime* rt = Runtime::CurrentOrNull()) return rt->dataFolder() / p;
+  if (!CurrentFolder().empty()) return CurrentFolder() / p;
   return std::filesystem::absolute(p);
 }
 
@@ -30,6 +34,10 @@ void ScreenCapture::CaptureScreenshot(std::string_view file) {
     return;
   }
   CurrentWriter()(resolved);
+}
+
+std::filesystem::path ScreenCapture::SetFolder(std::filesystem::path folder) {
+  return std::exchange(CurrentFolder(), std::move(folder));
 }
 
 ScreenCapture::Writer ScreenCapture::SetWriter(Writer writer) {

@@ -15,9 +15,11 @@ class ScreenCapture {
 
   // Asks for a capture of the screen into file.
   static void CaptureScreenshot(std::string_view file);
-  // Where a capture named file goes: as it is when absolute, else in the data folder of the
-  // current runtime (the working folder when there is none).
+  // Where a capture named file goes: as it is when absolute, else in the folder set (the
+  // engine's data folder; the working folder when none is set).
   static std::filesystem::path Resolve(std::string_view file);
+  // Sets the folder relative names land in; returns the one it replaces.
+  static std::filesystem::path SetFolder(std::filesystem::path folder);
   // Installs the writer (the window, or a test's recorder); an empty one means headless.
   // Returns the one it replaces.
   static Writer SetWriter(Writer writer);

@@ -1,18 +1,12 @@
 #include "engine/runtime/Runtime.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <stdexcept>
 
-#include "engine/assets/ObjectLoader.h"
-#include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/runtime/EngineTypes.h"
+#include "engine/runtime/CloneTree.h"
 #include "engine/runtime/Errors.h"
-#include "engine/services/ServiceHub.h"
-#include "engine/storage/Files.h"
-#include "engine/storage/SaveGameStore.h"
-#include "engine/storage/SettingsStore.h"
+#include "engine/runtime/SceneSource.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace engine {
 
@@ -28,67 +22,24 @@ struct Runtime::RoutineSlot {
   bool stopped = false;
 };
 
-namespace {
-
-std::filesystem::path ResolveAssetsRoot(const std::filesystem::path& given) {
-  if (!given.empty()) return given;
-  if (const char* env = std::getenv("KESTROVA_ASSETS"); env != nullptr && *env != '\0') return env;
-  return KESTROVA_DEFAULT_ASSETS_DIR;
-}
-
-}  // namespace
-
-Runtime::Runtime(RuntimeOptions options)
-    : dataFolder_(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder),
-      types_(std::make_unique<TypeRegistry>()),
+Runtime::Runtime()
+    : types_(std::make_unique<TypeRegistry>()),
       activeScene_(std::make_unique<Scene>(-1, "")),
       persistentScene_(std::make_unique<Scene>(-1, "DontDestroyOnLoad")) {
   previous_ = current_;
   current_ = this;
-  try {
-    Boot(options);
-  } catch (...) {
-    current_ = previous_;  // a runtime that failed to start is nobody's current one
-    throw;
-  }
-}
-
-void Runtime::Boot(const RuntimeOptions& options) {
-  RegisterEngineTypes(*types_);
-  if (options.registerTypes) options.registerTypes(*types_);
-  resources_ = std::make_unique<Resources>(ResolveAssetsRoot(options.assetsRoot), *types_);
-  physics_ = std::make_unique<PhysicsWorld>(LoadPhysicsSettings(*resources_));
-  if (const auto inputFile = resources_->FileOf("config/input"); std::filesystem::exists(inputFile))
-    input_.LoadDefinitions(inputFile.string());
-  EnsureFolder(dataFolder_);
-  if (const int stale = RemoveLeftoverTempFiles(dataFolder_); stale > 0)
-    log::Info("removed {} unfinished temporary file(s) from {}", stale, dataFolder_.string());
-  settings_ = SettingsStore::Open(dataFolder_ / "settings.db");
-  saves_ = SaveGameStore::Open(dataFolder_ / "savegames.db");
-  services_ = options.makeServices ? options.makeServices(*this)
-                                   : std::make_unique<services::ServiceHub>(services::MakeLocalServices(
-                                         services::LoadServiceConfig(resources_->root()), dataFolder_));
 }
 
 Runtime::~Runtime() {
-  // Scenes go first: their components' OnDestroy may still use the stores and services.
   for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
     auto roots = scene->roots();
     for (auto& root : roots) TearDown(*root);
   }
   activeScene_.reset();
   persistentScene_.reset();
-  physics_.reset();  // after the scenes, whose colliders leave it as they go
   for (auto& slot : routines_)
     if (slot->handle) slot->handle.destroy();
   routines_.clear();
-  if (settings_) {
-    try {
-      settings_->Flush();
-    } catch (const std::exception& e) {
-      log::Error("{}", e.what());
-    }
-  }
   current_ = previous_;
 }
 
@@ -101,10 +52,9 @@ Runtime* Runtime::CurrentOrNull() {
   return current_;
 }
 
-std::string Runtime::persistentDataPath() const {
-  std::string p = dataFolder_.string();
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  return p;
+SceneSource& Runtime::scenes() const {
+  if (scenes_ == nullptr) throw std::logic_error("the runtime has no scenes to load");
+  return *scenes_;
 }
 
 // ---------------------------------------------------------------- errors
@@ -267,26 +217,27 @@ void Runtime::SendApplicationPause(bool paused) {
 // ---------------------------------------------------------------- frame loop
 
 void Runtime::Frame(double unscaledSeconds) {
+  BeginFrame(unscaledSeconds);
+  RunFrame();
+}
+
+void Runtime::BeginFrame(double unscaledSeconds) {
   if (unscaledSeconds < 0) unscaledSeconds = 0;
   inFrame_ = true;
-  const double scaled = std::min(unscaledSeconds, Time::kMaximumDeltaTime) * time_.timeScale;
+  frameScaled_ = std::min(unscaledSeconds, Time::kMaximumDeltaTime) * time_.timeScale;
   time_.unscaledDeltaTime = static_cast<float>(unscaledSeconds);
   time_.unscaledTime += unscaledSeconds;
-  const double frameStart = time_.time;
-  const double frameEnd = frameStart + scaled;
+  frameEnd_ = time_.time + frameScaled_;
+}
 
-  services_->Update(static_cast<float>(unscaledSeconds));
-  if (services_->CoversTheGame()) {
-    // Only real time passes behind a full-screen advertisement: no steps, updates or routines.
-    // What its events did (a reward paid, say) still lands.
-    time_.deltaTime = 0.f;
-    ProcessDestroys();
-    ProcessSceneChange();
-    ++time_.frameCount;
-    inFrame_ = false;
-    return;
-  }
-  input_.BeginFrame(static_cast<float>(unscaledSeconds));
+void Runtime::RunCoveredFrame() {
+  // Only real time passes behind a full-screen cover: no steps, updates or routines. What
+  // happened meanwhile (a reward paid, say) still lands.
+  time_.deltaTime = 0.f;
+  EndFrame();
+}
+
+void Runtime::RunFrame() {
   MergeNewComponents();
   RunPendingStarts();
   MergeNewComponents();
@@ -294,24 +245,27 @@ void Runtime::Frame(double unscaledSeconds) {
   // Fixed steps: as many 0.02 s steps of scaled time as this frame's scaled time holds.
   time_.inFixedStep = true;
   time_.deltaTime = time_.fixedDeltaTime;
-  while (frameEnd - time_.fixedTime >= Time::kFixedDeltaTime - 1e-9) {
+  while (frameEnd_ - time_.fixedTime >= Time::kFixedDeltaTime - 1e-9) {
     time_.fixedTime += Time::kFixedDeltaTime;
     time_.time = time_.fixedTime;
     ++time_.fixedStepCount;
     ForEachRunning(&Component::FixedUpdate, "FixedUpdate");
-    physics_->Step(time_.fixedDeltaTime);
-    if (physicsStep_) physicsStep_(time_.fixedDeltaTime);
+    if (fixedStepHook_) fixedStepHook_(time_.fixedDeltaTime);
     MergeNewComponents();
     RunPendingStarts();
     MergeNewComponents();
   }
   time_.inFixedStep = false;
-  time_.time = frameEnd;
-  time_.deltaTime = static_cast<float>(scaled);
+  time_.time = frameEnd_;
+  time_.deltaTime = static_cast<float>(frameScaled_);
 
   ForEachRunning(&Component::Update, "Update");
   StepRoutines();
   ForEachRunning(&Component::LateUpdate, "LateUpdate");
+  EndFrame();
+}
+
+void Runtime::EndFrame() {
   ProcessDestroys();
   ProcessSceneChange();
   ++time_.frameCount;
@@ -525,16 +479,16 @@ GameObject& Runtime::AddTree(std::shared_ptr<GameObject> root, Transform* parent
 }
 
 GameObject& Runtime::Instantiate(const Template& tmpl, Transform* parent) {
-  return AddTree(ObjectLoader::Build(tmpl, *types_, *resources_), parent);
+  return AddTree(scenes().BuildTemplate(tmpl), parent);
 }
 
 GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent) {
-  return AddTree(ObjectLoader::Clone(original, *types_), parent);
+  return AddTree(CloneTree(original, *types_), parent);
 }
 
 GameObject& Runtime::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
                                  Transform* parent) {
-  auto root = ObjectLoader::Build(tmpl, *types_, *resources_);
+  auto root = scenes().BuildTemplate(tmpl);
   GameObject& obj = *root;
   // Placed in world space before it comes to life, so Awake already sees where it is.
   if (parent != nullptr) {
@@ -570,16 +524,16 @@ GameObject* Runtime::FindObject(std::string_view nameOrPath) const {
 // ---------------------------------------------------------------- scenes
 
 int Runtime::sceneCountInBuild() const {
-  return resources_->SceneCount();
+  return scenes_ != nullptr ? scenes_->SceneCount() : 0;
 }
 
 void Runtime::LoadScene(int buildIndex) {
-  resources_->ScenePath(buildIndex);  // an unknown index fails here, in the caller
+  scenes().ScenePath(buildIndex);  // an unknown index fails here, in the caller
   pendingScene_ = buildIndex;
 }
 
 std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(int buildIndex) {
-  resources_->ScenePath(buildIndex);
+  scenes().ScenePath(buildIndex);
   auto op = std::make_shared<AsyncOperation>();
   asyncLoads_.emplace_back(op, 2);
   pendingScene_ = -1;
@@ -615,8 +569,8 @@ void Runtime::LoadSceneNow(int buildIndex) {
 }
 
 void Runtime::SwapScene(int buildIndex) {
-  const std::string& path = resources_->ScenePath(buildIndex);
-  auto roots = ObjectLoader::BuildScene(resources_->LoadSceneData(buildIndex), *types_, *resources_);
+  const std::string path = scenes().ScenePath(buildIndex);
+  auto roots = scenes().BuildScene(buildIndex);
 
   auto old = activeScene_->roots();
   for (auto& root : old) {

@@ -1,19 +1,20 @@
 #pragma once
-// The runtime: the live scenes and objects, the frame loop with its fixed steps, routines,
-// deferred destroys and scene changes, and the shared services a game reaches through it
-// (clock, random generator, resources, stores, outside services).
+// The runtime: the object model's live side. It holds the live scenes and objects, runs their
+// lifecycle (Awake, OnEnable, Start, the frame's updates, routines, deferred destroys, scene
+// changes), keeps the clock, the shared random generator and the type registry. It knows no
+// subsystem above it: scenes and templates come from a SceneSource, and what runs with each
+// fixed step (the physics world's step) is a hook; the engine (engine/app) wires both.
 //
-// One frame, in order:
-//   services and input advance; pending Starts; fixed steps (each: FixedUpdate, physics step and its contact
-//   callbacks) as many as the scaled clock holds; pending Starts; Update; routines; LateUpdate; deferred
-//   destroys; scene change.
-#include <filesystem>
+// One frame, in order (the engine advances its services and input between BeginFrame and
+// RunFrame):
+//   pending Starts; fixed steps (each: FixedUpdate, the fixed-step hook with its contact
+//   callbacks) as many as the scaled clock holds; pending Starts; Update; routines; LateUpdate;
+//   deferred destroys; scene change.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/input/Input.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
@@ -25,23 +26,8 @@
 namespace engine {
 
 class TypeRegistry;
-class Resources;
 class Template;
-class SettingsStore;
-class PhysicsWorld;
-class SaveGameStore;
-namespace services {
-struct ServiceHub;
-}
-
-struct RuntimeOptions {
-  std::filesystem::path assetsRoot;  // empty: $KESTROVA_ASSETS, else the build's assets folder
-  std::filesystem::path dataFolder;  // the persistent data folder; created when missing
-  // Registers the game's types before anything is loaded.
-  std::function<void(TypeRegistry&)> registerTypes;
-  // Outside services; empty: the local implementations configured from assets/config.
-  std::function<std::unique_ptr<services::ServiceHub>(Runtime&)> makeServices;
-};
+class SceneSource;
 
 // Result of a background scene load; done some frames after the request.
 struct AsyncOperation {
@@ -51,7 +37,7 @@ struct AsyncOperation {
 
 class Runtime {
  public:
-  explicit Runtime(RuntimeOptions options);
+  Runtime();
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -63,20 +49,22 @@ class Runtime {
   Time& time() { return time_; }
   Random& random() { return random_; }
   TypeRegistry& types() { return *types_; }
-  Resources& resources() { return *resources_; }
-  SettingsStore& settings() { return *settings_; }
-  SaveGameStore& saves() { return *saves_; }
-  services::ServiceHub& services() { return *services_; }
-  PhysicsWorld& physics() { return *physics_; }
-  Input& input() { return input_; }
-  const std::filesystem::path& dataFolder() const { return dataFolder_; }
-  // The data folder as the game builds file names from it: no trailing separator.
-  std::string persistentDataPath() const;
+  // Where scenes and templates are built from; not owned. Without one, loading a scene or
+  // instantiating a template fails.
+  void SetSceneSource(SceneSource* source) { scenes_ = source; }
+  // Runs after each fixed step's FixedUpdate (the physics world's step and its contacts).
+  void SetFixedStepHook(std::function<void(float)> step) { fixedStepHook_ = std::move(step); }
 
   // ---- Frame loop
+  // A whole frame with nothing between the clock and the components.
   void Frame(double unscaledSeconds);
   void RunFrames(int count, double unscaledSeconds = 1.0 / 60.0);
-  void SetPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
+  // A frame in parts: BeginFrame advances the real-time clock; then either RunFrame (the
+  // frame's steps, updates, routines, destroys and scene change) or, while something covers
+  // the game, RunCoveredFrame (no game time passes; destroys and scene changes still land).
+  void BeginFrame(double unscaledSeconds);
+  void RunFrame();
+  void RunCoveredFrame();
   // Tells every component that the app went to the background (true) or came back (false).
   void SendApplicationPause(bool paused);
 
@@ -139,7 +127,6 @@ class Runtime {
     double at;
   };
 
-  void Boot(const RuntimeOptions& options);
   void ReportError(Component& c, const char* hook, const char* what);
   void Awaken(const std::vector<Component*>& components);
   static void CollectActive(GameObject& root, std::vector<Component*>& out, bool onlyNew);
@@ -154,20 +141,18 @@ class Runtime {
   void Unlist(Component& c);
   void ProcessSceneChange();
   void SwapScene(int buildIndex);
+  void EndFrame();
+  SceneSource& scenes() const;
 
   static Runtime* current_;
   Runtime* previous_ = nullptr;
 
-  std::filesystem::path dataFolder_;
   Time time_;
   Random random_;
   std::unique_ptr<TypeRegistry> types_;
-  std::unique_ptr<Resources> resources_;
-  std::unique_ptr<SettingsStore> settings_;
-  std::unique_ptr<SaveGameStore> saves_;
-  std::unique_ptr<services::ServiceHub> services_;
-  std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes: ~Runtime tears them down first
-  Input input_;
+  SceneSource* scenes_ = nullptr;
+  double frameEnd_ = 0.0;  // scaled time at the end of the frame begun
+  double frameScaled_ = 0.0;
 
   std::unique_ptr<Scene> activeScene_;
   std::unique_ptr<Scene> persistentScene_;
@@ -176,7 +161,7 @@ class Runtime {
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<PendingDestroy> pendingDestroy_;
-  std::function<void(float)> physicsStep_;
+  std::function<void(float)> fixedStepHook_;
   int pendingScene_ = -1;
   int asyncTarget_ = -1;
   std::vector<std::pair<std::shared_ptr<AsyncOperation>, int>> asyncLoads_;  // op, frames left
@@ -199,28 +184,8 @@ inline Random& random() {
 inline TypeRegistry& types() {
   return Runtime::Current().types();
 }
-inline Resources& resources() {
-  return Runtime::Current().resources();
-}
-inline SettingsStore& settings() {
-  return Runtime::Current().settings();
-}
-inline SaveGameStore& saves() {
-  return Runtime::Current().saves();
-}
-inline services::ServiceHub& serviceHub() {
-  return Runtime::Current().services();
-}
-// (No physics() shorthand: engine::physics is the namespace of the ray casts; use
-// runtime().physics().)
-inline Input& input() {
-  return Runtime::Current().input();
-}
 inline Scene& activeScene() {
   return Runtime::Current().activeScene();
-}
-inline std::string persistentDataPath() {
-  return Runtime::Current().persistentDataPath();
 }
 inline void Destroy(Object* object, double delaySeconds = 0.0) {
   Runtime::Current().Destroy(object, delaySeconds);

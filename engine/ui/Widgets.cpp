@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
 

@@ -1,9 +1,9 @@
 #include "game/career/City.h"
 
 #include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/physics/Physics.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "game/career/World.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/career/CityParameters.h"
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace game {
 

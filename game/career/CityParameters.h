@@ -3,7 +3,7 @@
 // what the game reads at run time; this record is only kept beside the registry.
 #include <string>
 
-#include "engine/assets/Asset.h"
+#include "engine/runtime/Asset.h"
 #include "engine/runtime/Math.h"
 
 namespace engine {

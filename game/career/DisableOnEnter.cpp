@@ -1,6 +1,6 @@
 #include "game/career/DisableOnEnter.h"
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
 #include "game/career/JobSystem.h"

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"

@@ -1,6 +1,6 @@
 #include "game/flight/AnimatorSetup.h"
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
 #include "game/flight/FlightController.h"
 #include "game/hud/InGameUIHandler.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"

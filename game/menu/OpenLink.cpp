@@ -1,6 +1,6 @@
 #include "game/menu/OpenLink.h"
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Platform.h"

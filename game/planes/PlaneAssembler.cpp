@@ -1,6 +1,6 @@
 #include "game/planes/PlaneAssembler.h"
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "game/menu/UIHandler.h"
 #include "game/profile/Initializer.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/assets/Asset.h"
+#include "engine/runtime/Asset.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,8 +1,8 @@
 #include "game/planes/Stats.h"
 
 #include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/TypeRegistry.h"
+#include "engine/app/Engine.h"
 #include "game/planes/PlaneAssembler.h"
 
 namespace game {

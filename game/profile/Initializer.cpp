@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/TypeRegistry.h"
+#include "engine/app/Engine.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/planes/PlaneParameters.h"
 #include "game/profile/StoredKeys.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace game {
 namespace {

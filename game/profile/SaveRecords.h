@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Asset.h"
+#include "engine/runtime/Asset.h"
 
 namespace engine {
 class TypeRegistry;

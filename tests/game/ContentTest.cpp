@@ -4,7 +4,7 @@
 
 #include "engine/assets/ObjectLoader.h"
 #include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/storage/SettingsStore.h"
 #include "tests/support/TestRuntime.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 TEST(Content, EveryAssetTemplateAndSceneLoads) {
   testing_support::TestRuntime t;
-  engine::Resources& res = t.rt().resources();
+  engine::Resources& res = t.engine().resources();
   const auto paths = res.AllContentPaths();
   ASSERT_FALSE(paths.empty());
   std::set<std::string> scenes;
@@ -49,8 +49,8 @@ TEST(Content, EverySceneRunsItsFirstFramesWithoutErrors) {
     SCOPED_TRACE(i);
     testing_support::TestRuntime t;
     // The menu always runs before a flight; a flight needs a plane and a city chosen there.
-    t.rt().settings().SetString("SelectedPlane", "Wrenlet");
-    t.rt().settings().SetString("OriginCity", "Alderport");
+    t.engine().settings().SetString("SelectedPlane", "Wrenlet");
+    t.engine().settings().SetString("OriginCity", "Alderport");
     t.rt().LoadSceneNow(i);
     t.Frames(3);
     EXPECT_EQ(t.log().Count(engine::LogLevel::Error), 0u)

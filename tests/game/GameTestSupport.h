@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"
 #include "game/profile/CurrencyManager.h"
@@ -26,7 +26,7 @@ inline constexpr int kFlightScene = 1;
 // Loads the real flight scene the way the menu leaves the profile: a plane selected and a
 // city picked (a plane and city of the test's choosing stay as they are).
 inline void LoadFlightScene(engine::Runtime& rt) {
-  auto& store = rt.settings();
+  auto& store = engine::settings();
   if (store.GetString("SelectedPlane").empty()) store.SetString("SelectedPlane", "Wrenlet");
   if (store.GetString("OriginCity").empty()) store.SetString("OriginCity", "Alderport");
   rt.LoadSceneNow(kFlightScene);

@@ -50,7 +50,7 @@ class CurrentJobFile : public testing::Test {
 TEST_F(CurrentJobFile, IsOneCompactObjectWithTheMembersInOrder) {
   SaveSystem::SaveMission(PassengerJob());
 
-  EXPECT_EQ(SaveSystem::CurrentMissionPath(), t.rt().persistentDataPath() + "/CurrentMission.json");
+  EXPECT_EQ(SaveSystem::CurrentMissionPath(), t.engine().persistentDataPath() + "/CurrentMission.json");
   EXPECT_EQ(RawRead(File()), R"({"destination":"Port Alder","type":"Passengers","passangers":120,"cargo":0,)"
                              R"("rewardType":"COIN","rewardCoin":25000,"rewardCash":0,"rewardExp":300})");
 }

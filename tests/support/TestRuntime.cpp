@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/services/ServiceHub.h"
+#ifndef KESTROVA_TEST_ENGINE_ONLY
 #include "game/GameTypes.h"
+#endif
 
 namespace testing_support {
 
@@ -21,7 +23,9 @@ TempFolder::~TempFolder() {
 }
 
 std::filesystem::path AssetsRoot() {
+#ifndef KESTROVA_TEST_ENGINE_ONLY
   if (const char* env = std::getenv("KESTROVA_ASSETS"); env != nullptr && *env != '\0') return env;
+#endif
   return KESTROVA_TEST_ASSETS_DIR;
 }
 
@@ -33,29 +37,31 @@ TestRuntime::TestRuntime(TestRuntimeOptions options) {
   } else {
     dataFolder_ = options.dataFolder;
   }
-  engine::RuntimeOptions ro;
+  engine::EngineOptions ro;
   ro.assetsRoot = options.assetsRoot.empty() ? AssetsRoot() : options.assetsRoot;
   ro.dataFolder = dataFolder_;
   auto extra = options.registerTypes;
   ro.registerTypes = [extra](engine::TypeRegistry& types) {
+#ifndef KESTROVA_TEST_ENGINE_ONLY
     game::RegisterGameTypes(types);
+#endif
     if (extra) extra(types);
   };
   ro.makeServices = options.makeServices;
   if (!ro.makeServices) {
     // The shipped local services, configured from the real content even when a test brings
     // its own small assets folder.
-    ro.makeServices = [](engine::Runtime& rt) {
+    ro.makeServices = [](engine::Engine& e) {
       return std::make_unique<engine::services::ServiceHub>(engine::services::MakeLocalServices(
-          engine::services::LoadServiceConfig(AssetsRoot()), rt.dataFolder()));
+          engine::services::LoadServiceConfig(AssetsRoot()), e.dataFolder()));
     };
   }
-  runtime_ = std::make_unique<engine::Runtime>(std::move(ro));
-  runtime_->random().Seed(12345);
+  engine_ = std::make_unique<engine::Engine>(std::move(ro));
+  engine_->runtime().random().Seed(12345);
 }
 
 TestRuntime::~TestRuntime() {
-  runtime_.reset();
+  engine_.reset();
 }
 
 }  // namespace testing_support

@@ -1,14 +1,18 @@
 #pragma once
-// A runtime for tests: a fresh temporary data folder, the real content under assets/, the
-// game's types, a seeded random generator and the log captured (quiet on the console unless
-// KESTROVA_TEST_LOG is set). Frames run at a fixed 1/60 s unless a test says otherwise.
+// An engine for tests: a fresh temporary data folder, a content folder, a seeded random
+// generator and the log captured (quiet on the console unless KESTROVA_TEST_LOG is set).
+// Frames run at a fixed 1/60 s unless a test says otherwise.
+//
+// Two builds of it: kestrova_testsupport (the game's types and the real content under
+// assets/) for game tests, and kestrova_testsupport_engine (the engine's types only and the
+// small content folder tests/engine/content) for engine tests, which never link the game.
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 
 namespace testing_support {
 
@@ -25,9 +29,9 @@ class TempFolder {
 };
 
 struct TestRuntimeOptions {
-  std::filesystem::path assetsRoot;                          // empty: the real assets/
-  std::function<void(engine::TypeRegistry&)> registerTypes;  // in addition to the game's
-  std::function<std::unique_ptr<engine::services::ServiceHub>(engine::Runtime&)> makeServices;
+  std::filesystem::path assetsRoot;                          // empty: AssetsRoot()
+  std::function<void(engine::TypeRegistry&)> registerTypes;  // in addition to the default ones
+  std::function<std::unique_ptr<engine::services::ServiceHub>(engine::Engine&)> makeServices;
   std::filesystem::path dataFolder;  // empty: a fresh temporary one
 };
 
@@ -36,19 +40,21 @@ class TestRuntime {
   explicit TestRuntime(TestRuntimeOptions options = {});
   ~TestRuntime();
 
-  engine::Runtime& rt() { return *runtime_; }
+  engine::Engine& engine() { return *engine_; }
+  engine::Runtime& rt() { return engine_->runtime(); }
   engine::LogCapture& log() { return log_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
-  void Frames(int n, double dt = 1.0 / 60.0) { runtime_->RunFrames(n, dt); }
+  void Frames(int n, double dt = 1.0 / 60.0) { engine_->RunFrames(n, dt); }
 
  private:
   engine::LogCapture log_;
   std::unique_ptr<TempFolder> temp_;
   std::filesystem::path dataFolder_;
-  std::unique_ptr<engine::Runtime> runtime_;
+  std::unique_ptr<engine::Engine> engine_;
 };
 
-// The repository's assets/ folder.
+// The content folder of this build: the repository's assets/ for game tests (or
+// $KESTROVA_ASSETS), tests/engine/content for engine tests.
 std::filesystem::path AssetsRoot();
 
 }  // namespace testing_support

@@ -22,12 +22,12 @@ class StarterProfileTest : public testing::Test {
       : scene_(json::array(), {{"Properties/Dear-Engine", game_tests::PlaneAsset(900000)},
                                {"Properties/Cheap-Engine", game_tests::PlaneAsset(40000)},
                                {"Properties/Middle-Engine", game_tests::PlaneAsset(150000)}}) {}
-  engine::SettingsStore& store() { return scene_.rt().settings(); }
+  engine::SettingsStore& store() { return scene_.engine().settings(); }
   OneScene scene_;
 };
 
 TEST_F(StarterProfileTest, ANewPlayerOwnsAndFliesTheCheapestPlaneFromTheFirstCity) {
-  EXPECT_TRUE(app::WriteStarterProfileIfNeeded(scene_.rt()));
+  EXPECT_TRUE(app::WriteStarterProfileIfNeeded(scene_.engine()));
   EXPECT_EQ(store().GetInt(keys::init), 1);  // the first-run defaults went in too
   EXPECT_EQ(store().GetString(keys::SelectedPlane), "Cheap");
   EXPECT_EQ(store().GetInt(keys::Ownership("Cheap")), 1);
@@ -40,16 +40,16 @@ TEST_F(StarterProfileTest, ANewPlayerOwnsAndFliesTheCheapestPlaneFromTheFirstCit
 TEST_F(StarterProfileTest, APlayerWithAPlaneSelectedKeepsTheirProfile) {
   store().SetString(keys::SelectedPlane, "Dear");
   store().SetString(keys::OriginCity, "Brinmoor");
-  EXPECT_FALSE(app::WriteStarterProfileIfNeeded(scene_.rt()));
+  EXPECT_FALSE(app::WriteStarterProfileIfNeeded(scene_.engine()));
   EXPECT_EQ(store().GetString(keys::SelectedPlane), "Dear");
   EXPECT_EQ(store().GetString(keys::OriginCity), "Brinmoor");
   EXPECT_EQ(store().GetInt(keys::Ownership("Cheap")), 0);
 }
 
 TEST_F(StarterProfileTest, TheSecondRunChangesNothing) {
-  ASSERT_TRUE(app::WriteStarterProfileIfNeeded(scene_.rt()));
+  ASSERT_TRUE(app::WriteStarterProfileIfNeeded(scene_.engine()));
   store().SetString(keys::OriginCity, "Caskwell");  // the player moved on
-  EXPECT_FALSE(app::WriteStarterProfileIfNeeded(scene_.rt()));
+  EXPECT_FALSE(app::WriteStarterProfileIfNeeded(scene_.engine()));
   EXPECT_EQ(store().GetString(keys::OriginCity), "Caskwell");
 }
 

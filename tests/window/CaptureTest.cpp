@@ -30,7 +30,7 @@ class CaptureRecorder {
 
 TEST(ScreenCapture, ARelativeNameLandsInTheDataFolderAndAnAbsoluteOneStays) {
   OneScene s(json::array());
-  EXPECT_EQ(ScreenCapture::Resolve("shot.png"), s.rt().dataFolder() / "shot.png");
+  EXPECT_EQ(ScreenCapture::Resolve("shot.png"), s.engine().dataFolder() / "shot.png");
   EXPECT_EQ(ScreenCapture::Resolve("/tmp/elsewhere.png"), std::filesystem::path("/tmp/elsewhere.png"));
 }
 
@@ -40,19 +40,19 @@ TEST(ScreenCapture, WithoutAWindowARequestIsLoggedAndDropped) {
   ScreenCapture::CaptureScreenshot("shot.png");
   ScreenCapture::SetWriter(previous);
   EXPECT_TRUE(s.test().log().Contains(engine::LogLevel::Info, "no window"));
-  EXPECT_FALSE(std::filesystem::exists(s.rt().dataFolder() / "shot.png"));
+  EXPECT_FALSE(std::filesystem::exists(s.engine().dataFolder() / "shot.png"));
 }
 
 class TakeScreenTest : public testing::Test {
  protected:
   TakeScreenTest() : scene_(json::array({Object("Shots", {Component("TakeScreen")})})) { scene_.Load(); }
   void PressS() {
-    scene_.rt().input().SetKey("s", true);
-    scene_.rt().Frame(1.0 / 60.0);
-    scene_.rt().input().SetKey("s", false);
-    scene_.rt().Frame(1.0 / 60.0);
+    scene_.engine().input().SetKey("s", true);
+    scene_.engine().Frame(1.0 / 60.0);
+    scene_.engine().input().SetKey("s", false);
+    scene_.engine().Frame(1.0 / 60.0);
   }
-  std::filesystem::path Data(const char* f) { return scene_.rt().dataFolder() / f; }
+  std::filesystem::path Data(const char* f) { return scene_.engine().dataFolder() / f; }
 
   CaptureRecorder recorder_;
   OneScene scene_;
@@ -67,15 +67,15 @@ TEST_F(TakeScreenTest, PressingSThreeTimesWritesScreenZeroOneAndTwo) {
 }
 
 TEST_F(TakeScreenTest, HoldingSIsOnePicture) {
-  scene_.rt().input().SetKey("s", true);
-  scene_.rt().RunFrames(30);
+  scene_.engine().input().SetKey("s", true);
+  scene_.engine().RunFrames(30);
   EXPECT_EQ(recorder_.files.size(), 1u);
 }
 
 TEST_F(TakeScreenTest, OtherKeysTakeNone) {
-  scene_.rt().input().SetKey("f12", true);
-  scene_.rt().input().SetKey("a", true);
-  scene_.rt().RunFrames(5);
+  scene_.engine().input().SetKey("f12", true);
+  scene_.engine().input().SetKey("a", true);
+  scene_.engine().RunFrames(5);
   EXPECT_TRUE(recorder_.files.empty());
 }
 

@@ -31,12 +31,12 @@ class KeyboardFlightTest : public testing::Test {
     fc_ = scene_.Obj("Plane").GetComponent<game::FlightController>();
   }
   void Hold(const char* key, int frames) {
-    scene_.rt().input().SetKey(key, true);
-    scene_.rt().RunFrames(frames);
+    scene_.engine().input().SetKey(key, true);
+    scene_.engine().RunFrames(frames);
   }
   void Release(const char* key, int frames = 60) {
-    scene_.rt().input().SetKey(key, false);
-    scene_.rt().RunFrames(frames);
+    scene_.engine().input().SetKey(key, false);
+    scene_.engine().RunFrames(frames);
   }
   float Throttle() { return scene_.Obj("Throttle").GetComponent<engine::Slider>()->value(); }
 
@@ -74,7 +74,7 @@ TEST_F(KeyboardFlightTest, QAndEYaw) {
 
 TEST_F(KeyboardFlightTest, KeysLeftAloneDoNotUndoAnOnScreenButtonHeldDown) {
   fc_->OnLeftRoll(game::KeyboardFlight::kRoll);  // the HUD's "Roll L" held
-  scene_.rt().RunFrames(30);
+  scene_.engine().RunFrames(30);
   EXPECT_FLOAT_EQ(fc_->A, game::KeyboardFlight::kRoll);
 }
 
@@ -119,7 +119,7 @@ struct HeldControl {
 
 TEST(FlightSceneControls, HeldButtonsAndTheirKeysSendTheSameValues) {
   testing_support::TestRuntime t;
-  app::WriteStarterProfileIfNeeded(t.rt());  // the on-screen buttons shown
+  app::WriteStarterProfileIfNeeded(t.engine());  // the on-screen buttons shown
   t.rt().LoadSceneNow(1);
   t.Frames(1);
   auto* fc = t.rt().FindObject("Plane")->GetComponent<game::FlightController>();
@@ -138,10 +138,10 @@ TEST(FlightSceneControls, HeldButtonsAndTheirKeysSendTheSameValues) {
     const float fromButton = fc->*c.target;
     button->PointerUp();
     EXPECT_FLOAT_EQ(fc->*c.target, 0.f);
-    t.rt().input().SetKey(c.key, true);
+    t.engine().input().SetKey(c.key, true);
     t.Frames(30);
     const float fromKey = fc->*c.target;
-    t.rt().input().SetKey(c.key, false);
+    t.engine().input().SetKey(c.key, false);
     t.Frames(30);
     EXPECT_NE(fromButton, 0.f);
     EXPECT_FLOAT_EQ(fromKey, fromButton);
@@ -161,7 +161,7 @@ struct SystemsControl {
 
 TEST(FlightSceneControls, KeysAndControllerButtonsWorkTheSystemsAndPause) {
   testing_support::TestRuntime t;
-  app::WriteStarterProfileIfNeeded(t.rt());
+  app::WriteStarterProfileIfNeeded(t.engine());
   t.rt().LoadSceneNow(1);
   t.Frames(1);
   auto* fc = t.rt().FindObject("Plane")->GetComponent<game::FlightController>();
@@ -176,7 +176,7 @@ TEST(FlightSceneControls, KeysAndControllerButtonsWorkTheSystemsAndPause) {
       {"pause", "escape", "start",
        [](game::FlightController& f) { return int{f.uIHandler->PausePanel->activeSelf()}; }},
   };
-  engine::Input& in = t.rt().input();
+  engine::Input& in = t.engine().input();
   for (const SystemsControl& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(engine::time().timeScale, 1.f) << "the flight stopped";

@@ -115,11 +115,11 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 TEST_P(FlightControlsLayout, EveryControlIsOnScreenAndClearOfTheOthers) {
   testing_support::TestRuntime t;
-  app::WriteStarterProfileIfNeeded(t.rt());
+  app::WriteStarterProfileIfNeeded(t.engine());
   t.rt().LoadSceneNow(1);
   t.Frames(3);  // the top banner is shown by then: the interface is laid out below it
   Canvas canvas = Canvas::ForScreen(GetParam().pixels);
-  if (const auto* ads = t.rt().services().houseAds)
+  if (const auto* ads = t.engine().services().houseAds)
     canvas = engine::ui_backend::ClearOfBanner(canvas, ads->Banner());
   EXPECT_GT(canvas.bannerTop, 0.f) << "no banner shown";
   const std::string controls = "Canvas/HUD/Controls/";
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(ScreenShapes, FlightControlsLayout,
 // lands on the dimmed screen behind the dialog instead.
 TEST(FlightDialogs, TakeTheTouchesMeantForTheHudAroundThem) {
   testing_support::TestRuntime t;
-  app::WriteStarterProfileIfNeeded(t.rt());
+  app::WriteStarterProfileIfNeeded(t.engine());
   t.rt().LoadSceneNow(1);
   t.Frames(1);
   const Canvas canvas = Canvas::ForScreen({1920, 1080});

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/backend/Window.h"
+#include "engine/app/backend/Window.h"
 #include "engine/services/HouseAdService.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
@@ -195,7 +195,7 @@ engine::Vec2 FlightWidgetCentre(const std::string& path) {
   t.rt().LoadSceneNow(1);
   t.Frames(3);  // the banner is shown by then, and the interface lies below it
   engine::ui_backend::Canvas canvas = engine::ui_backend::Canvas::ForScreen({1280, 720});
-  if (const auto* ads = t.rt().services().houseAds)
+  if (const auto* ads = t.engine().services().houseAds)
     canvas = engine::ui_backend::ClearOfBanner(canvas, ads->Banner());
   for (const auto& node : engine::ui_backend::LayoutInterface(t.rt(), canvas))
     if (node.object->Path() == path) return node.rect.center();
@@ -337,18 +337,18 @@ constexpr const char* kInsideXvfb = "KESTROVA_WINDOW_TEST_INSIDE_XVFB";
 
 void AdvertisementInAWindow() {
   testing_support::TestRuntime t;
-  engine::render_backend::WindowOptions options;
+  engine::app_backend::WindowOptions options;
   options.samples = 0;
   std::string error;
-  auto window = engine::render_backend::GameWindow::Open(t.rt(), options, error);
+  auto window = engine::app_backend::GameWindow::Open(t.engine(), options, error);
   if (!window) GTEST_SKIP() << "no display: " << error;
-  engine::services::HouseAdService* ads = t.rt().services().houseAds;
+  engine::services::HouseAdService* ads = t.engine().services().houseAds;
   ASSERT_NE(ads, nullptr);
   ads->Init("key");
   ads->ShowRewardedVideo("TEST");
   const auto frame = [&](double seconds, const std::string& name) {
     window->PumpEvents();
-    t.rt().Frame(seconds);
+    t.engine().Frame(seconds);
     window->Draw(static_cast<float>(seconds));
     std::string e;
     EXPECT_TRUE(window->SaveScreenshot(t.dataFolder() / name, e)) << e;
@@ -358,8 +358,8 @@ void AdvertisementInAWindow() {
   const engine::ui_backend::Canvas canvas = engine::ui_backend::Canvas::ForScreen(window->drawableSize());
   const engine::Vec2 close{canvas.size.x - 90.f, canvas.size.y - 90.f};
   const auto tap = [&] {
-    window->InjectPointer(1, engine::render_backend::GameWindow::PointerPhase::Down, close);
-    window->InjectPointer(1, engine::render_backend::GameWindow::PointerPhase::Up, close);
+    window->InjectPointer(1, engine::app_backend::GameWindow::PointerPhase::Down, close);
+    window->InjectPointer(1, engine::app_backend::GameWindow::PointerPhase::Up, close);
   };
 
   Picture shown = frame(1.0 / 60.0, "shown.png");
@@ -374,7 +374,7 @@ void AdvertisementInAWindow() {
   tap();
   EXPECT_NE(ads->ActiveOverlay(), nullptr) << "closed before its close button showed";
 
-  for (int i = 0; i < 6; ++i) t.rt().Frame(1.0);  // six seconds of the video
+  for (int i = 0; i < 6; ++i) t.engine().Frame(1.0);  // six seconds of the video
   const Picture closable = frame(1.0 / 60.0, "closable.png");
   EXPECT_TRUE(IsNearWhite(closable.At(cx, cy + 20))) << "no close button";
   tap();

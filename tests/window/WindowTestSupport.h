@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/runtime/GameObject.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestRuntime.h"
 
@@ -29,12 +29,13 @@ class OneScene {
     runtime_ = std::make_unique<testing_support::TestRuntime>(game_tests::AssetsIn(content_.root()));
   }
   engine::Runtime& rt() { return runtime_->rt(); }
+  engine::Engine& engine() { return runtime_->engine(); }
   testing_support::TestRuntime& test() { return *runtime_; }
   const game_tests::ContentFolder& content() const { return content_; }
   // Loads the scene and runs its first frame.
   void Load() {
     rt().LoadSceneNow(0);
-    rt().Frame(1.0 / 60.0);
+    engine().Frame(1.0 / 60.0);
   }
   engine::GameObject& Obj(std::string_view path) {
     engine::GameObject* o = rt().FindObject(path);

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "engine/physics/backend/BulletWorld.h"
-#include "engine/runtime/Runtime.h"
 
 namespace engine {
 
@@ -29,7 +28,7 @@ float MassOf(const Rigidbody& rb) {
 // ---------------------------------------------------------------- Rigidbody
 
 void Rigidbody::OnEnable() {
-  runtime().physics().Add(*this);
+  PhysicsWorld::Current().Add(*this);
 }
 
 void Rigidbody::OnDisable() {
@@ -171,7 +170,7 @@ void Rigidbody::ResetInertiaTensor() {
 // ---------------------------------------------------------------- colliders
 
 void Collider::OnEnable() {
-  runtime().physics().Add(*this);
+  PhysicsWorld::Current().Add(*this);
 }
 
 void Collider::OnDisable() {

@@ -1269,10 +1269,26 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
 
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
-    : settings_(settings), impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld* PhysicsWorld::current_ = nullptr;
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
+    : previous_(current_), settings_(std::move(settings)), impl_(std::make_unique<Impl>(*this)) {
+  current_ = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  impl_.reset();
+  current_ = previous_;
+}
+
+PhysicsWorld& PhysicsWorld::Current() {
+  if (current_ == nullptr) throw std::logic_error("no physics world is running");
+  return *current_;
+}
+
+PhysicsWorld* PhysicsWorld::CurrentOrNull() {
+  return current_;
+}
 
 void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
 

@@ -38,9 +38,9 @@ class RuntimeInput : public ::testing::Test {
 };
 
 TEST_F(RuntimeInput, TheGameSeesThisFramesEdgesAndEasedAxesInUpdate) {
-  EXPECT_EQ(&engine::input(), &t_.rt().input());
-  t_.rt().input().SetKey("pageup", true);
-  t_.rt().input().SetKey("up", true);
+  EXPECT_EQ(&engine::input(), &t_.engine().input());
+  t_.engine().input().SetKey("pageup", true);
+  t_.engine().input().SetKey("up", true);
   t_.Frames(2, 0.1);
   ASSERT_EQ(recorder_.seen.size(), 2u);
   EXPECT_TRUE(recorder_.seen[0].held && recorder_.seen[0].down);
@@ -54,7 +54,7 @@ TEST_F(RuntimeInput, AScriptAppliesItsStepsBeforeTheFramesTheyAreDueInInFrameOrd
   // Added out of order on purpose: the script sorts by frame.
   script.Key(4, "s", true).ClearAxis(3, "Vertical").Press(1, "pageup", 2).Axis(0, "Vertical", 0.5f);
   EXPECT_EQ(script.lastFrame(), 4);
-  script.Run(t_.rt(), 5, 0.1);
+  t_.engine().Play(script, 5, 0.1);
   EXPECT_TRUE(script.done());
   const std::vector<Seen> expected = {
       {false, false, 0.5f},                        // overridden

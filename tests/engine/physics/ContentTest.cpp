@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/GameObject.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -23,7 +23,7 @@ class Content : public PhysicsTest {
   }
   PhysicsSettings Settings(const json& doc) {
     Write("config/physics", doc);
-    return engine::LoadPhysicsSettings(rt().resources());
+    return engine::LoadPhysicsSettings(engine().resources());
   }
 };
 

@@ -12,7 +12,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "tests/support/TestRuntime.h"
 
 namespace physics_tests {
@@ -49,7 +49,9 @@ class PhysicsTest : public ::testing::Test {
   ~PhysicsTest() override;
 
   engine::Runtime& rt() { return t_->rt(); }
-  engine::PhysicsWorld& world() { return rt().physics(); }
+
+  engine::Engine& engine() { return t_->engine(); }
+  engine::PhysicsWorld& world() { return engine().physics(); }
   void Steps(int n) { t_->Frames(n, engine::Time::kFixedDeltaTime); }  // one fixed step each
 
   // A static box (no rigid body), a trigger box, and a dynamic box body.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/input/Joystick.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/Errors.h"

@@ -21,6 +21,7 @@ class Lifecycle : public ::testing::Test {
     t_->rt().LoadSceneNow(0);
   }
   engine::Runtime& rt() { return t_->rt(); }
+  engine::Engine& engine() { return t_->engine(); }
   Probe* ProbeOn(const std::string& path) {
     engine::GameObject* o = rt().activeScene().Find(path);
     return o != nullptr ? o->GetComponent<Probe>() : nullptr;
@@ -100,7 +101,7 @@ TEST_F(Lifecycle, InstantiatedTemplateAwakesAtOnceAndStartsBeforeItsFirstUpdate)
   Load(json::array({ProbeNode("A", "a")}));
   t_->Frames(1);
   Journal().clear();
-  engine::GameObject& thing = rt().Instantiate(rt().resources().RequireTemplate("Things/Thing"),
+  engine::GameObject& thing = rt().Instantiate(engine().resources().RequireTemplate("Things/Thing"),
                                                &rt().activeScene().Find("A")->transform());
   EXPECT_EQ(Journal(), (J{"t:Awake", "t:OnEnable"}));
   EXPECT_EQ(thing.transform().parent(), &rt().activeScene().Find("A")->transform());

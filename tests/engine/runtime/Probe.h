@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Ref.h"
 #include "tests/support/TestRuntime.h"

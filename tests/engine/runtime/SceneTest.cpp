@@ -22,6 +22,7 @@ class Scenes : public ::testing::Test {
     Journal().clear();
   }
   engine::Runtime& rt() { return t_->rt(); }
+  engine::Engine& engine() { return t_->engine(); }
 
   ContentFolder content_;
   std::unique_ptr<TestRuntime> t_;

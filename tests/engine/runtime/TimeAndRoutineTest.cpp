@@ -101,7 +101,7 @@ TEST(FixedSteps, NothingMovesBehindAFullScreenAdvertisement) {
   World w;
   auto& s = w.host->AddComponent<Stepper>();
   w.t->Frames(3);
-  engine::services::HouseAdService* ads = w.t->rt().services().houseAds;
+  engine::services::HouseAdService* ads = w.t->engine().services().houseAds;
   ASSERT_NE(ads, nullptr);
   ads->Init("0123abcd");
   ads->ShowRewardedVideo("AD_DAILY");

@@ -181,9 +181,9 @@ TEST(ContentErrors, ABrokenFileIsALoadErrorNotACrash) {
   const auto file = content.root() / "Broken.json";
   std::ofstream(file) << "{\"template\": {\"name\": ";
   TestRuntime t(ProbeOptions(content));
-  EXPECT_THROW(t.rt().resources().LoadTemplate("Broken"), engine::ContentError);
-  EXPECT_EQ(t.rt().resources().LoadTemplate("Missing"), nullptr);
-  EXPECT_EQ(t.rt().resources().Load("Missing"), nullptr);
+  EXPECT_THROW(t.engine().resources().LoadTemplate("Broken"), engine::ContentError);
+  EXPECT_EQ(t.engine().resources().LoadTemplate("Missing"), nullptr);
+  EXPECT_EQ(t.engine().resources().Load("Missing"), nullptr);
 }
 
 TEST(TypeDefaults, ReadFromANewInstance) {

@@ -11,7 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/services/ServiceConfig.h"
 #include "engine/services/testing/RecordingAnalytics.h"
 #include "engine/services/testing/ScriptedAdService.h"
@@ -43,7 +43,7 @@ class CareerFlight : public testing::Test {
   void Boot(const std::filesystem::path& folder = {}) {
     testing_support::TestRuntimeOptions o;
     o.dataFolder = folder;
-    o.makeServices = [this](engine::Runtime&) {
+    o.makeServices = [this](engine::Engine&) {
       return engine::services::testing::MakeScriptedHub(
           engine::services::LoadServiceConfig(testing_support::AssetsRoot()), &ads, &analytics);
     };
@@ -52,7 +52,7 @@ class CareerFlight : public testing::Test {
   }
   // What the menu leaves behind for an open-world flight from kOrigin on a settled profile.
   void StoreMenuChoice() {
-    auto& store = rt().settings();
+    auto& store = engine().settings();
     store.SetString(keys::SelectedPlane, kPlane);
     store.SetString(keys::OriginCity, kOrigin);
     store.SetInt(keys::MissionTypeGame, 0);
@@ -72,6 +72,8 @@ class CareerFlight : public testing::Test {
   }
 
   engine::Runtime& rt() { return t->rt(); }
+
+  engine::Engine& engine() { return t->engine(); }
   engine::GameObject* Find(const std::string& path) { return rt().activeScene().Find(path); }
   engine::GameObject& Obj(const std::string& path) {
     engine::GameObject* o = Find(path);
@@ -92,7 +94,7 @@ class CareerFlight : public testing::Test {
   game::City& CityNamed(const std::string& name) { return Comp<game::City>("Cities/" + name); }
   bool Shown(const std::string& hudChild) { return Obj("Canvas/HUD/" + hudChild).activeSelf(); }
   std::string Label(const std::string& hudPath) { return Comp<engine::Text>("Canvas/HUD/" + hudPath).text; }
-  int Stored(std::string_view key) { return rt().settings().GetInt(key); }
+  int Stored(std::string_view key) { return engine().settings().GetInt(key); }
 
   // Presses a HUD button as the player does.
   void Click(const std::string& hudPath) {
@@ -104,7 +106,7 @@ class CareerFlight : public testing::Test {
     Frames(1);
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) rt().Frame(0.02);
+    for (int i = 0; i < n; ++i) engine().Frame(0.02);
   }
   // Runs frames until n physics steps have run (fewer frames at normal time than in the
   // slow motion of an open offer); none run while the game is paused.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Ref.h"
 #include "game/career/City.h"

@@ -133,7 +133,7 @@ class LevelLeave : public Dialogs, public testing::WithParamInterface<LeaveCase>
 
 TEST_P(LevelLeave, LoadsTheNextScene) {
   const LeaveCase& c = GetParam();
-  rt().settings().SetInt(keys::LastMission, c.lastMission);
+  engine().settings().SetInt(keys::LastMission, c.lastMission);
   const int coins = Coins(), cash = Cash(), exp = Exp();
   OpenLevelReward();
   Press(*c.button);

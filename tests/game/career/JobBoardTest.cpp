@@ -79,7 +79,7 @@ TEST_F(JobBoard, FlyingIntoTheStationOpensTheSameThreeJobsStopsThePlaneAndRemove
 
 TEST_F(JobBoard, ChoosingARowStoresTheJobCountsTheAttemptAndSendsBothStartEvents) {
   StartCareer();
-  rt().settings().SetInt(keys::MISSION_ATTEMPTS, 4);
+  engine().settings().SetInt(keys::MISSION_ATTEMPTS, 4);
   EnterAt(*Station());
   const game::MissionParameters chosen = Jobs().missionParameters[2];
   analytics->Clear();

@@ -65,7 +65,7 @@ TEST_F(JobRun, ATakenJobSetsUpItsFlight) {
 
 TEST_F(JobRun, DeliveringEndsTheJobAndMovesTheCareerToTheDestination) {
   TakeJob(CoinJob(kTo, 10000, 300));
-  rt().settings().SetInt(keys::MissionProgression(kPlane), 3);
+  engine().settings().SetInt(keys::MissionProgression(kPlane), 3);
   FC().hasFastTravelEnable = true;
   analytics->Clear();
   Deliver();
@@ -239,11 +239,11 @@ TEST_F(JobRun, ThePlanesTriggerSphereStaysOnThePlaneBody) {
 TEST_F(JobRun, ALevelMissionLeavesTheCareerIdle) {
   Boot();
   StoreMenuChoice();
-  rt().settings().SetInt(keys::MissionTypeGame, 1);
-  rt().settings().SetInt(keys::CurrentMission, 0);
+  engine().settings().SetInt(keys::MissionTypeGame, 1);
+  engine().settings().SetInt(keys::CurrentMission, 0);
   game::Mission m;
   m.pathIndex = 1;
-  rt().saves().Save(game::SaveSystem::MissionEntry(0), m);
+  engine().saves().Save(game::SaveSystem::MissionEntry(0), m);
   Fly();
   EXPECT_EQ(Station(), nullptr);
   EXPECT_EQ(DeliveryPoint(), nullptr);

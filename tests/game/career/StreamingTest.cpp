@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/physics/Physics.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/career/City.h"
 #include "tests/game/career/CareerContent.h"

@@ -57,14 +57,14 @@ class Parts : public ::testing::Test {
     content.Write("Properties/Kite-Engine",
                   {{"type", "PlaneParameters"}, {"fields", {{"hangarCameraOffset", 30}}}});
     auto o = game_tests::AssetsIn(content.root());
-    o.makeServices = [this](engine::Runtime&) {
+    o.makeServices = [this](engine::Engine&) {
       auto s = engine::services::testing::MakeScriptedServices(
           engine::services::LoadServiceConfig(testing_support::AssetsRoot()));
       analytics = s.analytics;
       return std::make_unique<engine::services::ServiceHub>(std::move(s.hub));
     };
     t = std::make_unique<testing_support::TestRuntime>(o);
-    t->rt().settings().SetString(game::keys::SelectedPlane, "Kite");
+    t->engine().settings().SetString(game::keys::SelectedPlane, "Kite");
     t->rt().LoadSceneNow(0);
     t->Frames(1);
     startErrors = t->log().Count(engine::LogLevel::Error);  // the bare HUD has no labels to fill
@@ -183,7 +183,7 @@ TEST_F(Parts, OrbitStartsAtTheSelectedPlanesSizeOnceAPlaneIsOwned) {
                          {"enabled", false},
                          {"fields", {{"childCamera", {{"ref", "Pivot/Cam"}}}}}}}},
                       {"children", {{{"name", "Cam"}, {"position", {0, 0, -20}}}}}}}));
-  t->rt().settings().SetInt(game::keys::FirstGame, 1);
+  t->engine().settings().SetInt(game::keys::FirstGame, 1);
   auto* orbit = Obj("Pivot").GetComponent<game::CameraRotation>();
   orbit->SetEnabled(true);
   t->Frames(1);
@@ -291,7 +291,7 @@ TEST_F(Parts, FlightScriptFliesForwardAtItsAmbientSpeedAndTurnsWithTheAxes) {
   t->Frames(5, 0.02);
   auto* body = Obj("Flyer").GetComponent<engine::Rigidbody>();
   EXPECT_NEAR(glm::length(body->velocity()), 2.f, 0.05f);  // 0.02 s x 100
-  t->rt().input().OverrideAxis("Horizontal", 1.f);
+  t->engine().input().OverrideAxis("Horizontal", 1.f);
   t->Frames(25, 0.02);
   EXPECT_GT(Obj("Flyer").transform().forward().x, 0.5f);  // turned right
 }
@@ -305,11 +305,11 @@ TEST_F(Parts, TheKeyboardFlyerTorquesWithHeldKeys) {
                       {{"type", "test"},
                        {"fields", {{"pitchConstant", 10}, {"yawConstant", 10}, {"rollConstant", 10}}}}}}}}));
   auto* body = Obj("Toy").GetComponent<engine::Rigidbody>();
-  t->rt().input().SetKey("d", true);
+  t->engine().input().SetKey("d", true);
   t->Frames(5, 0.02);
   EXPECT_GT(body->angularVelocity().y, 0.f);
-  t->rt().input().SetKey("d", false);
-  t->rt().input().SetKey("space", true);
+  t->engine().input().SetKey("d", false);
+  t->engine().input().SetKey("space", true);
   t->Frames(1, 0.02);
   EXPECT_NEAR(body->velocity().z, 10.f, 0.5f);
 }

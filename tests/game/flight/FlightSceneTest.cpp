@@ -47,12 +47,12 @@ class RealFlight : public ::testing::Test {
  protected:
   void Fly(const Profile& p = {}) {
     testing_support::TestRuntimeOptions o;
-    o.makeServices = [this](engine::Runtime&) {
+    o.makeServices = [this](engine::Engine&) {
       return engine::services::testing::MakeScriptedHub(
           engine::services::LoadServiceConfig(testing_support::AssetsRoot()), &ads, &analytics);
     };
     if (!t) t = std::make_unique<testing_support::TestRuntime>(o);
-    auto& store = rt().settings();
+    auto& store = engine().settings();
     store.SetString(keys::SelectedPlane, p.plane);
     store.SetString(keys::OriginCity, p.origin);
     store.SetInt(keys::MissionTypeGame, p.missionType);
@@ -61,14 +61,15 @@ class RealFlight : public ::testing::Test {
     store.SetInt(keys::CurrentMission, -1);
     game::Mission m;
     m.pathIndex = p.pathIndex;
-    rt().saves().Save(game::SaveSystem::MissionEntry(p.missionIndex), m);
+    engine().saves().Save(game::SaveSystem::MissionEntry(p.missionIndex), m);
     rt().LoadSceneNow(kFlightScene);
     // These tests fly the plane, not the career: the job station the first frame puts on the
     // runway would stop every take-off run. A frame of no time starts the scene.
-    rt().Frame(0.0);
+    engine().Frame(0.0);
     if (engine::GameObject* station = rt().activeScene().Find("JobStation")) rt().Destroy(station);
   }
   engine::Runtime& rt() { return t->rt(); }
+  engine::Engine& engine() { return t->engine(); }
   engine::GameObject& Obj(const std::string& path) {
     engine::GameObject* o = rt().activeScene().Find(path);
     if (o == nullptr) throw std::runtime_error("no object " + path);
@@ -81,7 +82,7 @@ class RealFlight : public ::testing::Test {
   // Runs frames of 0.02 s until n physics steps have run, or until the game pauses.
   void Steps(int n) {
     const long long target = rt().time().fixedStepCount + n;
-    while (rt().time().fixedStepCount < target && rt().time().timeScale > 0.f) rt().Frame(0.02);
+    while (rt().time().fixedStepCount < target && rt().time().timeScale > 0.f) engine().Frame(0.02);
   }
   void Seconds(double s) { Steps(static_cast<int>(std::lround(s / 0.02))); }
   void Teleport(const Vec3& p) {
@@ -135,7 +136,7 @@ TEST_F(RealFlight, CareerFlightBuildsThePlaneAtTheOriginCitysSpawnPoint) {
   t->Frames(3);
   EXPECT_EQ(stats->seatCapacity, 0);  // its start never runs in flight
   EXPECT_TRUE(stats->Name.empty());
-  EXPECT_EQ(rt().settings().GetInt(keys::OPEN_WORLD_ATTEMPTS), 1);
+  EXPECT_EQ(engine().settings().GetInt(keys::OPEN_WORLD_ATTEMPTS), 1);
   ASSERT_FALSE(analytics->Events().empty());
   EXPECT_EQ(analytics->Events()[0],
             (engine::services::ProgressionEvent{ProgressionStatus::Start, {"USER_FLOW", "OPEN_WORLD"}, 1}));
@@ -146,7 +147,7 @@ TEST_F(RealFlight, EachLoadCountsAnAttempt) {
   Fly();
   rt().LoadScene(kFlightScene);
   t->Frames(2);
-  EXPECT_EQ(rt().settings().GetInt(keys::OPEN_WORLD_ATTEMPTS), 2);
+  EXPECT_EQ(engine().settings().GetInt(keys::OPEN_WORLD_ATTEMPTS), 2);
   size_t starts = 0;
   for (const auto& e : analytics->Events())
     if (e.status == ProgressionStatus::Start) ++starts;
@@ -159,7 +160,7 @@ TEST_F(RealFlight, LevelMissionStartsBehindTheSpawnPointWithTheLandingEngine) {
   ExpectNear(Obj("Plane").transform().position(), spawn.position() + Vec3(0, 0, -50));
   EXPECT_FLOAT_EQ(Throttle().value(), 1.5f);
   EXPECT_NE(spawn.Find("Mission2"), nullptr);
-  EXPECT_EQ(rt().settings().GetInt(keys::LEVELS_ATTEMPTS), 1);
+  EXPECT_EQ(engine().settings().GetInt(keys::LEVELS_ATTEMPTS), 1);
   const auto& events = analytics->Events();
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[0],
@@ -317,7 +318,7 @@ TEST_F(RealFlight, GarageReturnStoresTheResumeFlagDropsTheBannerAndLoadsTheMenu)
   t->Frames(1);
   FC().OnGarageReturn();
   t->Frames(1);
-  EXPECT_EQ(rt().settings().GetInt(keys::OnResume), 1);
+  EXPECT_EQ(engine().settings().GetInt(keys::OnResume), 1);
   EXPECT_EQ(rt().activeScene().buildIndex(), kMenuScene);
   const auto& calls = ads->Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "DestroyBanner()"), calls.end());

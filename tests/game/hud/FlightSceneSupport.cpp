@@ -117,7 +117,7 @@ void FlightSceneTest::Launch(const std::vector<json>& flightObjects) {
   testing_support::TestRuntimeOptions options;
   options.assetsRoot = content.root();
   options.registerTypes = testTypes;
-  options.makeServices = [this](engine::Runtime&) {
+  options.makeServices = [this](engine::Engine&) {
     return engine::services::testing::MakeScriptedHub({}, &ads, &analytics);
   };
   t = std::make_unique<testing_support::TestRuntime>(std::move(options));

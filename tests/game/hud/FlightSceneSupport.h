@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/runtime/GameObject.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/services/testing/RecordingAnalytics.h"
 #include "engine/services/testing/ScriptedAdService.h"
 #include "game/hud/InGameUIHandler.h"
@@ -51,6 +51,8 @@ class FlightSceneTest : public testing::Test {
   void LoadFlight();
 
   engine::Runtime& rt() { return t->rt(); }
+
+  engine::Engine& engine() { return t->engine(); }
   engine::GameObject& Obj(std::string_view path) const;
   bool Shown(std::string_view canvasChild) const;  // Canvas/<child> switched on
   // Presses the button of the object, as the player does (nothing when it is hidden).

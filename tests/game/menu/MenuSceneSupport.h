@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/runtime/GameObject.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/services/testing/ScriptedServices.h"
 #include "engine/ui/Widgets.h"
@@ -46,7 +46,7 @@ class MenuSceneTest : public testing::Test {
     content.Write("scenes/BuildSettings", {{"scenes", {"scenes/Menu"}}});
     testing_support::TestRuntimeOptions options;
     options.assetsRoot = content.root();
-    options.makeServices = [](engine::Runtime&) {
+    options.makeServices = [](engine::Engine&) {
       auto scripted = engine::services::testing::MakeScriptedServices({});
       return std::make_unique<engine::services::ServiceHub>(std::move(scripted.hub));
     };

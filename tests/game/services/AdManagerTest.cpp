@@ -12,7 +12,7 @@
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/services/ServiceConfig.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/services/testing/ScriptedServices.h"
@@ -50,7 +50,7 @@ class AdManagerTest : public testing::Test {
 
     testing_support::TestRuntimeOptions options;
     options.assetsRoot = content.root();
-    options.makeServices = [this](engine::Runtime&) {
+    options.makeServices = [this](engine::Engine&) {
       return engine::services::testing::MakeScriptedHub(config, &ads);
     };
     t = std::make_unique<testing_support::TestRuntime>(std::move(options));
@@ -63,6 +63,8 @@ class AdManagerTest : public testing::Test {
   }
 
   engine::Runtime& rt() { return t->rt(); }
+
+  engine::Engine& engine() { return t->engine(); }
   engine::GameObject& AdsObject() const {
     engine::GameObject* obj = engine::activeScene().Find("Ads");
     if (obj == nullptr) throw std::runtime_error("no object Ads in the scene");

@@ -31,7 +31,7 @@
 namespace engine {
 
 class TypeRegistry;
-class Resources;
+class ContentLookup;
 class Template;
 class Asset;
 
@@ -39,11 +39,11 @@ class Asset;
 // by path, and the reference bindings that wait until every object exists.
 class LoadContext {
  public:
-  LoadContext(TypeRegistry& types, Resources& resources, std::string file)
-      : types(types), resources(resources), file(std::move(file)) {}
+  LoadContext(TypeRegistry& types, ContentLookup& content, std::string file)
+      : types(types), content(content), file(std::move(file)) {}
 
   TypeRegistry& types;
-  Resources& resources;
+  ContentLookup& content;
   std::string file;
   std::string where;  // "Canvas/Menu > UIHandler.playerCoin"
   std::function<GameObject*(std::string_view path)> findObject;

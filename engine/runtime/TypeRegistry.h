@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/runtime/FieldCodec.h"
 #include "engine/runtime/Component.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/backend/Window.h"
+#include "engine/app/backend/Window.h"
 
 #include <SDL.h>
 #include <stb_image_write.h>
@@ -17,14 +17,18 @@
 #include "engine/render/backend/SceneContent.h"
 #include "engine/render/backend/SceneRenderer.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/services/HouseAdService.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/PointerRouter.h"
 #include "engine/ui/backend/UiLayout.h"
 #include "engine/ui/backend/UiRenderer.h"
 
-namespace engine::render_backend {
+namespace engine::app_backend {
+
+using render_backend::SceneContent;
+using render_backend::SceneRenderer;
+using render_backend::RenderStats;
 namespace {
 
 constexpr long kMultisampledPixels = 1920L * 1080L;
@@ -51,7 +55,7 @@ std::string ScreenshotName() {
 }  // namespace
 
 struct GameWindow::Impl {
-  Runtime& runtime;
+  Engine& engine;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool gles = false;
@@ -69,7 +73,7 @@ struct GameWindow::Impl {
   bool focused = true, minimized = false, background = false, paused = false;
   bool quit = false;
 
-  explicit Impl(Runtime& rt) : runtime(rt) {}
+  explicit Impl(Engine& e) : engine(e) {}
   ~Impl() {
     ScreenCapture::SetWriter({});
     platform::SetLinkHandler({});
@@ -99,7 +103,7 @@ struct GameWindow::Impl {
     const Vec2 d = Drawable();
     return {x * d.x / static_cast<float>(std::max(ww, 1)), y * d.y / static_cast<float>(std::max(wh, 1))};
   }
-  services::HouseAdService* houseAds() const { return runtime.services().houseAds; }
+  services::HouseAdService* houseAds() const { return engine.services().houseAds; }
 
   void UpdatePause() {
     const bool now = !focused || minimized || background;
@@ -107,11 +111,10 @@ struct GameWindow::Impl {
     paused = now;
     log::Info("window: app {}", paused ? "paused" : "resumed");
     if (paused) {
-      runtime.input().ReleaseAll();
+      engine.input().ReleaseAll();
       pointers.CancelAll();
     }
-    runtime.SendApplicationPause(paused);
-    if (runtime.services().ads) runtime.services().ads->OnApplicationPause(paused);
+    engine.SendApplicationPause(paused);
   }
 
   void Pointer(Uint32 type, int64_t id, const Vec2& pixels) {
@@ -124,7 +127,7 @@ struct GameWindow::Impl {
       return;
     }
     // Every event sees the interface as the previous one left it.
-    const auto nodes = ui_backend::LayoutInterface(runtime, canvas);
+    const auto nodes = ui_backend::LayoutInterface(engine.runtime(), canvas);
     if (type == SDL_MOUSEBUTTONDOWN)
       pointers.Down(id, at, nodes);
     else if (type == SDL_MOUSEBUTTONUP)
@@ -214,7 +217,7 @@ struct GameWindow::Impl {
       default:
         break;
     }
-    input.Handle(e, runtime.input());
+    input.Handle(e, engine.input());
   }
 
   bool Fullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
@@ -253,7 +256,7 @@ struct GameWindow::Impl {
 GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GameWindow::~GameWindow() = default;
 
-std::unique_ptr<GameWindow> GameWindow::Open(Runtime& runtime, const WindowOptions& options,
+std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions& options,
                                              std::string& error) {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
@@ -262,7 +265,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Runtime& runtime, const WindowOptio
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;
   }
-  auto impl = std::make_unique<Impl>(runtime);
+  auto impl = std::make_unique<Impl>(engine);
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     log::Warning("window: no game controllers: {}", SDL_GetError());
 
@@ -333,7 +336,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Runtime& runtime, const WindowOptio
   try {
     impl->scene = std::make_unique<SceneRenderer>(impl->gles);
     impl->ui = std::make_unique<ui_backend::UiRenderer>(
-        runtime.resources().root() / "fonts" / "DejaVuSans.ttf", impl->gles);
+        engine.resources().root() / "fonts" / "DejaVuSans.ttf", impl->gles);
   } catch (const std::exception& e) {
     error = e.what();
     return nullptr;
@@ -374,13 +377,13 @@ void GameWindow::Draw(float unscaledSeconds) {
   const Vec2 size = w.Drawable();
   const ui_backend::Canvas canvas = w.CanvasNow();
 
-  GatherScene(w.runtime, w.content);
+  render_backend::GatherScene(w.engine.runtime(), w.content);
   RenderStats stats;
   w.scene->Render(w.content, size, canvas.scale, stats);
 
   w.ui->BeginFrame(size, unscaledSeconds);
   w.ui->DrawScreenLines(w.scene->screenLines());
-  w.ui->DrawInterface(ui_backend::LayoutInterface(w.runtime, canvas), canvas, w.mouse);
+  w.ui->DrawInterface(ui_backend::LayoutInterface(w.engine.runtime(), canvas), canvas, w.mouse);
   w.adClose.reset();
   if (const services::HouseAdService* ads = w.houseAds()) {
     w.ui->DrawBanner(ads->Banner(), canvas);
@@ -442,4 +445,4 @@ const FrameReport& GameWindow::lastFrame() const {
   return impl_->report;
 }
 
-}  // namespace engine::render_backend
+}  // namespace engine::app_backend

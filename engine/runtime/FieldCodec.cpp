@@ -1,7 +1,7 @@
-#include "engine/assets/FieldCodec.h"
+#include "engine/runtime/FieldCodec.h"
 
-#include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/ContentLookup.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace engine {
 
@@ -29,7 +29,7 @@ std::shared_ptr<const Asset> ReadAssetRef(const nlohmann::json& value, LoadConte
   if (!value.is_object() || !value.contains("asset") || !value["asset"].is_string())
     ctx.Fail("expected {\"asset\": \"path\"}, got " + value.dump());
   const std::string path = value["asset"].get<std::string>();
-  auto asset = ctx.resources.Load(path);
+  auto asset = ctx.content.LoadAsset(path);
   if (!asset) ctx.Fail("no asset at '" + path + "'");
   return asset;
 }
@@ -38,7 +38,7 @@ const Template* ReadTemplateRef(const nlohmann::json& value, LoadContext& ctx) {
   if (!value.is_object() || !value.contains("template") || !value["template"].is_string())
     ctx.Fail("expected {\"template\": \"path\"}, got " + value.dump());
   const std::string path = value["template"].get<std::string>();
-  const Template* t = ctx.resources.LoadTemplate(path);
+  const Template* t = ctx.content.LoadTemplate(path);
   if (t == nullptr) ctx.Fail("no template at '" + path + "'");
   return t;
 }

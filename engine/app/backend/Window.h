@@ -1,7 +1,8 @@
 #pragma once
 // The game's window: an SDL2 window with an OpenGL 3.3 core context (OpenGL ES 3.0 where that
-// is what the device has), drawing the runtime's scenes and interface each frame, and feeding
-// the player's keys, controllers, mouse and fingers back into the runtime.
+// is what the device has), drawing the engine's scenes and interface each frame with the
+// render and interface backends, and feeding the player's keys, controllers, mouse and
+// fingers back into the engine's input.
 //
 // Engine-wide keys, in every scene: F11 (or Alt+Enter) switches full screen, F12 writes a
 // screenshot into the data folder. Losing focus, minimising or going to the background sends
@@ -16,10 +17,10 @@
 #include "engine/runtime/Math.h"
 
 namespace engine {
-class Runtime;
+class Engine;
 }
 
-namespace engine::render_backend {
+namespace engine::app_backend {
 
 struct WindowOptions {
   std::string title = "Kestrova";
@@ -41,9 +42,9 @@ struct FrameReport {
 
 class GameWindow {
  public:
-  // Opens the window on the runtime. Returns none, with the reason in error, when there is no
+  // Opens the window on the engine. Returns none, with the reason in error, when there is no
   // display to open it on (or no usable OpenGL).
-  static std::unique_ptr<GameWindow> Open(Runtime& runtime, const WindowOptions& options, std::string& error);
+  static std::unique_ptr<GameWindow> Open(Engine& engine, const WindowOptions& options, std::string& error);
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
@@ -80,4 +81,4 @@ class GameWindow {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace engine::render_backend
+}  // namespace engine::app_backend

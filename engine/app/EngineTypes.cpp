@@ -1,6 +1,6 @@
-#include "engine/runtime/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 
-#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"

@@ -1,0 +1,129 @@
+#include "engine/app/Engine.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/app/EngineTypes.h"
+#include "engine/assets/ContentScenes.h"
+#include "engine/assets/Resources.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/TypeRegistry.h"
+#include "engine/services/ServiceHub.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/SaveGameStore.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace engine {
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+
+std::filesystem::path ResolveAssetsRoot(const std::filesystem::path& given) {
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("KESTROVA_ASSETS"); env != nullptr && *env != '\0') return env;
+  return KESTROVA_DEFAULT_ASSETS_DIR;
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : dataFolder_(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder),
+      runtime_(std::make_unique<Runtime>()) {
+  previous_ = current_;
+  current_ = this;
+  try {
+    Boot(options);
+  } catch (...) {
+    current_ = previous_;  // an engine that failed to start is nobody's current one
+    throw;
+  }
+}
+
+void Engine::Boot(const EngineOptions& options) {
+  TypeRegistry& types = runtime_->types();
+  RegisterEngineTypes(types);
+  if (options.registerTypes) options.registerTypes(types);
+  resources_ = std::make_unique<Resources>(ResolveAssetsRoot(options.assetsRoot), types);
+  scenes_ = std::make_unique<ContentScenes>(*resources_, types);
+  runtime_->SetSceneSource(scenes_.get());
+  physics_ = std::make_unique<PhysicsWorld>(LoadPhysicsSettings(*resources_));
+  runtime_->SetFixedStepHook([world = physics_.get()](float dt) { world->Step(dt); });
+  input_ = std::make_unique<Input>();
+  if (const auto inputFile = resources_->FileOf("config/input"); std::filesystem::exists(inputFile))
+    input_->LoadDefinitions(inputFile.string());
+  EnsureFolder(dataFolder_);
+  previousCaptureFolder_ = ScreenCapture::SetFolder(dataFolder_);
+  if (const int stale = RemoveLeftoverTempFiles(dataFolder_); stale > 0)
+    log::Info("removed {} unfinished temporary file(s) from {}", stale, dataFolder_.string());
+  settings_ = SettingsStore::Open(dataFolder_ / "settings.db");
+  saves_ = SaveGameStore::Open(dataFolder_ / "savegames.db");
+  services_ = options.makeServices ? options.makeServices(*this)
+                                   : std::make_unique<services::ServiceHub>(services::MakeLocalServices(
+                                         services::LoadServiceConfig(resources_->root()), dataFolder_));
+}
+
+Engine::~Engine() {
+  // The scenes go first: their components' OnDestroy may still use the stores and services,
+  // and their colliders leave the physics world as they go.
+  runtime_->SetFixedStepHook({});
+  runtime_.reset();
+  physics_.reset();
+  if (settings_) {
+    try {
+      settings_->Flush();
+    } catch (const std::exception& e) {
+      log::Error("{}", e.what());
+    }
+  }
+  if (current_ == this) ScreenCapture::SetFolder(previousCaptureFolder_);
+  current_ = previous_;
+}
+
+Engine& Engine::Current() {
+  if (current_ == nullptr) throw std::logic_error("no engine is running");
+  return *current_;
+}
+
+Engine* Engine::CurrentOrNull() {
+  return current_;
+}
+
+std::string Engine::persistentDataPath() const {
+  std::string p = dataFolder_.string();
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+void Engine::Frame(double unscaledSeconds) {
+  runtime_->BeginFrame(unscaledSeconds);
+  const float realSeconds = runtime_->time().unscaledDeltaTime;
+  services_->Update(realSeconds);
+  if (services_->CoversTheGame()) {
+    runtime_->RunCoveredFrame();
+    return;
+  }
+  input_->BeginFrame(realSeconds);
+  runtime_->RunFrame();
+}
+
+void Engine::RunFrames(int count, double unscaledSeconds) {
+  for (int i = 0; i < count; ++i) Frame(unscaledSeconds);
+}
+
+void Engine::Play(ScriptedInput& script, int frames, double unscaledSeconds) {
+  for (int i = 0; i < frames; ++i) {
+    script.Apply(*input_, runtime_->time().frameCount);
+    Frame(unscaledSeconds);
+  }
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  runtime_->SendApplicationPause(paused);
+  if (services_->ads) services_->ads->OnApplicationPause(paused);
+}
+
+}  // namespace engine
