@@ -17,6 +17,7 @@
 #include "game/flight/OtherFlightScripts.h"
 #include "game/flight/PlaneLoader.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/hud/MinimapMarker.h"
 #include "game/menu/OpenLink.h"
 #include "game/menu/RateUsMenu.h"
 #include "game/menu/TakeScreen.h"
@@ -59,6 +60,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   MissionCompleteTrigger::Register(types);
   TriggerNewLevel::Register(types);
   InGameUIHandler::Register(types);
+  MinimapMarker::Register(types);
   AnimatorSetup::Register(types);
   FlightController::Register(types);
   KeyboardFlight::Register(types);

@@ -543,7 +543,7 @@ def plane():
     minimap = obj("MinimapCamera", pos=(0, 600, 0), rot=(90, 0, 0), comps=[
         {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 500, "depth": 2,
                                        "viewportMin": [0.76, 0.545], "viewportMax": [0.96, 0.74]}},
-        {"type": "CameraStabilization"}])
+        {"type": "CameraStabilization"}, {"type": "MinimapMarker"}])
     return obj("Plane", layer="Plane", comps=[{"type": "LevelHandler", "fields": {
         "nextScene": 0,
         "controller": ref("Plane", "FlightController"),

@@ -11,6 +11,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/TypeRegistry.h"
+#include "engine/services/HouseAdOverlay.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/SaveGameStore.h"
@@ -64,6 +65,10 @@ void Engine::Boot(const EngineOptions& options) {
   services_ = options.makeServices ? options.makeServices(*this)
                                    : std::make_unique<services::ServiceHub>(services::MakeLocalServices(
                                          services::LoadServiceConfig(resources_->root()), dataFolder_));
+  if (services_->houseAds != nullptr) {
+    houseAdOverlay_ = std::make_unique<services::HouseAdOverlay>(*services_->houseAds);
+    overlays_.Add(houseAdOverlay_.get());
+  }
 }
 
 Engine::~Engine() {

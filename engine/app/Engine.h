@@ -17,6 +17,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/ui/ScreenOverlay.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ class SceneSource;
 class Engine;
 namespace services {
 struct ServiceHub;
+class HouseAdOverlay;
 }
 
 struct EngineOptions {
@@ -58,6 +60,8 @@ class Engine {
   SettingsStore& settings() { return *settings_; }
   SaveGameStore& saves() { return *saves_; }
   services::ServiceHub& services() { return *services_; }
+  // What the window draws over the picture (the house advertisements, markers of the game).
+  OverlayList& overlays() { return overlays_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
   // The data folder as the game builds file names from it: no trailing separator.
   std::string persistentDataPath() const;
@@ -87,6 +91,8 @@ class Engine {
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<SaveGameStore> saves_;
   std::unique_ptr<services::ServiceHub> services_;
+  std::unique_ptr<services::HouseAdOverlay> houseAdOverlay_;
+  OverlayList overlays_;
 };
 
 // Shorthands for the current engine's services.
@@ -104,6 +110,9 @@ inline services::ServiceHub& serviceHub() {
 }
 inline Input& input() {
   return Engine::Current().input();
+}
+inline OverlayList& overlays() {
+  return Engine::Current().overlays();
 }
 // (No physics() shorthand: engine::physics is the namespace of the ray casts; use
 // PhysicsWorld::Current().)

@@ -119,8 +119,7 @@ TEST_P(FlightControlsLayout, EveryControlIsOnScreenAndClearOfTheOthers) {
   t.rt().LoadSceneNow(1);
   t.Frames(3);  // the top banner is shown by then: the interface is laid out below it
   Canvas canvas = Canvas::ForScreen(GetParam().pixels);
-  if (const auto* ads = t.engine().services().houseAds)
-    canvas = engine::ui_backend::ClearOfBanner(canvas, ads->Banner());
+  canvas = engine::ui_backend::ClearOfOverlays(canvas, t.engine().overlays());
   EXPECT_GT(canvas.bannerTop, 0.f) << "no banner shown";
   const std::string controls = "Canvas/HUD/Controls/";
   engine::GameObject* hudObject = t.rt().FindObject("Canvas/HUD");

@@ -195,8 +195,7 @@ engine::Vec2 FlightWidgetCentre(const std::string& path) {
   t.rt().LoadSceneNow(1);
   t.Frames(3);  // the banner is shown by then, and the interface lies below it
   engine::ui_backend::Canvas canvas = engine::ui_backend::Canvas::ForScreen({1280, 720});
-  if (const auto* ads = t.engine().services().houseAds)
-    canvas = engine::ui_backend::ClearOfBanner(canvas, ads->Banner());
+  canvas = engine::ui_backend::ClearOfOverlays(canvas, t.engine().overlays());
   for (const auto& node : engine::ui_backend::LayoutInterface(t.rt(), canvas))
     if (node.object->Path() == path) return node.rect.center();
   ADD_FAILURE() << "no widget " << path << " in the flight scene";

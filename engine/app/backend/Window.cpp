@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "engine/ui/ScreenOverlay.h"
 #include "engine/input/backend/SdlInput.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/runtime/Platform.h"
@@ -18,8 +19,6 @@
 #include "engine/render/backend/SceneRenderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/app/Engine.h"
-#include "engine/services/HouseAdService.h"
-#include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/PointerRouter.h"
 #include "engine/ui/backend/UiLayout.h"
 #include "engine/ui/backend/UiRenderer.h"
@@ -68,8 +67,7 @@ struct GameWindow::Impl {
   FrameReport report;
   std::vector<std::filesystem::path> captures;
   std::optional<Vec2> mouse;  // canvas units, while the mouse is over the window
-  std::optional<ui_backend::Rect> adClose;
-  bool adShown = false;
+  bool covered = false;       // an overlay covers the screen
   bool focused = true, minimized = false, background = false, paused = false;
   bool quit = false;
 
@@ -90,11 +88,9 @@ struct GameWindow::Impl {
     SDL_GL_GetDrawableSize(window, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
   }
-  // The interface's canvas for the window as it is now, clear of a shown banner.
+  // The interface's canvas for the window as it is now, clear of the overlays' strips.
   ui_backend::Canvas CanvasNow() const {
-    const ui_backend::Canvas canvas = ui_backend::Canvas::ForScreen(Drawable());
-    const services::HouseAdService* ads = houseAds();
-    return ads != nullptr ? ui_backend::ClearOfBanner(canvas, ads->Banner()) : canvas;
+    return ui_backend::ClearOfOverlays(ui_backend::Canvas::ForScreen(Drawable()), engine.overlays());
   }
   // Window coordinates (what mouse events carry) to drawable pixels.
   Vec2 ToPixels(float x, float y) const {
@@ -103,7 +99,6 @@ struct GameWindow::Impl {
     const Vec2 d = Drawable();
     return {x * d.x / static_cast<float>(std::max(ww, 1)), y * d.y / static_cast<float>(std::max(wh, 1))};
   }
-  services::HouseAdService* houseAds() const { return engine.services().houseAds; }
 
   void UpdatePause() {
     const bool now = !focused || minimized || background;
@@ -120,10 +115,9 @@ struct GameWindow::Impl {
   void Pointer(Uint32 type, int64_t id, const Vec2& pixels) {
     const ui_backend::Canvas canvas = CanvasNow();
     const Vec2 at = canvas.FromScreen(pixels);
-    const services::HouseAdService* ads = houseAds();
-    if (ads != nullptr && ads->ActiveOverlay() != nullptr) {
-      // The advertisement covers everything: only its close button answers.
-      if (type == SDL_MOUSEBUTTONDOWN && adClose && adClose->Contains(at)) houseAds()->CloseOverlay();
+    if (ScreenOverlay* cover = engine.overlays().Covering()) {
+      // An overlay covers everything (an advertisement): only it answers.
+      if (type == SDL_MOUSEBUTTONDOWN) cover->PressOverlay(at);
       return;
     }
     // Every event sees the interface as the previous one left it.
@@ -354,11 +348,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
 bool GameWindow::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->Handle(e);
-  // An advertisement coming up takes over the screen: held controls let go.
-  const services::HouseAdService* ads = impl_->houseAds();
-  const bool adShown = ads != nullptr && ads->ActiveOverlay() != nullptr;
-  if (adShown && !impl_->adShown) impl_->pointers.CancelAll();
-  impl_->adShown = adShown;
+  // An overlay coming up over the screen (an advertisement) takes over: held controls let go.
+  const bool covered = impl_->engine.overlays().Covering() != nullptr;
+  if (covered && !impl_->covered) impl_->pointers.CancelAll();
+  impl_->covered = covered;
   return !impl_->quit;
 }
 
@@ -383,13 +376,9 @@ void GameWindow::Draw(float unscaledSeconds) {
 
   w.ui->BeginFrame(size, unscaledSeconds);
   w.ui->DrawScreenLines(w.scene->screenLines());
+  w.ui->DrawOverlays(w.engine.overlays(), ScreenOverlay::Layer::UnderInterface, canvas);
   w.ui->DrawInterface(ui_backend::LayoutInterface(w.engine.runtime(), canvas), canvas, w.mouse);
-  w.adClose.reset();
-  if (const services::HouseAdService* ads = w.houseAds()) {
-    w.ui->DrawBanner(ads->Banner(), canvas);
-    if (const services::AdOverlay* overlay = ads->ActiveOverlay())
-      w.adClose = w.ui->DrawAdOverlay(*overlay, canvas);
-  }
+  w.ui->DrawOverlays(w.engine.overlays(), ScreenOverlay::Layer::OverInterface, canvas);
   const int uiCalls = w.ui->Render();
 
   w.report.drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -459,19 +459,6 @@ void SceneRenderer::Render(const SceneContent& content, const Vec2& screen, floa
       }
       screenLines_.push_back(std::move(s));
     }
-    // The minimap hangs over the player, turned with the heading: an arrow in its middle,
-    // pointing up, is where the player is and where the player goes.
-    ScreenLine marker;
-    marker.kind = ScreenLine::Marker;
-    const Vec2 c{(clipMin.x + clipMax.x) * 0.5f, screen.y - (clipMin.y + clipMax.y) * 0.5f};
-    const float k = 14.f * pixelsPerUnit;
-    marker.points = {c + Vec2{0.f, -k}, c + Vec2{k * 0.75f, k}, c + Vec2{0.f, k * 0.45f},
-                     c + Vec2{-k * 0.75f, k}};
-    marker.color = {1.f, 0.85f, 0.15f, 1.f};
-    marker.thickness = std::max(1.f, 2.f * pixelsPerUnit);
-    marker.clipMin = {clipMin.x, screen.y - clipMax.y};
-    marker.clipMax = {clipMax.x, screen.y - clipMin.y};
-    screenLines_.push_back(std::move(marker));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/render/backend/Gl.h"
 #include "engine/render/backend/SceneContent.h"
+#include "engine/ui/ScreenLine.h"
 
 namespace engine::render_backend {
 
@@ -17,15 +18,6 @@ struct RenderStats {
 };
 
 // A line to draw over the picture in screen pixels (x right, y down), kept inside clip.
-struct ScreenLine {
-  enum Kind { Route, Frame, Marker };  // a line with round ends; a closed outline; a filled shape
-  Kind kind = Route;
-  std::vector<Vec2> points;
-  Color color;
-  float thickness = 1.f;  // pixels
-  Vec2 clipMin, clipMax;
-};
-
 class SceneRenderer {
  public:
   // Compiles the shaders and makes the meshes (a context must be current); throws

@@ -74,30 +74,10 @@ std::vector<UiNode> LayoutInterface(Runtime& runtime, const Canvas& canvas) {
   return nodes;
 }
 
-std::optional<Rect> BannerRect(const services::BannerState& banner, const Canvas& canvas) {
-  if (!banner.loaded || !banner.shown) return std::nullopt;
-  Vec2 size{640.f, 100.f};
-  switch (banner.size) {
-    case services::BannerSize::Banner:
-      break;
-    case services::BannerSize::Large:
-      size = {640.f, 200.f};
-      break;
-    case services::BannerSize::Rectangle:
-      size = {600.f, 500.f};
-      break;
-    case services::BannerSize::Smart:
-      size = {canvas.size.x, 64.f};
-      break;
-  }
-  const float y0 = banner.position == services::BannerPosition::Top ? canvas.size.y - size.y : 0.f;
-  return Rect{{(canvas.size.x - size.x) * 0.5f, y0}, {(canvas.size.x + size.x) * 0.5f, y0 + size.y}};
-}
-
-Canvas ClearOfBanner(Canvas canvas, const services::BannerState& banner) {
-  if (const std::optional<Rect> r = BannerRect(banner, canvas)) {
-    const float height = r->max.y - r->min.y;
-    (banner.position == services::BannerPosition::Top ? canvas.bannerTop : canvas.bannerBottom) = height;
+Canvas ClearOfOverlays(Canvas canvas, const OverlayList& overlays) {
+  for (const ScreenOverlay* o : overlays.items()) {
+    canvas.bannerTop = std::max(canvas.bannerTop, o->ReservedTop(canvas.size));
+    canvas.bannerBottom = std::max(canvas.bannerBottom, o->ReservedBottom(canvas.size));
   }
   return canvas;
 }

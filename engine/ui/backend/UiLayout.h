@@ -9,7 +9,7 @@
 #include "engine/input/Joystick.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Math.h"
-#include "engine/services/HouseAdService.h"
+#include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -20,19 +20,13 @@ namespace engine::ui_backend {
 
 inline constexpr float kReferenceHeight = 1080.f;
 
-struct Rect {
-  Vec2 min{0.f, 0.f};
-  Vec2 max{0.f, 0.f};
-  Vec2 size() const { return max - min; }
-  Vec2 center() const { return (min + max) * 0.5f; }
-  bool Contains(const Vec2& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
-};
+using Rect = CanvasRect;
 
 struct Canvas {
   Vec2 size{1920.f, kReferenceHeight};  // reference units
   float scale = 1.f;                    // screen pixels per reference unit
-  // The strips along the top and bottom edges that a shown banner covers; the interface is
-  // laid out between them, so no control hides under an advertisement.
+  // The strips along the top and bottom edges that overlays keep (a shown banner); the
+  // interface is laid out between them, so no control hides under an advertisement.
   float bannerTop = 0.f, bannerBottom = 0.f;
   // The canvas of a screen of this many pixels.
   static Canvas ForScreen(const Vec2& pixels);
@@ -63,10 +57,8 @@ struct UiNode {
 // An object without a UIRect fills its parent's rectangle; a top-level one, the canvas.
 std::vector<UiNode> LayoutInterface(Runtime& runtime, const Canvas& canvas);
 
-// Where a banner stands on the canvas, in reference units; none when it is not shown.
-std::optional<Rect> BannerRect(const services::BannerState& banner, const Canvas& canvas);
-// The canvas with the strip the banner covers kept clear of the interface.
-Canvas ClearOfBanner(Canvas canvas, const services::BannerState& banner);
+// The canvas with the strips the overlays keep along its edges cleared of the interface.
+Canvas ClearOfOverlays(Canvas canvas, const OverlayList& overlays);
 
 // The topmost node taking the pointer at point, or -1.
 int HitTest(const std::vector<UiNode>& nodes, const Vec2& point);

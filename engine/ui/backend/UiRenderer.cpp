@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "engine/runtime/Log.h"
-#include "engine/services/HouseAdService.h"
 
 namespace engine::ui_backend {
 namespace {
@@ -312,7 +311,7 @@ void UiRenderer::DrawInterface(const std::vector<UiNode>& nodes, const Canvas& c
     DrawNode(dl, nodes[i], canvas, static_cast<int>(i) == hovered ? hover : std::nullopt);
 }
 
-void UiRenderer::DrawScreenLines(const std::vector<render_backend::ScreenLine>& lines) {
+void UiRenderer::DrawScreenLines(const std::vector<ScreenLine>& lines) {
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
   for (const auto& line : lines) {
     dl.PushClipRect(V(line.clipMin), V(line.clipMax), true);
@@ -320,89 +319,77 @@ void UiRenderer::DrawScreenLines(const std::vector<render_backend::ScreenLine>& 
     for (const Vec2& p : line.points) pts.push_back(V(p));
     const int n = static_cast<int>(pts.size());
     switch (line.kind) {
-      case render_backend::ScreenLine::Route:
+      case ScreenLine::Route:
         dl.AddPolyline(pts.data(), n, Col(line.color), 0, line.thickness);
         for (const ImVec2& p : pts) dl.AddCircleFilled(p, line.thickness * 1.2f, Col(line.color), 16);
         break;
-      case render_backend::ScreenLine::Frame:
+      case ScreenLine::Frame:
         dl.AddPolyline(pts.data(), n, IM_COL32(0, 0, 0, 110), ImDrawFlags_Closed, line.thickness + 2.f);
         dl.AddPolyline(pts.data(), n, Col(line.color), ImDrawFlags_Closed, line.thickness);
-        break;
-      case render_backend::ScreenLine::Marker:
-        // An arrow head: two convex halves either side of its spine.
-        if (n == 4) {
-          dl.AddTriangleFilled(pts[0], pts[1], pts[2], Col(line.color));
-          dl.AddTriangleFilled(pts[0], pts[2], pts[3], Col(line.color));
-          dl.AddPolyline(pts.data(), n, IM_COL32(0, 0, 0, 200), ImDrawFlags_Closed, line.thickness);
-        }
         break;
     }
     dl.PopClipRect();
   }
 }
 
-void UiRenderer::DrawBanner(const services::BannerState& banner, const Canvas& canvas) {
-  const std::optional<Rect> r = BannerRect(banner, canvas);
-  if (!r) return;
-  const ScreenRect sr = ToScreen(*r, canvas);
-  ImDrawList& dl = *ImGui::GetForegroundDrawList();
-  dl.AddRectFilled(V(sr.min), V(sr.max), IM_COL32(18, 52, 110, 230));
-  const float s = canvas.scale;
-  const float h = std::min(sr.size().y, 64.f * s);
-  DrawText(dl, "Kestrova Air \xE2\x80\x94 new routes every day", Rect{sr.min, sr.max}, h * 0.5f,
-           IM_COL32(255, 255, 255, 240), 0, false);
-  DrawText(dl, "AD", Rect{sr.min + Vec2{8.f * s, 0.f}, sr.max}, h * 0.32f, IM_COL32(255, 214, 90, 255), 1,
-           false);
-}
+// The painter the overlays draw with: canvas units in, ImGui's screen pixels out.
+class UiRenderer::Painter final : public OverlayPainter {
+ public:
+  Painter(UiRenderer& ui, ImDrawList& dl, const Canvas& canvas) : ui_(ui), dl_(dl), canvas_(canvas) {}
 
-std::optional<Rect> UiRenderer::DrawAdOverlay(const services::AdOverlay& ad, const Canvas& canvas) {
-  ImDrawList& dl = *ImGui::GetForegroundDrawList();
-  const float s = canvas.scale;
-  const Vec2 screen = canvas.size * s;
-  dl.AddRectFilled(ImVec2(0, 0), V(screen), IM_COL32(6, 9, 16, 245));
-  const Vec2 c = screen * 0.5f;
-  const Vec2 card{1100.f * s, 560.f * s};
-  const Vec2 a = c - card * 0.5f, b = c + card * 0.5f;
-  dl.AddRectFilledMultiColor(V(a), V(b), IM_COL32(24, 78, 160, 255), IM_COL32(40, 120, 200, 255),
-                             IM_COL32(14, 40, 90, 255), IM_COL32(10, 30, 70, 255));
-  const bool rewarded = ad.kind == services::AdOverlayKind::RewardedVideo;
-  DrawText(dl, "Kestrova Air", Rect{a + Vec2{0, 60 * s}, {b.x, a.y + 170 * s}}, 84 * s,
-           IM_COL32(255, 255, 255, 255), 0, true);
-  DrawText(dl, "Fly further. Earn more.", Rect{a + Vec2{0, 190 * s}, {b.x, a.y + 260 * s}}, 44 * s,
-           IM_COL32(220, 232, 255, 255), 0, false);
-  std::string status;
-  const float left = std::max(0.f, ad.lengthSeconds - ad.secondsWatched);
-  if (rewarded)
-    status = ad.rewarded ? "Reward earned"
-                         : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
-  else
-    status = "Advertisement";
-  DrawText(dl, status.c_str(), Rect{a + Vec2{0, 320 * s}, {b.x, a.y + 390 * s}}, 40 * s,
-           IM_COL32(255, 214, 90, 255), 0, false);
-  if (rewarded && ad.closable && !ad.rewarded)
-    DrawText(dl, "Closing now gives no reward", Rect{a + Vec2{0, 385 * s}, {b.x, a.y + 430 * s}}, 28 * s,
-             IM_COL32(200, 210, 230, 220), 0, false);
-  // Progress along the bottom of the card.
-  const float t = ad.lengthSeconds > 0.f ? std::clamp(ad.secondsWatched / ad.lengthSeconds, 0.f, 1.f) : 1.f;
-  const Vec2 p0{a.x + 80 * s, b.y - 90 * s}, p1{b.x - 80 * s, b.y - 66 * s};
-  dl.AddRectFilled(V(p0), V(p1), IM_COL32(0, 0, 0, 120), 12 * s);
-  dl.AddRectFilled(V(p0), ImVec2(p0.x + (p1.x - p0.x) * t, p1.y), IM_COL32(250, 186, 48, 255), 12 * s);
-
-  // The close button, top right, once it may be used.
-  const Rect close{{canvas.size.x - 150.f, canvas.size.y - 150.f},
-                   {canvas.size.x - 30.f, canvas.size.y - 30.f}};
-  const ScreenRect cr = ToScreen(close, canvas);
-  if (!ad.closable) {
-    DrawText(dl, "\xC2\xB7\xC2\xB7\xC2\xB7", Rect{cr.min, cr.max}, 40 * s, IM_COL32(255, 255, 255, 120), 0,
-             false);
-    return std::nullopt;
+  Vec2 canvasSize() const override { return canvas_.size; }
+  void FillRect(const CanvasRect& r, const Color& c, float rounding) override {
+    const ScreenRect sr = ToScreen(Rect{r.min, r.max}, canvas_);
+    dl_.AddRectFilled(V(sr.min), V(sr.max), Col(c), rounding * canvas_.scale);
   }
-  dl.AddCircleFilled(V(cr.center()), cr.size().x * 0.5f, IM_COL32(255, 255, 255, 235), 48);
-  const float k = cr.size().x * 0.2f;
-  const Vec2 m = cr.center();
-  dl.AddLine(V(m - k), V(m + k), IM_COL32(20, 24, 32, 255), 8 * s);
-  dl.AddLine(ImVec2(m.x - k, m.y + k), ImVec2(m.x + k, m.y - k), IM_COL32(20, 24, 32, 255), 8 * s);
-  return close;
+  void FillGradient(const CanvasRect& r, const Color& topLeft, const Color& topRight, const Color& bottomRight,
+                    const Color& bottomLeft) override {
+    const ScreenRect sr = ToScreen(Rect{r.min, r.max}, canvas_);
+    dl_.AddRectFilledMultiColor(V(sr.min), V(sr.max), Col(topLeft), Col(topRight), Col(bottomRight),
+                                Col(bottomLeft));
+  }
+  void FillCircle(const Vec2& centre, float radius, const Color& c) override {
+    dl_.AddCircleFilled(P(centre), radius * canvas_.scale, Col(c), 48);
+  }
+  void FillTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color& color) override {
+    dl_.AddTriangleFilled(P(a), P(b), P(c), Col(color));
+  }
+  void Line(const Vec2& a, const Vec2& b, const Color& c, float thickness) override {
+    dl_.AddLine(P(a), P(b), Col(c), thickness * canvas_.scale);
+  }
+  void Outline(const std::vector<Vec2>& points, const Color& c, float thickness) override {
+    std::vector<ImVec2> pts;
+    for (const Vec2& p : points) pts.push_back(P(p));
+    dl_.AddPolyline(pts.data(), static_cast<int>(pts.size()), Col(c), ImDrawFlags_Closed,
+                    std::max(1.f, thickness * canvas_.scale));
+  }
+  void Text(const CanvasRect& r, std::string_view text, float size, const Color& c, TextAlign align,
+            bool shadow) override {
+    const ScreenRect sr = ToScreen(Rect{r.min, r.max}, canvas_);
+    const std::string owned(text);
+    ui_.DrawText(dl_, owned.c_str(), Rect{sr.min, sr.max}, size * canvas_.scale, Col(c), static_cast<int>(align),
+                 shadow);
+  }
+  void PushClip(const CanvasRect& r) override {
+    const ScreenRect sr = ToScreen(Rect{r.min, r.max}, canvas_);
+    dl_.PushClipRect(V(sr.min), V(sr.max), true);
+  }
+  void PopClip() override { dl_.PopClipRect(); }
+
+ private:
+  ImVec2 P(const Vec2& canvasPoint) const { return V(canvas_.ToScreen(canvasPoint)); }
+
+  UiRenderer& ui_;
+  ImDrawList& dl_;
+  const Canvas& canvas_;
+};
+
+void UiRenderer::DrawOverlays(const OverlayList& overlays, ScreenOverlay::Layer layer, const Canvas& canvas) {
+  ImDrawList& dl =
+      layer == ScreenOverlay::Layer::UnderInterface ? *ImGui::GetBackgroundDrawList() : *ImGui::GetForegroundDrawList();
+  Painter painter(*this, dl, canvas);
+  for (ScreenOverlay* overlay : overlays.items())
+    if (overlay->layer() == layer) overlay->DrawOverlay(painter);
 }
 
 }  // namespace engine::ui_backend

@@ -2,22 +2,18 @@
 // Draws the interface with Dear ImGui's draw lists and a TrueType font: every widget of the
 // layout (images as coloured rectangles or radial dials, text with its colour, size and
 // alignment, buttons with their pressed look, sliders, the joystick's ring and knob), the
-// minimap routes, the house-ad banner and the full-screen advertisement with its close button.
+// minimap routes, and the screen overlays (an advertisement, a marker) through a painter.
 // ImGui's own windows and widgets are not used; the widgets stay the engine's.
 #include <filesystem>
 #include <optional>
 #include <vector>
 
-#include "engine/render/backend/SceneRenderer.h"
+#include "engine/ui/ScreenLine.h"
+#include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/backend/UiLayout.h"
 
 struct ImFont;
 struct ImDrawList;
-
-namespace engine::services {
-struct AdOverlay;
-struct BannerState;
-}  // namespace engine::services
 
 namespace engine::ui_backend {
 
@@ -33,11 +29,9 @@ class UiRenderer {
   void BeginFrame(const Vec2& screenPixels, float seconds);
   // hover: where the mouse is, in canvas units (buttons under it light up), if it is over the window.
   void DrawInterface(const std::vector<UiNode>& nodes, const Canvas& canvas, std::optional<Vec2> hover);
-  void DrawScreenLines(const std::vector<render_backend::ScreenLine>& lines);
-  void DrawBanner(const services::BannerState& banner, const Canvas& canvas);
-  // The advertisement over everything; returns its close button's rectangle (canvas units)
-  // when the button is shown.
-  std::optional<Rect> DrawAdOverlay(const services::AdOverlay& overlay, const Canvas& canvas);
+  void DrawScreenLines(const std::vector<ScreenLine>& lines);
+  // The overlays of one layer: under the interface (after the screen lines) or over it.
+  void DrawOverlays(const OverlayList& overlays, ScreenOverlay::Layer layer, const Canvas& canvas);
   // Sends the frame's draw lists to the GPU; returns the draw calls it made.
   int Render();
 
@@ -47,6 +41,7 @@ class UiRenderer {
   void DrawText(ImDrawList& dl, const char* text, const Rect& screenRect, float pixels, unsigned color,
                 int alignment, bool shadow);
   void DrawNode(ImDrawList& dl, const UiNode& node, const Canvas& canvas, std::optional<Vec2> hover);
+  class Painter;
 
   std::filesystem::path fontFile_;
   std::vector<ImFont*> fonts_;  // smallest first
