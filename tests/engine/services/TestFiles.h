@@ -47,10 +47,9 @@ inline std::vector<std::string> ReadLines(const std::filesystem::path& file) {
   return lines;
 }
 
-// The shipped assets folder: CTest passes it in KESTROVA_ASSETS, else the source tree's.
+// The engine tests' content folder (tests/engine/content), with its service settings.
 inline std::filesystem::path AssetsRoot() {
-  const char* fromEnv = std::getenv("KESTROVA_ASSETS");
-  return fromEnv != nullptr && *fromEnv != '\0' ? fromEnv : KESTROVA_TEST_ASSETS;
+  return KESTROVA_TEST_ASSETS;
 }
 
 }  // namespace engine::services::test

@@ -11,8 +11,8 @@
 #include "engine/runtime/Ref.h"
 #include "game/career/City.h"
 #include "game/career/CityHandler.h"
-#include "tests/game/career/CareerContent.h"
-#include "tests/game/hud/FlightSceneSupport.h"
+#include "tests/game/support/CareerContent.h"
+#include "tests/game/support/FlightSceneSupport.h"
 
 namespace flight_ui_tests {
 namespace {

@@ -15,8 +15,8 @@
 #include "engine/app/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/career/City.h"
-#include "tests/game/career/CareerContent.h"
-#include "tests/game/hud/FlightSceneSupport.h"
+#include "tests/game/support/CareerContent.h"
+#include "tests/game/support/FlightSceneSupport.h"
 
 namespace flight_ui_tests {
 namespace {

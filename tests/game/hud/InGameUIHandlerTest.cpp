@@ -15,7 +15,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "game/career/LevelHandler.h"
 #include "game/profile/StoredKeys.h"
-#include "tests/game/hud/FlightSceneSupport.h"
+#include "tests/game/support/FlightSceneSupport.h"
 
 namespace flight_ui_tests {
 namespace {

@@ -1,6 +1,6 @@
-#include "tests/game/career/CareerContent.h"
+#include "tests/game/support/CareerContent.h"
 
-#include "tests/game/hud/FlightSceneSupport.h"
+#include "tests/game/support/FlightSceneSupport.h"
 
 namespace flight_ui_tests {
 namespace {

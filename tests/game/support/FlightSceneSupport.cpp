@@ -1,4 +1,4 @@
-#include "tests/game/hud/FlightSceneSupport.h"
+#include "tests/game/support/FlightSceneSupport.h"
 
 #include <stdexcept>
 #include <utility>
