@@ -43,7 +43,7 @@ inline const std::string kCountdown = "LevelGoals/Countdown";
 inline const std::string kRetry = "LevelFail/Card/Retry";
 
 class LevelMissions : public CareerFlight {
- protected:
+ public:
   void SetUp() override { Boot(); }
 
   // The menu scene, with the missions window the tests list the missions in.
