@@ -22,11 +22,20 @@ void Play(app::InputScript& script, engine::Input& input) {
   if (!script.input.done()) fuzz::Finding("script", "steps left after the last frame");
 }
 
+// The game's axes and buttons, read once; each input plays on a fresh copy.
+const engine::Input& DefinedInput() {
+  static const engine::Input defined = [] {
+    engine::Input input;
+    input.LoadDefinitions((fuzz::RepositoryAssets() / "config/input.json").string());
+    return input;
+  }();
+  return defined;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const auto file = fuzz::ScratchFolder() / "input.script";
-  static const auto definitions = (fuzz::RepositoryAssets() / "config/input.json").string();
   fuzz::WriteBytes(file, data, size);
   std::string error;
   std::optional<app::InputScript> script = app::LoadInputScript(file, error);
@@ -35,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Refused("script", error);
     return 0;
   }
-  engine::Input input;
-  input.LoadDefinitions(definitions);
+  engine::Input input = DefinedInput();
   try {
     Play(*script, input);
   } catch (const engine::ArgumentError& e) {

@@ -14,7 +14,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 "$here/scripts/install-deps.sh" "$here/scripts/fuzz-packages.txt"
 
-all=(content job savegame script cmdline)
+all=(content objects job savegame script cmdline)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 total="${FUZZ_SECONDS:-60}"
@@ -39,12 +39,14 @@ for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   findings="$build/findings/$t"
   mkdir -p "$corpus" "$findings"
+  kind="$t"
+  [ "$t" = objects ] && kind=content  # the same content files, brought to life
   dict=()
-  [ -f "$here/fuzz/$t.dict" ] && dict=(-dict="$here/fuzz/$t.dict")
+  [ -f "$here/fuzz/$kind.dict" ] && dict=(-dict="$here/fuzz/$kind.dict")
   echo "== fuzzing $t for ${each}s"
   # The first folder takes the new inputs; the seeds in the repository stay as they are.
   if ! "$build/fuzz/${t}_fuzzer" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "$corpus" "$here/fuzz/corpus/$t" \
+      -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "$corpus" "$here/fuzz/corpus/$kind" \
       >"$build/$t.log" 2>&1; then
     tail -n 60 "$build/$t.log"
     for f in "$findings"/*; do
