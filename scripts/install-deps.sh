@@ -12,7 +12,7 @@ packages=(
   xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev locales
 )
 if [ $# -gt 0 ]; then
-  mapfile -t packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$@")
+  mapfile -t packages < <(sed -e 's/#.*//' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$@")
 fi
 
 missing=()

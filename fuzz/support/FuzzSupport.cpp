@@ -1,5 +1,9 @@
 #include "fuzz/support/FuzzSupport.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,12 +19,36 @@
 namespace fuzz {
 namespace {
 
+constexpr std::string_view kScratchPrefix = "kestrova-fuzz-";
+
+// The process that made a scratch folder, from its name "kestrova-fuzz-<pid>-XXXXXX"; 0 when
+// the name is not one of ours.
+pid_t OwnerOf(const std::string& name) {
+  if (name.rfind(kScratchPrefix, 0) != 0) return 0;
+  const char* digits = name.c_str() + kScratchPrefix.size();
+  char* end = nullptr;
+  const long pid = std::strtol(digits, &end, 10);
+  return end != digits && *end == '-' && pid > 0 ? static_cast<pid_t>(pid) : 0;
+}
+
+// libFuzzer leaves through _Exit after a crash, a timeout or in fork mode, which skips the
+// clean-up at exit: the folders of processes that are gone are removed when the next starts.
+void RemoveAbandonedScratchFolders(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+    const pid_t owner = OwnerOf(entry.path().filename().string());
+    if (owner != 0 && kill(owner, 0) != 0 && errno == ESRCH) std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
 std::filesystem::path MakeScratchFolder() {
   std::error_code ec;
   const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
                                          ? std::filesystem::path("/dev/shm")
                                          : std::filesystem::temp_directory_path();
-  std::string pattern = (base / "kestrova-fuzz-XXXXXX").string();
+  RemoveAbandonedScratchFolders(base);
+  std::string pattern =
+      (base / (std::string(kScratchPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr)
     throw std::runtime_error("cannot make a scratch folder in " + base.string());
   return pattern;
@@ -40,12 +68,13 @@ void CleanUp() {
 }  // namespace
 
 const std::filesystem::path& ScratchFolder() {
-  static const std::filesystem::path folder = [] {
-    auto f = MakeScratchFolder();
+  // Never destroyed, so the clean-up at exit still knows the folder.
+  static const auto* folder = [] {
+    auto* f = new std::filesystem::path(MakeScratchFolder());
     std::atexit(CleanUp);
     return f;
   }();
-  return folder;
+  return *folder;
 }
 
 std::filesystem::path RepositoryAssets() {
