@@ -9,4 +9,12 @@ function(kestrova_target_defaults target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(KESTROVA_FUZZ)
+    # Coverage for libFuzzer in every library the targets link; undefined behaviour stays
+    # recoverable so fuzz/known-issues.supp can name the faults already being fixed, and
+    # UBSAN_OPTIONS=halt_on_error=1 makes every other report fatal.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
 endfunction()

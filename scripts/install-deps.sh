@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, when missing.
 # Safe to run again: it only calls apt-get when something is absent.
+# With list files as arguments (one package a line, '#' comments), installs those instead.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev locales
 )
+if [ $# -gt 0 ]; then
+  mapfile -t packages < <(sed -e 's/#.*//' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,46 @@
+// Content brought to life: a template or a scene from one content file (see content_fuzzer)
+// put into the running game as Instantiate does, run for a few frames and destroyed again.
+// The runtime contains what a component throws and logs it; a crash or a sanitizer report is
+// a finding, as is an error of another kind from the loader.
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Runtime.h"
+#include "fuzz/support/ContentInput.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "fuzz/support/KnownIssues.h"
+
+namespace {
+
+constexpr int kFrames = 3;
+
+void DestroyEverything(engine::Runtime& rt) {
+  for (engine::Scene* scene : {&rt.activeScene(), &rt.persistentScene()})
+    for (const auto& root : std::vector(scene->roots())) rt.Destroy(root.get());
+  rt.Frame(1.0 / 60.0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static engine::Runtime& rt = fuzz::GameRuntime();
+  static fuzz::ContentInput input(rt);
+  if (fuzz::known::NestsTooDeep(data, size)) return 0;
+  std::vector<std::shared_ptr<engine::GameObject>> roots;
+  try {
+    roots = input.Load(data, size);
+  } catch (const engine::ContentError& e) {
+    fuzz::Refused("objects", e.what());
+    return 0;
+  } catch (const std::exception& e) {
+    if (!fuzz::known::IsNumberOverflow(e)) fuzz::UnexpectedError("objects", e);
+    return 0;
+  }
+  if (roots.empty()) return 0;
+  try {
+    for (auto& root : roots) rt.AddTree(std::move(root), nullptr);
+    rt.RunFrames(kFrames);
+    DestroyEverything(rt);
+  } catch (const std::exception& e) {
+    fuzz::UnexpectedError("objects", e);
+  }
+  return 0;
+}
