@@ -3,7 +3,7 @@
 // as Resources and ObjectLoader do for the game. A ContentError is the expected answer to bad
 // content; a crash, a sanitizer report or any other error is a finding.
 #include "engine/runtime/Errors.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "fuzz/support/ContentInput.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/KnownIssues.h"

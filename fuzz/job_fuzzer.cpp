@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "engine/runtime/GameObject.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/SettingsStore.h"
 #include "fuzz/support/FuzzSupport.h"
@@ -19,15 +19,15 @@ namespace {
 constexpr int kFlightScene = 1;
 
 // The open-world flight from a settled profile, as the menu leaves it.
-game::JobSystem& FlyCareer(engine::Runtime& rt) {
+game::JobSystem& FlyCareer(engine::Engine& rt) {
   auto& store = rt.settings();
   store.SetString(game::keys::SelectedPlane, "Wrenlet");
   store.SetString(game::keys::OriginCity, "Alderport");
   store.SetInt(game::keys::MissionTypeGame, 0);
   store.SetInt(game::keys::CurrentMission, -1);
-  rt.LoadSceneNow(kFlightScene);
+  rt.runtime().LoadSceneNow(kFlightScene);
   rt.RunFrames(2);
-  engine::GameObject* career = rt.activeScene().Find("Career");
+  engine::GameObject* career = rt.runtime().activeScene().Find("Career");
   game::JobSystem* jobs = career != nullptr ? career->GetComponent<game::JobSystem>() : nullptr;
   if (jobs == nullptr) throw std::runtime_error("the flight scene has no Career/JobSystem");
   return *jobs;
@@ -49,7 +49,7 @@ std::optional<game::MissionParameters> ReadJob() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static engine::Runtime& rt = fuzz::GameRuntime();
+  static engine::Engine& rt = fuzz::GameRuntime();
   static game::JobSystem& jobs = FlyCareer(rt);
   fuzz::WriteBytes(game::SaveSystem::CurrentMissionPath(), data, size);
   const std::optional<game::MissionParameters> job = ReadJob();

@@ -3,7 +3,7 @@
 // The runtime contains what a component throws and logs it; a crash or a sanitizer report is
 // a finding, as is an error of another kind from the loader.
 #include "engine/runtime/Errors.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "fuzz/support/ContentInput.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/KnownIssues.h"
@@ -12,16 +12,16 @@ namespace {
 
 constexpr int kFrames = 3;
 
-void DestroyEverything(engine::Runtime& rt) {
-  for (engine::Scene* scene : {&rt.activeScene(), &rt.persistentScene()})
-    for (const auto& root : std::vector(scene->roots())) rt.Destroy(root.get());
+void DestroyEverything(engine::Engine& rt) {
+  for (engine::Scene* scene : {&rt.runtime().activeScene(), &rt.runtime().persistentScene()})
+    for (const auto& root : std::vector(scene->roots())) rt.runtime().Destroy(root.get());
   rt.Frame(1.0 / 60.0);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static engine::Runtime& rt = fuzz::GameRuntime();
+  static engine::Engine& rt = fuzz::GameRuntime();
   static fuzz::ContentInput input(rt);
   if (fuzz::known::NestsTooDeep(data, size)) return 0;
   std::vector<std::shared_ptr<engine::GameObject>> roots;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (roots.empty()) return 0;
   try {
-    for (auto& root : roots) rt.AddTree(std::move(root), nullptr);
+    for (auto& root : roots) rt.runtime().AddTree(std::move(root), nullptr);
     rt.RunFrames(kFrames);
     DestroyEverything(rt);
   } catch (const std::exception& e) {

@@ -8,7 +8,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/runtime/Errors.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "engine/storage/SaveGameStore.h"
 #include "engine/storage/backend/Sqlite.h"
 #include "fuzz/support/FuzzSupport.h"
@@ -51,7 +51,7 @@ std::optional<game::Mission> ReadEntry(engine::SaveGameStore& saves, const std::
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static engine::Runtime& rt = fuzz::GameRuntime();
+  static engine::Engine& rt = fuzz::GameRuntime();
   static RawWriter writer(rt.saves().file());
   const std::string key = game::SaveSystem::MissionEntry(1);
   writer.Put(key, std::string_view(reinterpret_cast<const char*>(data), size));

@@ -8,14 +8,15 @@
 namespace engine {
 namespace {
 
+// Never destroyed: an engine or window kept in a static may set them back at exit.
 ScreenCapture::Writer& CurrentWriter() {
-  static ScreenCapture::Writer writer;
-  return writer;
+  static auto* writer = new ScreenCapture::Writer();
+  return *writer;
 }
 
 std::filesystem::path& CurrentFolder() {
-  static std::filesystem::path folder;
-  return folder;
+  static auto* folder = new std::filesystem::path();
+  return *folder;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "engine/assets/ObjectLoader.h"
 #include "engine/assets/Resources.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "fuzz/support/FuzzSupport.h"
 
 namespace fuzz {
@@ -26,15 +26,15 @@ int ListInputAsScene() {
 
 }  // namespace
 
-ContentInput::ContentInput(engine::Runtime& rt) : rt_(rt), sceneIndex_(ListInputAsScene()) {}
+ContentInput::ContentInput(engine::Engine& rt) : rt_(rt), sceneIndex_(ListInputAsScene()) {}
 
 std::vector<std::shared_ptr<engine::GameObject>> ContentInput::Load(const uint8_t* data, size_t size) {
   WriteBytes(ScratchAssets() / (std::string(kInputPath) + ".json"), data, size);
-  engine::Resources resources(ScratchAssets(), rt_.types());
+  engine::Resources resources(ScratchAssets(), rt_.runtime().types());
   if (resources.Load(kInputPath) != nullptr) return {};  // an asset: read and checked
   if (const engine::Template* tmpl = resources.LoadTemplate(kInputPath))
-    return {engine::ObjectLoader::Build(*tmpl, rt_.types(), resources)};
-  return engine::ObjectLoader::BuildScene(resources.LoadSceneData(sceneIndex_), rt_.types(), resources);
+    return {engine::ObjectLoader::Build(*tmpl, rt_.runtime().types(), resources)};
+  return engine::ObjectLoader::BuildScene(resources.LoadSceneData(sceneIndex_), rt_.runtime().types(), resources);
 }
 
 }  // namespace fuzz

@@ -9,21 +9,21 @@
 
 namespace engine {
 class GameObject;
-class Runtime;
+class Engine;
 }  // namespace engine
 
 namespace fuzz {
 
 class ContentInput {
  public:
-  explicit ContentInput(engine::Runtime& rt);
+  explicit ContentInput(engine::Engine& rt);
   // Writes the input and reads it through a fresh Resources (nothing cached from before),
   // building a template's or a scene's objects (detached and dormant). Throws what the
   // loader throws.
   std::vector<std::shared_ptr<engine::GameObject>> Load(const uint8_t* data, size_t size);
 
  private:
-  engine::Runtime& rt_;
+  engine::Engine& rt_;
   int sceneIndex_;
 };
 

@@ -13,7 +13,7 @@
 #include <typeinfo>
 
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/app/Engine.h"
 #include "game/GameTypes.h"
 
 namespace fuzz {
@@ -54,8 +54,8 @@ std::filesystem::path MakeScratchFolder() {
   return pattern;
 }
 
-std::unique_ptr<engine::Runtime>& RuntimeSlot() {
-  static std::unique_ptr<engine::Runtime> runtime;
+std::unique_ptr<engine::Engine>& RuntimeSlot() {
+  static std::unique_ptr<engine::Engine> runtime;
   return runtime;
 }
 
@@ -97,16 +97,16 @@ void WriteBytes(const std::filesystem::path& file, const uint8_t* data, size_t s
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-engine::Runtime& GameRuntime() {
+engine::Engine& GameRuntime() {
   auto& slot = RuntimeSlot();
   if (!slot) {
     engine::log::SetConsoleEnabled(std::getenv("KESTROVA_FUZZ_LOG") != nullptr);
-    engine::RuntimeOptions options;
+    engine::EngineOptions options;
     options.assetsRoot = ScratchAssets();
     options.dataFolder = ScratchFolder() / "data";
     options.registerTypes = game::RegisterGameTypes;
-    slot = std::make_unique<engine::Runtime>(std::move(options));
-    slot->random().Seed(12345);
+    slot = std::make_unique<engine::Engine>(std::move(options));
+    slot->runtime().random().Seed(12345);
   }
   return *slot;
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 namespace engine {
-class Runtime;
+class Engine;
 }
 
 namespace fuzz {
@@ -26,7 +26,7 @@ void WriteBytes(const std::filesystem::path& file, const uint8_t* data, size_t s
 // The game's runtime (game types registered) over ScratchAssets() and a data folder in the
 // scratch folder, made on first use and kept for the whole run. The log stays quiet unless
 // KESTROVA_FUZZ_LOG is set.
-engine::Runtime& GameRuntime();
+engine::Engine& GameRuntime();
 
 // KESTROVA_FUZZ_KNOWN=tolerate (the short run in CI) lets the faults listed in KnownIssues.h
 // pass; unset, they crash like any other finding.
