@@ -1151,6 +1151,8 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
     if (was) continue;
     const btVector3 va = VelocityAt(*touch.a, touch.point);
     const btVector3 vb = VelocityAt(*touch.b, touch.point);
+    // A plain reference for the lambda: clang 14 cannot capture a structured binding.
+    const btVector3& point = touch.point;
     const auto side = [&](const ColliderEntry& self, const ColliderEntry& other, const btVector3& impulse,
                           const btVector3& relative) {
       Event e;
@@ -1160,7 +1162,7 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
       e.otherBody = Ref<Rigidbody>(other.body != nullptr ? other.body->rb : nullptr);
       e.impulse = ToVec(impulse);
       e.relativeVelocity = ToVec(relative);
-      e.point = ToVec(touch.point);
+      e.point = ToVec(point);
       AddTargets(self, e, events);
     };
     side(*touch.a, *touch.b, touch.impulseOnA, vb - va);
