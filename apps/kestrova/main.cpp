@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     options.dataFolder = cl->dataDir;
     options.assetsRoot = cl->assetsDir;
     options.registerTypes = game::RegisterGameTypes;
-    engine::Runtime runtime(std::move(options));
+    engine::Runtime runtime(options);
     engine::log::SetLogFile((runtime.dataFolder() / "kestrova.log").string());
     engine::log::Info("kestrova {} starting; data folder {}", KESTROVA_VERSION, runtime.persistentDataPath());
 

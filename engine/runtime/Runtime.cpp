@@ -38,7 +38,7 @@ std::filesystem::path ResolveAssetsRoot(const std::filesystem::path& given) {
 
 }  // namespace
 
-Runtime::Runtime(RuntimeOptions options)
+Runtime::Runtime(const RuntimeOptions& options)
     : dataFolder_(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder),
       types_(std::make_unique<TypeRegistry>()),
       activeScene_(std::make_unique<Scene>(-1, "")),

@@ -37,15 +37,15 @@ class UiRenderer {
   void DrawBanner(const services::BannerState& banner, const Canvas& canvas);
   // The advertisement over everything; returns its close button's rectangle (canvas units)
   // when the button is shown.
-  std::optional<Rect> DrawAdOverlay(const services::AdOverlay& overlay, const Canvas& canvas);
+  std::optional<Rect> DrawAdOverlay(const services::AdOverlay& ad, const Canvas& canvas);
   // Sends the frame's draw lists to the GPU; returns the draw calls it made.
   int Render();
 
  private:
   void BuildFonts(float scale);
   const ImFont* FontFor(float pixels) const;
-  void DrawText(ImDrawList& dl, const char* text, const Rect& screenRect, float pixels, unsigned color,
-                int alignment, bool shadow);
+  void DrawText(ImDrawList& dl, const char* text, const Rect& r, float pixels, unsigned color, int alignment,
+                bool shadow);
   void DrawNode(ImDrawList& dl, const UiNode& node, const Canvas& canvas, std::optional<Vec2> hover);
 
   std::filesystem::path fontFile_;
