@@ -1,18 +1,13 @@
 #!/usr/bin/env bash
 # Compiles everything (engine, game, apps, tests, benchmarks) with clang 14 and warnings as
 # errors in its own build folder (build-clang/), so the tree keeps building with Clang as
-# well as GCC. Compiles only: the tests run in the GCC build.
+# well as GCC. Compiles only: the tests run in the GCC build. KESTROVA_JOBS sets the number
+# of parallel compiles (default: every core).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${KESTROVA_CLANG_BUILD:-$here/build-clang}"
+build="$here/build-clang"
 "$here/scripts/install-deps.sh"
-if ! command -v clang++-14 > /dev/null; then
-  echo "Installing: clang-14"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends clang-14
-fi
+"$here/scripts/ensure-packages.sh" clang-14
 # PRE_TEST: the test executables are listed when CTest runs, not after each link, so the
 # build never runs them.
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -5,13 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
-if ! command -v clang-format-14 > /dev/null; then
-  echo "Installing: clang-format-14"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends clang-format-14
-fi
+"$here/scripts/ensure-packages.sh" clang-format-14
 
 folders=()
 for dir in engine game apps tests bench fuzz; do
