@@ -7,19 +7,9 @@ import pathlib
 LAYERS_FILE = pathlib.Path(__file__).resolve().parent.parent / "assets" / "config" / "layers.json"
 
 
-def layer_names():
-    return json.loads(LAYERS_FILE.read_text())["layers"]
-
-
 def layer_number(name):
-    """The number of the layer called name; fails on a name layers.json does not have."""
-    names = layer_names()
+    """The number of the layer called name; stops the generator on a name layers.json lacks."""
+    names = json.loads(LAYERS_FILE.read_text())["layers"]
     if name not in names:
         raise SystemExit("%s has no layer called %r" % (LAYERS_FILE, name))
     return names.index(name)
-
-
-def layer_name(name):
-    """The name itself, once checked against layers.json (the content files accept names)."""
-    layer_number(name)
-    return name

@@ -5,22 +5,19 @@ model "City", the fast-travel goal rings "Cities/Prefabs/Goals", the level cours
 
 World scale: planes are a few units long and fly at about 30 units a second at full
 throttle; neighbouring cities lie 3,400 to 4,200 units apart, one to three minutes of flight.
-Layers, by their names in assets/config/layers.json: "Plane", "Asphalt" (the ground probe),
-"Obstacles", "Landing" (landing surfaces) and "UI".
+Layers go by their names in assets/config/layers.json: "Plane", "Asphalt" (the ground probe),
+"Obstacles", "Landing" (landing surfaces) and "UI"; obj() refuses a name that file lacks.
 """
 import argparse
 import json
 import math
 import pathlib
+import sys
 
-from content_layers import layer_name
+sys.dont_write_bytecode = True  # the tools folder stays free of caches
+from content_layers import layer_number  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
-PLANE_LAYER = layer_name("Plane")
-ASPHALT_LAYER = layer_name("Asphalt")
-OBSTACLES_LAYER = layer_name("Obstacles")
-LANDING_LAYER = layer_name("Landing")
-UI_LAYER = layer_name("UI")
 
 CITIES = [  # name, x, z, runway heading (degrees)
     ("Alderport", 0, 0, 0),
@@ -49,13 +46,15 @@ def r(v):
     return round(v, 3)
 
 
-def write(out, path, doc):
+def write(path, doc, out=DEFAULT_OUT):
     f = out / (path + ".json")
     f.parent.mkdir(parents=True, exist_ok=True)
     f.write_text(json.dumps(doc, indent=1) + "\n")
 
 
 def obj(name, pos=None, rot=None, comps=None, children=None, **extra):
+    if "layer" in extra:
+        layer_number(extra["layer"])  # the content names layers; the name must exist
     o = {"name": name}
     o.update(extra)
     if pos is not None:
@@ -126,11 +125,11 @@ def city_object(name, x, z, heading):
                                                   -RUNWAY_LENGTH / 2 + k * 40),
                  comps=[mesh("sphere", (0.6, 0.6, 0.6), [1.0, 0.85, 0.4], emissive=True)])
              for k in range(11) for side in ("L", "R")]
-    runway = obj("Runway", pos=(x, -0.4, z), rot=(0, heading, 0), layer=LANDING_LAYER,
+    runway = obj("Runway", pos=(x, -0.4, z), rot=(0, heading, 0), layer="Landing",
                  comps=[box((RUNWAY_WIDTH, 1, RUNWAY_LENGTH)), mesh("box", (RUNWAY_WIDTH, 1, RUNWAY_LENGTH), [0.22, 0.23, 0.25])],
-                 children=[obj("Surface", pos=(0, 0.35, 0), layer=ASPHALT_LAYER,
+                 children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt",
                                comps=[box((RUNWAY_WIDTH, 0.1, RUNWAY_LENGTH))])] + stripes + edges)
-    masts = [obj("Mast%d" % i, pos=along(side_d, side, 40), layer=OBSTACLES_LAYER,
+    masts = [obj("Mast%d" % i, pos=along(side_d, side, 40), layer="Obstacles",
                  comps=[box((4, 80, 4)), mesh("cylinder", (4, 80, 4), [0.85, 0.2, 0.15])],
                  children=[obj("Beacon", pos=(0, 41, 0), comps=[mesh("sphere", (3, 3, 3), [1, 0.2, 0.1], emissive=True)])])
              for i, (side_d, side) in enumerate([(RUNWAY_LENGTH, 160), (-RUNWAY_LENGTH, -150), (0, -260)])]
@@ -170,7 +169,7 @@ def ground():
 def hills():
     spots = [(1800, 1600, 120), (5200, 1900, 160), (2900, 2600, 90), (7400, 1500, 140), (600, 5600, 110)]
     return obj("Hills", children=[
-        obj("Hill%d" % k, pos=(x, hgt / 2, z), layer=OBSTACLES_LAYER,
+        obj("Hill%d" % k, pos=(x, hgt / 2, z), layer="Obstacles",
             comps=[box((260, hgt, 260)), mesh("cone", (520, hgt, 520), [0.36, 0.42, 0.28])])
         for k, (x, z, hgt) in enumerate(spots)])
 
@@ -533,7 +532,7 @@ def hud():
         # choice opens from the pause panel.
         readouts, info, controls, pause, goals, seatbelt, world_map, back, job_board(), job_reward(),
         fast_travel_offer(), level_reward(), rate_us(), pause_panel, levels_pause, failure, selection])
-    return obj("Canvas", layer=UI_LAYER, children=[hud_obj])
+    return obj("Canvas", layer="UI", children=[hud_obj])
 
 
 # ---------------------------------------------------------------- plane, cameras, managers
@@ -552,7 +551,7 @@ def plane():
         {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 500, "depth": 2,
                                        "viewportMin": [0.76, 0.545], "viewportMax": [0.96, 0.74]}},
         {"type": "CameraStabilization"}])
-    return obj("Plane", layer=PLANE_LAYER, comps=[{"type": "LevelHandler", "fields": {
+    return obj("Plane", layer="Plane", comps=[{"type": "LevelHandler", "fields": {
         "nextScene": 0,
         "controller": ref("Plane", "FlightController"),
         "jobSysytem": ref("Career", "JobSystem"),
@@ -572,7 +571,7 @@ def plane():
 def templates():
     return obj("Templates", active=False, children=[
         obj("DragPoint", pos=(0, 0, 10)),
-        obj("Safety", layer=PLANE_LAYER, comps=[{"type": "SphereCollider", "fields": {"radius": 0.25}}]),
+        obj("Safety", layer="Plane", comps=[{"type": "SphereCollider", "fields": {"radius": 0.25}}]),
     ])
 
 
@@ -668,7 +667,7 @@ def city_model():
         hgt = 30 + (k * 37) % 70
         tone = 0.55 + 0.1 * (k % 4)
         blocks.append(obj("Block%d" % k, pos=(r(math.cos(math.radians(a)) * d), hgt / 2, r(math.sin(math.radians(a)) * d)),
-                          layer=OBSTACLES_LAYER, comps=[box((50, hgt, 50)), mesh("box", (50, hgt, 50), [tone, tone * 0.95, tone * 0.85])]))
+                          layer="Obstacles", comps=[box((50, hgt, 50)), mesh("box", (50, hgt, 50), [tone, tone * 0.95, tone * 0.85])]))
     return {"template": obj("City", children=blocks)}
 
 
@@ -720,16 +719,16 @@ def main():
     parser.add_argument("--out", type=pathlib.Path, default=DEFAULT_OUT,
                         help="the content folder to write into (default: the repository's assets/)")
     out = parser.parse_args().out
-    write(out, "scenes/Flight", flight_scene())
-    write(out, "City", city_model())
-    write(out, "JobPrefabs/JobStation", job_marker("JobStation", "MissionTrigger", [0.2, 0.8, 1.0]))
-    write(out, "JobPrefabs/Destination", job_marker("Destination", "MissionCompleteTrigger", [0.35, 1.0, 0.4]))
-    write(out, "Cities/Prefabs/Goals", goals())
+    write("scenes/Flight", flight_scene(), out)
+    write("City", city_model(), out)
+    write("JobPrefabs/JobStation", job_marker("JobStation", "MissionTrigger", [0.2, 0.8, 1.0]), out)
+    write("JobPrefabs/Destination", job_marker("Destination", "MissionCompleteTrigger", [0.35, 1.0, 0.4]), out)
+    write("Cities/Prefabs/Goals", goals(), out)
     for n in range(1, 6):
-        write(out, "Missions/Mission%d" % n, course(n))
+        write("Missions/Mission%d" % n, course(n), out)
     for i in TILES_X:
         for j in TILES_Z:
-            write(out, "Terrains/" + tile_name(i, j), terrain(i, j))
+            write("Terrains/" + tile_name(i, j), terrain(i, j), out)
 
 
 if __name__ == "__main__":

@@ -13,8 +13,10 @@ a graphics root whose second child is hidden wherever the plane is shown.
 import argparse
 import json
 import pathlib
+import sys
 
-from content_layers import layer_number
+sys.dont_write_bytecode = True  # the tools folder stays free of caches
+from content_layers import layer_number  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 PLANE_LAYER = layer_number("Plane")
@@ -33,7 +35,7 @@ PLANES = [
 ]
 
 
-def write(out, path, doc):
+def write(path, doc, out=DEFAULT_OUT):
     f = out / (path + ".json")
     f.parent.mkdir(parents=True, exist_ok=True)
     f.write_text(json.dumps(doc, indent=2) + "\n")
@@ -167,9 +169,9 @@ def main():
                         help="the content folder to write into (default: the repository's assets/)")
     out = parser.parse_args().out
     for p in PLANES:
-        write(out, "Properties/" + p[0] + "-Engine", parameters(p))
-        write(out, "airplanes/engines/" + p[0] + "-Engine", engine_template(p))
-        write(out, "airplanes/graphics/" + p[0] + "-Graphics", graphics_template(p))
+        write("Properties/" + p[0] + "-Engine", parameters(p), out)
+        write("airplanes/engines/" + p[0] + "-Engine", engine_template(p), out)
+        write("airplanes/graphics/" + p[0] + "-Graphics", graphics_template(p), out)
 
 
 if __name__ == "__main__":

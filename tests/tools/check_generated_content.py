@@ -14,7 +14,9 @@ GENERATORS = ["tools/make_plane_content.py", "tools/make_flight_content.py"]
 
 def drift(generator, out):
     """What differs between the generator's output in out and assets/, one line a file."""
-    subprocess.run([sys.executable, str(REPO / generator), "--out", str(out)], check=True)
+    run = subprocess.run([sys.executable, str(REPO / generator), "--out", str(out)])
+    if run.returncode != 0:
+        return ["%s failed (exit status %d)" % (generator, run.returncode)]
     made = sorted(p for p in out.rglob("*") if p.is_file())
     if not made:
         return ["%s wrote nothing into %s" % (generator, out)]
