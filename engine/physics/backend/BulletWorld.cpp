@@ -1151,8 +1151,7 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
     if (was) continue;
     const btVector3 va = VelocityAt(*touch.a, touch.point);
     const btVector3 vb = VelocityAt(*touch.b, touch.point);
-    // A plain reference for the lambda: clang 14 cannot capture a structured binding.
-    const btVector3& point = touch.point;
+    const btVector3 point = touch.point;  // a copy: clang 14 cannot capture a structured binding
     const auto side = [&](const ColliderEntry& self, const ColliderEntry& other, const btVector3& impulse,
                           const btVector3& relative) {
       Event e;
