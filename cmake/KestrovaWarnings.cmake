@@ -1,6 +1,12 @@
-# Warnings and sanitizers applied to every target of our own code.
+# Warnings and sanitizers applied to every target of our own code. The same flags hold for
+# GCC and Clang; scripts/build-clang.sh keeps the tree building with both.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+  message(WARNING "Kestrova is built with GCC or Clang; ${CMAKE_CXX_COMPILER_ID} may reject its flags")
+endif()
+set(KESTROVA_WARNING_FLAGS -Wall -Wextra -Wpedantic)
+
 function(kestrova_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE ${KESTROVA_WARNING_FLAGS})
   if(KESTROVA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -5,14 +5,19 @@ model "City", the fast-travel goal rings "Cities/Prefabs/Goals", the level cours
 
 World scale: planes are a few units long and fly at about 30 units a second at full
 throttle; neighbouring cities lie 3,400 to 4,200 units apart, one to three minutes of flight.
-Layers: 3 the plane, 6 "Asphalt" (the ground probe), 7 obstacles, 8 landing surfaces,
-9 the plane's ground sensor.
+Layers go by their names in assets/config/layers.json: "Plane", "Asphalt" (the ground probe),
+"Obstacles", "Landing" (landing surfaces) and "UI"; obj() refuses a name that file lacks.
 """
+import argparse
 import json
 import math
 import pathlib
+import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
+sys.dont_write_bytecode = True  # the tools folder stays free of caches
+from content_layers import layer_number  # noqa: E402
+
+DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
 CITIES = [  # name, x, z, runway heading (degrees)
     ("Alderport", 0, 0, 0),
@@ -41,13 +46,15 @@ def r(v):
     return round(v, 3)
 
 
-def write(path, doc):
-    f = ROOT / (path + ".json")
+def write(path, doc, out=DEFAULT_OUT):
+    f = out / (path + ".json")
     f.parent.mkdir(parents=True, exist_ok=True)
     f.write_text(json.dumps(doc, indent=1) + "\n")
 
 
 def obj(name, pos=None, rot=None, comps=None, children=None, **extra):
+    if "layer" in extra:
+        layer_number(extra["layer"])  # the content names layers; the name must exist
     o = {"name": name}
     o.update(extra)
     if pos is not None:
@@ -759,16 +766,20 @@ def terrain(i, j):
 
 
 def main():
-    write("scenes/Flight", flight_scene())
-    write("City", city_model())
-    write("JobPrefabs/JobStation", job_marker("JobStation", "MissionTrigger", [0.2, 0.8, 1.0]))
-    write("JobPrefabs/Destination", job_marker("Destination", "MissionCompleteTrigger", [0.35, 1.0, 0.4]))
-    write("Cities/Prefabs/Goals", goals())
+    parser = argparse.ArgumentParser(description="Writes the flight scene and the world templates.")
+    parser.add_argument("--out", type=pathlib.Path, default=DEFAULT_OUT,
+                        help="the content folder to write into (default: the repository's assets/)")
+    out = parser.parse_args().out
+    write("scenes/Flight", flight_scene(), out)
+    write("City", city_model(), out)
+    write("JobPrefabs/JobStation", job_marker("JobStation", "MissionTrigger", [0.2, 0.8, 1.0]), out)
+    write("JobPrefabs/Destination", job_marker("Destination", "MissionCompleteTrigger", [0.35, 1.0, 0.4]), out)
+    write("Cities/Prefabs/Goals", goals(), out)
     for n in range(1, 6):
-        write("Missions/Mission%d" % n, course(n))
+        write("Missions/Mission%d" % n, course(n), out)
     for i in TILES_X:
         for j in TILES_Z:
-            write("Terrains/" + tile_name(i, j), terrain(i, j))
+            write("Terrains/" + tile_name(i, j), terrain(i, j), out)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,8 @@ not apply, so a locked row has no button to start it.
 A row is ROW_SIZE canvas units, anchored at its parent's top left, so a LayoutGroup with
 ROW_COLUMNS columns lays out the twenty missions as a grid of five rows that fits a 4:3 screen.
 """
+import argparse
+import pathlib
 import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
@@ -44,7 +46,11 @@ def row():
 
 
 def main():
-    ui.write("MenuPrefabs/MissionRow", row())
+    parser = argparse.ArgumentParser(description="Writes the menu's level-mission row template.")
+    parser.add_argument("--out", type=pathlib.Path, default=ui.DEFAULT_OUT,
+                        help="the content folder to write into (default: assets/)")
+    args = parser.parse_args()
+    ui.write("MenuPrefabs/MissionRow", row(), args.out)
 
 
 if __name__ == "__main__":

@@ -10,10 +10,17 @@ animators' setup on the engine root, the centre-of-mass marker as its third chil
 detectors, two gear animators, the lights, a ground sensor that streams terrain detail, and
 a graphics root whose second child is hidden wherever the plane is shown.
 """
+import argparse
 import json
 import pathlib
+import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
+sys.dont_write_bytecode = True  # the tools folder stays free of caches
+from content_layers import layer_number  # noqa: E402
+
+DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
+PLANE_LAYER = layer_number("Plane")
+SENSOR_LAYER = layer_number("Sensor")  # the ground sensor's trigger
 
 # name, seats, enginePower, fuelCapacity, fuelConsumption, cargo, rating, coinPrice, cashPrice, size
 PLANES = [
@@ -28,8 +35,8 @@ PLANES = [
 ]
 
 
-def write(path, doc):
-    f = ROOT / (path + ".json")
+def write(path, doc, out=DEFAULT_OUT):
+    f = out / (path + ".json")
     f.parent.mkdir(parents=True, exist_ok=True)
     f.write_text(json.dumps(doc, indent=2) + "\n")
 
@@ -52,53 +59,53 @@ def engine_template(p):
         comps = [{"type": "BoxCollider", "fields": {"size": [r(d) for d in dims]}}]
         if detect:
             comps.append({"type": "CollisionDetection"})
-        return {"name": obj_name, "layer": 3, "position": [r(v) for v in pos], "components": comps}
+        return {"name": obj_name, "layer": PLANE_LAYER, "position": [r(v) for v in pos], "components": comps}
 
     def wheel(obj_name, pos):
-        return {"name": obj_name, "layer": 3, "position": [r(v) for v in pos],
+        return {"name": obj_name, "layer": PLANE_LAYER, "position": [r(v) for v in pos],
                 "components": [{"type": "WheelCollider", "fields": {
                     "radius": r(0.04 * L), "suspensionDistance": r(0.02 * L)}}]}
 
     def light(obj_name, pos, color):
-        return {"name": obj_name, "layer": 3, "position": [r(v) for v in pos],
+        return {"name": obj_name, "layer": PLANE_LAYER, "position": [r(v) for v in pos],
                 "components": [{"type": "Light", "enabled": False,
                                 "fields": {"kind": 1, "color": color, "range": r(3 * L)}}]}
 
     gear_y = -0.2 * L
     return {"template": {
         "name": name + "-Engine",
-        "layer": 3,
+        "layer": PLANE_LAYER,
         "components": [
             {"type": "Rigidbody", "fields": {"mass": 1500, "drag": 0.5, "angularDrag": 4}},
             {"type": "Stats"},
             {"type": "AnimatorSetup"},
         ],
         "children": [
-            {"name": "Body", "layer": 3, "children": [
+            {"name": "Body", "layer": PLANE_LAYER, "children": [
                 box("BodyCollider1", [0, 0, 0.33 * L], [0.12 * L, 0.12 * L, 0.34 * L]),
                 box("BodyCollider2", [0, 0, 0], [0.12 * L, 0.12 * L, 0.33 * L]),
                 box("BodyCollider3", [0, 0.02 * L, -0.33 * L], [0.1 * L, 0.12 * L, 0.34 * L]),
             ]},
-            {"name": "Wings", "layer": 3, "children": [
+            {"name": "Wings", "layer": PLANE_LAYER, "children": [
                 box("WingRight", [0.25 * L, 0, 0.02 * L], [0.38 * L, 0.03 * L, 0.15 * L]),
                 box("WingLeft", [-0.25 * L, 0, 0.02 * L], [0.38 * L, 0.03 * L, 0.15 * L]),
             ]},
             {"name": "CenterOfMass", "position": [0.0, 0.0, 0.0]},
-            {"name": "WheelColliders", "layer": 3, "children": [
+            {"name": "WheelColliders", "layer": PLANE_LAYER, "children": [
                 wheel("NoseWheel", [0, gear_y, 0.3 * L]),
                 wheel("LeftWheel", [-0.12 * L, gear_y, -0.05 * L]),
                 wheel("RightWheel", [0.12 * L, gear_y, -0.05 * L]),
             ]},
-            {"name": "Gear", "layer": 3, "children": [
-                {"name": "FrontGear", "layer": 3, "components": [{"type": "Animator", "fields": {"state": "Opened"}}]},
-                {"name": "MainGear", "layer": 3, "components": [{"type": "Animator", "fields": {"state": "Opened"}}]},
+            {"name": "Gear", "layer": PLANE_LAYER, "children": [
+                {"name": "FrontGear", "layer": PLANE_LAYER, "components": [{"type": "Animator", "fields": {"state": "Opened"}}]},
+                {"name": "MainGear", "layer": PLANE_LAYER, "components": [{"type": "Animator", "fields": {"state": "Opened"}}]},
             ]},
-            {"name": "Lights", "layer": 3, "children": [
+            {"name": "Lights", "layer": PLANE_LAYER, "children": [
                 light("NavLightLeft", [-0.44 * L, 0, 0], [1, 0.1, 0.1]),
                 light("NavLightRight", [0.44 * L, 0, 0], [0.1, 1, 0.1]),
                 light("LandingLight", [0, -0.05 * L, 0.45 * L], [1, 1, 0.9]),
             ]},
-            {"name": "GroundSensor", "layer": 9, "components": [
+            {"name": "GroundSensor", "layer": SENSOR_LAYER, "components": [
                 {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 1500}},
                 {"type": "DynamicGroundEnable"},
             ]},
@@ -157,10 +164,14 @@ def graphics_template(p):
 
 
 def main():
+    parser = argparse.ArgumentParser(description="Writes the plane catalogue's content.")
+    parser.add_argument("--out", type=pathlib.Path, default=DEFAULT_OUT,
+                        help="the content folder to write into (default: the repository's assets/)")
+    out = parser.parse_args().out
     for p in PLANES:
-        write("Properties/" + p[0] + "-Engine", parameters(p))
-        write("airplanes/engines/" + p[0] + "-Engine", engine_template(p))
-        write("airplanes/graphics/" + p[0] + "-Graphics", graphics_template(p))
+        write("Properties/" + p[0] + "-Engine", parameters(p), out)
+        write("airplanes/engines/" + p[0] + "-Engine", engine_template(p), out)
+        write("airplanes/graphics/" + p[0] + "-Graphics", graphics_template(p), out)
 
 
 if __name__ == "__main__":

@@ -129,7 +129,7 @@ namespace {
 std::shared_ptr<GameObject> BuildNode(const NodePlan& plan, LoadContext& ctx, TypeRegistry& types,
                                       Resources& resources, int depth);
 
-void AttachChild(GameObject& parent, std::shared_ptr<GameObject> child) {
+void AttachChild(GameObject& parent, const std::shared_ptr<GameObject>& child) {
   // The tree is dormant: re-parenting here runs no callbacks.
   child->transform().SetParent(&parent.transform(), false);
 }

@@ -24,7 +24,8 @@ std::shared_ptr<GameObject> CloneNode(const GameObject& original, TypeRegistry& 
   map[&original] = copy.get();
   for (const auto& c : original.components()) {
     if (c->IsDestroyed()) continue;
-    const TypeInfo* type = c->typeInfo() != nullptr ? c->typeInfo() : types.Find(typeid(*c));
+    const Component& component = *c;  // typeid of a plain reference: no call inside typeid
+    const TypeInfo* type = c->typeInfo() != nullptr ? c->typeInfo() : types.Find(typeid(component));
     if (type == nullptr)
       throw ContentError("cannot copy '" + original.Path() + "': " + c->TypeName() + " is not registered");
     auto made = std::static_pointer_cast<Component>(types.Make(*type));

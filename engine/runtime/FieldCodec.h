@@ -251,7 +251,7 @@ struct EventCodec {
 template <>
 struct FieldCodec<Event> : EventCodec<> {
   static void Read(Event& out, const nlohmann::json& j, LoadContext& ctx) {
-    ReadPersistentCalls(j, ctx, false, [&out](Ref<Component> target, BoundInvoker call) {
+    ReadPersistentCalls(j, ctx, false, [&out](Ref<Component> target, const BoundInvoker& call) {
       out.AddBound({std::move(target), [call](Component& c) { call(c, nullptr); }});
     });
   }
@@ -260,7 +260,7 @@ struct FieldCodec<Event> : EventCodec<> {
 template <>
 struct FieldCodec<FloatEvent> : EventCodec<float> {
   static void Read(FloatEvent& out, const nlohmann::json& j, LoadContext& ctx) {
-    ReadPersistentCalls(j, ctx, true, [&out](Ref<Component> target, BoundInvoker call) {
+    ReadPersistentCalls(j, ctx, true, [&out](Ref<Component> target, const BoundInvoker& call) {
       out.AddBound({std::move(target), [call](Component& c, float v) {
                       const nlohmann::json arg = v;
                       call(c, &arg);

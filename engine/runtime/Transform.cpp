@@ -188,12 +188,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const bool wasActive = owner_.activeInHierarchy() && wasLive;
   owner_.RefreshActiveInHierarchy(parentActive);
   if (!nowLive) return;
-  if (!wasLive) {
-    runtime().OnActivated(owner_);  // a dormant tree joins a live one
-  } else if (wasActive && !owner_.activeInHierarchy()) {
-    runtime().OnDeactivated(owner_);
-  } else if (!wasActive && owner_.activeInHierarchy()) {
+  const bool nowActive = owner_.activeInHierarchy();
+  // Activated when a dormant tree joins a live one, or when it becomes active in one.
+  if (!wasLive || (!wasActive && nowActive)) {
     runtime().OnActivated(owner_);
+  } else if (wasActive && !nowActive) {
+    runtime().OnDeactivated(owner_);
   }
 }
 

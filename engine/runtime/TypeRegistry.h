@@ -162,7 +162,7 @@ class TypeRegistry {
   template <class T>
   TypeInfo& Add(std::string name, bool component) {
     auto info = std::make_unique<TypeInfo>();
-    info->name = name;
+    info->name = std::move(name);
     info->cppType = typeid(T);
     info->isComponent = component;
     info->make = [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); };

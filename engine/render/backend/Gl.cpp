@@ -11,7 +11,7 @@ KESTROVA_GL_FUNCTIONS(KESTROVA_GL_DEFINE)
 bool Load(std::string& missing) {
 #define KESTROVA_GL_LOAD(type, name)                                \
   name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
-  if (name == nullptr) {                                            \
+  if ((name) == nullptr) {                                          \
     missing = "gl" #name;                                           \
     return false;                                                   \
   }

@@ -38,8 +38,8 @@ class UiRenderer {
  private:
   void BuildFonts(float scale);
   const ImFont* FontFor(float pixels) const;
-  void DrawText(ImDrawList& dl, const char* text, const Rect& screenRect, float pixels, unsigned color,
-                int alignment, bool shadow);
+  void DrawText(ImDrawList& dl, const char* text, const Rect& r, float pixels, unsigned color, int alignment,
+                bool shadow);
   void DrawNode(ImDrawList& dl, const UiNode& node, const Canvas& canvas, std::optional<Vec2> hover);
   class Painter;
 
