@@ -23,8 +23,14 @@ each=$(( total / ${#targets[@]} ))
 
 build="$here/build-fuzz"
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKESTROVA_FUZZ=ON -DKESTROVA_BENCH=OFF
-cmake --build "$build" --target $(printf '%s_fuzzer ' "${targets[@]}") -j "${KESTROVA_JOBS:-$(nproc)}"
+  -DKESTROVA_FUZZ=ON -DKESTROVA_BENCH=OFF -DKESTROVA_WERROR="${KESTROVA_WERROR:-OFF}" \
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+# The game's programs too, so this is also the clang build of everything the game ships.
+apps=()
+for app in kestrova kestrova-server kestrova-bots; do
+  grep -q "add_executable(${app}[ )]" "$here/apps/CMakeLists.txt" 2>/dev/null && apps+=("$app")
+done
+cmake --build "$build" --target $(printf '%s_fuzzer ' "${targets[@]}") "${apps[@]}" -j "${KESTROVA_JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 ubsan="halt_on_error=1:print_stacktrace=1"
