@@ -17,10 +17,19 @@
 #include "game/flight/OtherFlightScripts.h"
 #include "game/flight/PlaneLoader.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/menu/CountdownExample.h"
+#include "game/menu/ListedView.h"
 #include "game/menu/OpenLink.h"
+#include "game/menu/PulseUIScript.h"
+#include "game/menu/RadialFill.h"
+#include "game/menu/RadialProgress.h"
 #include "game/menu/RateUsMenu.h"
 #include "game/menu/TakeScreen.h"
+#include "game/menu/TimedEnable.h"
 #include "game/menu/UIHandler.h"
+#include "game/missions/MissionComplete.h"
+#include "game/missions/MissionHandler.h"
+#include "game/missions/MissionSetup.h"
 #include "game/planes/PlaneAssembler.h"
 #include "game/planes/PlaneParameters.h"
 #include "game/planes/Stats.h"
@@ -44,6 +53,15 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   TakeScreen::Register(types);
   RateUsMenu::Register(types);
   OpenLink::Register(types);
+  RadialFill::Register(types);
+  RadialProgress::Register(types);
+  PulseUIScript::Register(types);
+  TimedEnable::Register(types);
+  CountdownExample::Register(types);
+  ListedView::Register(types);
+  MissionHandler::Register(types);
+  MissionSetup::Register(types);
+  MissionComplete::Register(types);
   UserParameters::Register(types);
   CurrencyManager::Register(types);
   AdManager::Register(types);

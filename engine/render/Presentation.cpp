@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/render/Tween.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
@@ -194,6 +195,7 @@ void RegisterTypes(TypeRegistry& types) {
   VirtualCameraRig::Register(types);
   WorldLine::Register(types);
   MinimapLine::Register(types);
+  ScaleTween::Register(types);
 }
 
 }  // namespace render

@@ -107,6 +107,10 @@ void Slider::Register(TypeRegistry& types) {
 }
 
 void LayoutGroup::Arrange() {
+  if (columns > 1) {
+    ArrangeGrid();
+    return;
+  }
   float cursor = vertical ? -padding.y : padding.x;
   for (const auto& child : gameObject().children()) {
     if (!child->activeSelf()) continue;
@@ -122,11 +126,30 @@ void LayoutGroup::Arrange() {
   }
 }
 
+void LayoutGroup::ArrangeGrid() {
+  int cell = 0;
+  Vec2 size{0.f, 0.f};
+  for (const auto& child : gameObject().children()) {
+    if (!child->activeSelf()) continue;
+    auto* rect = child->GetComponent<UIRect>();
+    if (rect == nullptr) continue;
+    if (cell == 0) size = rect->sizeDelta;
+    const int column = cell % columns;
+    const int row = cell / columns;
+    const float left = padding.x + static_cast<float>(column) * (size.x + spacing);
+    const float top = -padding.y - static_cast<float>(row) * (size.y + spacing);
+    rect->anchoredPosition = {left + rect->sizeDelta.x * rect->pivot.x,
+                              top - rect->sizeDelta.y * (1.f - rect->pivot.y)};
+    ++cell;
+  }
+}
+
 void LayoutGroup::Register(TypeRegistry& types) {
   types.Component<LayoutGroup>("LayoutGroup")
       .Field("vertical", &LayoutGroup::vertical)
       .Field("spacing", &LayoutGroup::spacing)
       .Field("padding", &LayoutGroup::padding)
+      .Field("columns", &LayoutGroup::columns)
       .Operation("Arrange", &LayoutGroup::Arrange);
 }
 

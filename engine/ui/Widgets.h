@@ -96,16 +96,22 @@ class Slider : public Component {
   float value_ = 0.f;
 };
 
-// Arranges the UIRects of its active children in a row or a column.
+// Arranges the UIRects of its active children in a row or a column; with columns > 1, in a
+// grid filled row by row, each cell as large as the first child.
 class LayoutGroup : public Component {
  public:
   bool vertical = true;
   float spacing = 0.f;
   Vec2 padding{0.f, 0.f};
+  int columns = 0;  // 0 or 1: one row or column
 
   void Arrange();
   void Start() override { Arrange(); }
   static void Register(TypeRegistry& types);
+
+ private:
+  // Cells from the parent's top left (children anchored there), left to right, then down.
+  void ArrangeGrid();
 };
 
 }  // namespace engine
