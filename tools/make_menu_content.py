@@ -322,11 +322,46 @@ def open_world_window():
     ])
 
 
+ROW = (250, 176)
+ROW_GAP = 14
+ROW_COLUMNS = 5
+MISSION_ROW = "MenuPrefabs/MissionRow"
+
+
+def mission_row():
+    """One tile of the mission list: its name and stored rewards, and either the Fly button
+    (unlocked) or a lock (locked); the list shows both until the row is filled."""
+    w, h = ROW
+    fly = button("Fly", [0.5, 0], [0, 12], "Fly", on_click=[call(".", "MissionSetup", "BeginMission")],
+                 size=(w - 40, 56), color=PRIMARY)
+    lock = panel("Lock", [0.5, 0], [0, 12], [w - 40, 56], [
+        label("Caption", [0.5, 0.5], [0, 0], "Locked", size=(w - 40, 56), font=28, align=0)],
+        color=(0.2, 0.22, 0.26, 0.95))
+    row = obj("MissionRow", comps=[
+        rect([0, 1], [0, 0], list(ROW), pivot=[0, 1]),
+        {"type": "Image", "fields": {"color": [0.12, 0.16, 0.24, 0.95], "raycastTarget": False}},
+        {"type": "MissionSetup", "fields": {
+            "RewardCoin": ref("RewardCoin", "Text"), "RewardExp": ref("RewardExp", "Text"),
+            "locked": ref("locked"), "unlocked": ref("unlocked"), "Name": ref("Name", "Text")}}], children=[
+        label("Name", [0.5, 1], [0, -10], "Level", size=(w - 20, 46), font=34, align=0),
+        currency_icon("CoinIcon", [0, 1], [34, -78], True),
+        text_color(label("RewardCoin", [0, 1], [66, -58], "0", size=(w - 80, 40), font=30, pivot=[0, 1]), COIN_TEXT),
+        label("XP", [0, 1], [14, -100], "XP", size=(44, 36), font=24),
+        label("RewardExp", [0, 1], [66, -98], "0", size=(w - 80, 40), font=30, pivot=[0, 1]),
+        obj("unlocked", comps=[stretch()], children=[fly]),
+        obj("locked", comps=[stretch()], children=[lock]),
+    ])
+    return {"template": row}
+
+
 def missions_window():
-    # The rows of the level missions are built under List by the mission list.
+    # The mission list builds its rows under List, five to a line.
+    cols, rows = ROW_COLUMNS, 4
+    size = [cols * ROW[0] + (cols - 1) * ROW_GAP, rows * ROW[1] + (rows - 1) * ROW_GAP]
     return panel("MissionsWindow", None, None, None, [
-        label("Title", [0.5, 1], [0, -40], "Level missions", size=(900, 70), font=56, align=0),
-        obj("List", comps=[rect([0.5, 0.5], [0, -30], [1340, 800])]),
+        label("Title", [0.5, 1], [0, -30], "Level missions", size=(900, 70), font=56, align=0),
+        obj("List", comps=[rect([0.5, 0.5], [0, -40], size), {"type": "LayoutGroup", "fields": {
+            "vertical": False, "spacing": ROW_GAP, "padding": [0, 0], "columns": cols}}]),
     ], active=False, color=(0.05, 0.08, 0.13, 0.97), modal=True)
 
 
@@ -398,7 +433,11 @@ def controller():
     }
     for name, _, _ in DIALS:
         fields[name] = ref(c + "Stats/" + name, "RadialFill")
+    fields["missionHandler"] = ref(MENU, "MissionHandler")
     return obj("Menu", comps=[
+        {"type": "MissionHandler", "fields": {
+            "missionContentPrefab": {"template": MISSION_ROW},
+            "missionContent": ref("Canvas/MissionsWindow/List")}},
         {"type": "UIHandler", "fields": fields},
         {"type": "UserParameters", "fields": {"uiHandler": ref(MENU, "UIHandler")}},
         {"type": "CurrencyManager", "fields": {"userCurrency": ref(MENU, "UserParameters")}}])
@@ -432,6 +471,7 @@ def menu_scene():
 
 def main():
     write("scenes/Menu", menu_scene())
+    write(MISSION_ROW, mission_row())
 
 
 if __name__ == "__main__":

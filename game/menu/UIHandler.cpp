@@ -9,13 +9,14 @@
 #include "engine/text/NumberFormat.h"
 #include "game/Scenes.h"
 #include "game/menu/RadialFill.h"
+#include "game/missions/MissionHandler.h"
 #include "game/planes/PlaneAssembler.h"
 #include "game/planes/Stats.h"
 #include "game/profile/CurrencyManager.h"
 #include "game/profile/StoredKeys.h"
 #include "game/services/AdManager.h"
 #include "game/services/Ads.h"
-#include "game/services/GameAnalytics.h"
+#include "game/services/ServiceStartup.h"
 
 namespace game {
 namespace {
@@ -56,10 +57,11 @@ void UIHandler::Awake() {
       if (self) self->OnShopSelect();
     });
     Back->SetActive(false);
-    // Level missions: generated here while the player has no plane (joins with the missions).
+    missionHandler->GenerateData();
   }
   engine::platform::SetSleepTimeout(engine::platform::kNeverSleep);
-  // Level missions list and the services' start-up join here with the missions and services.
+  missionHandler->Initialize();
+  ServiceStartup::StartServices();
 }
 
 void UIHandler::Start() {
@@ -68,16 +70,19 @@ void UIHandler::Start() {
   ads.LoadBanner(engine::services::BannerSize::Smart, engine::services::BannerPosition::Bottom,
                  AdName(ads::BANNER_TOP));
   StartCoroutine(LoadBanner());
-  engine::serviceHub().analytics->Initialize();
+  ServiceStartup::InitializeAnalytics();
   if (hasPlane) {
     planeParameters = Assembler().planeStats;
     const game::Stats& stats = planeParameters.Require();
     FillPricesAndDials(stats);
     Name->text = stats.Name;
   }
-  engine::serviceHub().analytics->Progression(engine::services::ProgressionStatus::Start, events::USER_FLOW,
-                                              events::GAME_START);
+  ServiceStartup::SendGameStart();
   engine::settings().SetInt(keys::MissionTypeGame, kOpenWorld);
+}
+
+void UIHandler::OnApplicationPause(bool paused) {
+  ServiceStartup::OnApplicationPause(paused);
 }
 
 void UIHandler::Update() {
@@ -242,6 +247,7 @@ void UIHandler::Register(engine::TypeRegistry& types) {
       .Field("MissionsWindow", &H::MissionsWindow)
       .Field("CareerPopUp", &H::CareerPopUp)
       .Field("MultiplayerPanel", &H::MultiplayerPanel)
+      .Field("missionHandler", &H::missionHandler)
       .Operation("UpdateCurrency", &H::UpdateCurrency)
       .Operation("ClosePopUp", &H::ClosePopUp)
       .Operation("OnHangarSelect", &H::OnHangarSelect)

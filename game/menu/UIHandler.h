@@ -67,6 +67,7 @@ class UIHandler : public engine::Component {
   void Start() override;
   // Escape, a phone's back button and a controller's B or back close the open window.
   void Update() override;
+  void OnApplicationPause(bool paused) override;
 
   void OnCareerStart();
   void OnCareerPopUpSelection(bool isOpenWorld);
