@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/kestrova/StarterProfile.h"
+#include "tests/window/FlightProfile.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/backend/Window.h"
 #include "engine/runtime/Runtime.h"
@@ -84,7 +84,7 @@ void FlightFrame(benchmark::State& state, int width, int height, int samples) {
     state.SkipWithError(("needs a display (run it under xvfb-run): " + error).c_str());
     return;
   }
-  app::WriteStarterProfileIfNeeded(rt);
+  window_tests::WriteFlightProfile(rt);
   rt.LoadSceneNow(kFlightScene);
   // This measures flying: the career's job station on the take-off run goes (a frame of no
   // time puts it up), as when the pilot passes on the job board.

@@ -180,7 +180,7 @@ def orbit_camera():
         "joystick": ref("Canvas/DragArea", "Joystick"),
         "childCamera": ref("CameraPivot/HangarCamera")}}],
         children=[obj("HangarCamera", pos=[v * 20 for v in direction], tag="MainCamera",
-                      comps=[{"type": "Camera", "fields": {"fieldOfView": 42, "nearClip": 0.2, "farClip": 600}}])])
+                      comps=[{"type": "Camera", "fields": {"fieldOfView": 60, "nearClip": 0.2, "farClip": 600}}])])
 
 
 # ---------------------------------------------------------------- interface

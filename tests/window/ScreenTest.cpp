@@ -16,7 +16,9 @@
 #include "engine/services/HouseAdService.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/window/FlightProfile.h"
 
 namespace window_tests {
 namespace {
@@ -144,6 +146,11 @@ class ScreenTest : public testing::Test {
     }
     return root;
   }
+  // The data folder of a player ready to fly, for a game started in the flight scene.
+  void FlightReadyPlayer() {
+    testing_support::TestRuntime t(game_tests::DataIn(temp_.path() / "data"));
+    WriteFlightProfile(t.rt());
+  }
   fs::path File(const std::string& name) const { return temp_.path() / name; }
   fs::path Script(const std::string& text) {
     const fs::path f = temp_.path() / "script.txt";
@@ -155,8 +162,9 @@ class ScreenTest : public testing::Test {
   std::string output_;
 };
 
-// The brief's check of the real game: a new player, the flight scene, three seconds of frames.
+// The real game's flight scene: a player with a plane, three seconds of frames.
 TEST_F(ScreenTest, TheFlightSceneShowsSkyAboveGroundAndTheHudReadouts) {
+  FlightReadyPlayer();
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
                 " --scene 1 --frames 180 --screenshot " + File("out.png").string()),
             0)
@@ -207,6 +215,7 @@ TEST_F(ScreenTest, TappingThePauseButtonPausesTheFlight) {
   const engine::Vec2 pause = FlightWidgetCentre("Canvas/HUD/Pause");
   const std::string at = std::to_string(pause.x) + " " + std::to_string(pause.y);
   const fs::path script = Script("30 touch 1 down " + at + "\n32 touch 1 up " + at + "\n");
+  FlightReadyPlayer();
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
                 " --scene 1 --frames 60 --input-script " + script.string() + " --screenshot " +
                 File("paused.png").string()),
@@ -220,10 +229,11 @@ TEST_F(ScreenTest, TappingThePauseButtonPausesTheFlight) {
   EXPECT_LT(pic.Count(pic.X(0.012), pic.X(0.19), pic.Y(0.081), pic.Y(0.31), IsNearWhite), 20);
 }
 
-// A new player rolls down the runway into the job station ahead: the job board is drawn, each
+// A player with a plane rolls down the runway into the job station ahead: the job board is drawn, each
 // row's reward in its currency's colour (coins yellow, cash green).
 TEST_F(ScreenTest, RollingIntoTheJobStationShowsTheJobBoard) {
   const fs::path script = Script("10 key pageup down\n70 key pageup up\n");
+  FlightReadyPlayer();
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
                 " --scene 1 --frames 600 --input-script " + script.string() + " --screenshot " +
                 File("board.png").string()),
