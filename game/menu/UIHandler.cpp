@@ -21,7 +21,8 @@
 namespace game {
 namespace {
 
-constexpr const char* kWelcome = "Welcome to Kestrova\n Buy your first plane in the Plane Market to continue!";
+constexpr const char* kWelcome =
+    "Welcome to Kestrova\n Buy your first plane in the Plane Market to continue!";
 constexpr const char* kBuyFirst = "BUY A PLANE FIRST!";
 constexpr const char* kToMarket = "To Market";
 constexpr int kDailyCoins = 15000;
@@ -173,9 +174,8 @@ engine::Routine UIHandler::LoadYourAsyncScene() {
 void UIHandler::OnWatchAdsDaily() {
   engine::Ref<CurrencyManager> manager = currencyManager;
   AdManager::Instance().CallAddAndExecuteFunctionAfterSucces(
-      ads::AD_DAILY, {"UIHandler.OnWatchAdsDaily", [manager] {
-                        manager->UpdateCurrency(std::string(currency::COIN), kDailyCoins);
-                      }});
+      ads::AD_DAILY, {"UIHandler.OnWatchAdsDaily",
+                      [manager] { manager->UpdateCurrency(std::string(currency::COIN), kDailyCoins); }});
 }
 
 void UIHandler::DisableOnTap(engine::GameObject* target) {

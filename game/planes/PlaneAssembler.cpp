@@ -121,8 +121,9 @@ PlaneNameNode* PlaneAssembler::SelectedOwnedNode() {
     engine::log::Warning("hangar: the player owns no plane; the stand stays empty");
     return nullptr;
   }
-  engine::log::Warning("hangar: stored SelectedPlane '{}' is no plane the player owns; showing and selecting {}",
-                       selected, first->Value());
+  engine::log::Warning(
+      "hangar: stored SelectedPlane '{}' is no plane the player owns; showing and selecting {}", selected,
+      first->Value());
   store.SetString(keys::SelectedPlane, first->Value());
   return first;
 }

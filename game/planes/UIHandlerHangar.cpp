@@ -52,10 +52,12 @@ void UIHandler::UpdateTarget(engine::GameObject* newPlane) {
 
 void UIHandler::DisplayRating(int rating) {
   for (const Ob& star : stars) star->SetActive(false);
-  for (int i = 0; i < rating && i < static_cast<int>(stars.size()); ++i) stars[static_cast<size_t>(i)]->SetActive(true);
+  for (int i = 0; i < rating && i < static_cast<int>(stars.size()); ++i)
+    stars[static_cast<size_t>(i)]->SetActive(true);
 }
 
-void UIHandler::DisplayPopUp(const std::string& Context, const std::string& ButtonText, std::function<void()> action) {
+void UIHandler::DisplayPopUp(const std::string& Context, const std::string& ButtonText,
+                             std::function<void()> action) {
   engine::Button& button = PopUpButton.Require();
   button.onClick.RemoveAllListeners();
   PopUpContent->text = Context;
