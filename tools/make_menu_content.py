@@ -23,6 +23,9 @@ from make_flight_content import (  # noqa: E402  one look for every scene's inte
     panel, r, rect, ref, stretch, write)
 
 MENU = "Canvas/Menu"
+# The planes on the stand are shown twice their graphics' own size: a plane then stands about
+# two thirds of the camera's distance long, large enough to see its livery on a phone.
+STAND_SCALE = 1.7
 VIEWER = "PlaneViewer"
 
 
@@ -74,7 +77,7 @@ def floor():
 
 def stand():
     """The turntable with its post; the post's top sits inside every plane's belly."""
-    top = -0.12
+    top = -0.25
     post_height = top - (FLOOR_Y + 0.5)
     return obj("Stand", children=[
         part("Turntable", "cylinder", (16, 0.5, 16), (0, FLOOR_Y + 0.25, 0), [0.2, 0.22, 0.26, 1]),
@@ -180,7 +183,7 @@ def orbit_camera():
         "joystick": ref("Canvas/DragArea", "Joystick"),
         "childCamera": ref("CameraPivot/HangarCamera")}}],
         children=[obj("HangarCamera", pos=[v * 20 for v in direction], tag="MainCamera",
-                      comps=[{"type": "Camera", "fields": {"fieldOfView": 60, "nearClip": 0.2, "farClip": 600}}])])
+                      comps=[{"type": "Camera", "fields": {"fieldOfView": 50, "nearClip": 0.2, "farClip": 600}}])])
 
 
 # ---------------------------------------------------------------- interface
@@ -247,35 +250,40 @@ def stat_panel():
     stars = [obj("Star%d" % k, comps=[rect([0, 1], [30 + 52 * (k - 1), -96], [46, 46], pivot=[0, 1]), {
         "type": "Image", "fields": {"color": [1.0, 0.82, 0.2, 1], "sprite": STAR_FULL, "raycastTarget": False}}])
         for k in range(1, 6)]
-    spots = [[30, -226], [205, -226], [380, -226], [117, -436], [292, -436]]
+    spots = [[25, -206], [175, -206], [325, -206], [100, -416], [250, -416]]
     dials = [dial(n, cap, top, spots[k]) for k, (n, cap, top) in enumerate(DIALS)]
-    return panel("Stats", [0, 0.5], [30, 0], [560, 690], [
-        label("Name", [0, 1], [30, -24], "", size=(500, 64), font=50, pivot=[0, 1]),
+    return panel("Stats", [0, 0.5], [30, 0], [500, 650], [
+        label("Name", [0, 1], [30, -24], "", size=(440, 64), font=50, pivot=[0, 1]),
         *stars,
-        label("bonusReward", [0, 1], [300, -96], "Reward bonus: +0%", size=(240, 46), font=26, pivot=[0, 1]),
+        label("bonusReward", [0, 1], [30, -150], "Reward bonus: +0%", size=(440, 46), font=28, pivot=[0, 1]),
     ] + dials, active=False, color=PANEL)
 
 
 def navigation():
+    # Select belongs to the hangar's paging: it goes when the views hide the navigation.
+    select = button("Select", [1, 0], [-40, 40], "Select", on_click=ui("OnPlaneSelect"), size=(360, 150),
+                    color=PRIMARY, active=False)
     return panel("Navigation", None, None, None, [
-        button("Prev", [0.5, 0], [-330, 60], "<  Prev", on_click=viewer("OnPrevNavButton"), size=(190, 120)),
-        button("Next", [0.5, 0], [330, 60], "Next  >", on_click=viewer("OnNextNavButton"), size=(190, 120)),
+        # Beside the plane, level with the panels' middle: right of the stat panel, left of the buy panel.
+        button("Prev", [0, 0.5], [560, 0], "<  Prev", on_click=viewer("OnPrevNavButton"), size=(170, 110)),
+        button("Next", [1, 0.5], [-520, 0], "Next  >", on_click=viewer("OnNextNavButton"), size=(170, 110)),
+        select,
     ], active=False)
 
 
 def buy_panel():
-    holder = obj("CoinsOrCashBuyButtonHolder", comps=[rect([0.5, 0], [0, 30], [480, 120], pivot=[0.5, 0])], children=[
-        button("BuyWithCoins", [0, 0.5], [0, 0], "Buy for coins", on_click=ui("OnPlaneBuyWithCoins"), size=(230, 110),
+    holder = obj("CoinsOrCashBuyButtonHolder", comps=[rect([0.5, 0], [0, 30], [420, 120], pivot=[0.5, 0])], children=[
+        button("BuyWithCoins", [0, 0.5], [0, 0], "Buy for coins", on_click=ui("OnPlaneBuyWithCoins"), size=(200, 110),
                color=PRIMARY),
-        button("BuyWithCash", [1, 0.5], [-230, 0], "Buy for cash", on_click=ui("OnPlaneBuyWithCash"), size=(230, 110),
+        button("BuyWithCash", [1, 0.5], [0, 0], "Buy for cash", on_click=ui("OnPlaneBuyWithCash"), size=(200, 110),
                color=PRIMARY),
     ])
-    return panel("Buy", [1, 0.5], [-30, 0], [540, 430], [
-        label("Title", [0.5, 1], [0, -24], "Buy this plane", size=(480, 60), font=44, align=0),
+    return panel("Buy", [1, 0.5], [-30, 0], [460, 430], [
+        label("Title", [0.5, 1], [0, -24], "Buy this plane", size=(420, 60), font=44, align=0),
         currency_icon("CoinIcon", [0, 1], [70, -140], True),
-        text_color(label("costCoin", [0, 1], [110, -112], "0", size=(380, 60), font=46, pivot=[0, 1]), COIN_TEXT),
+        text_color(label("costCoin", [0, 1], [110, -112], "0", size=(320, 60), font=46, pivot=[0, 1]), COIN_TEXT),
         currency_icon("CashIcon", [0, 1], [70, -220], False),
-        text_color(label("costCash", [0, 1], [110, -192], "0", size=(380, 60), font=46, pivot=[0, 1]), CASH_TEXT),
+        text_color(label("costCash", [0, 1], [110, -192], "0", size=(320, 60), font=46, pivot=[0, 1]), CASH_TEXT),
         holder,
     ], active=False, color=PANEL)
 
@@ -365,9 +373,9 @@ def missions_window():
     ], active=False, color=(0.05, 0.08, 0.13, 0.97), modal=True)
 
 
-# The map: the flight scene's cities (x 0..8000, z -400..4200) at 0.14 canvas units per world
-# unit round the centre of the land, so the land is 1120 by 644 and fits a 4:3 canvas.
-MAP_SCALE = 0.14
+# The map: the flight scene's cities (x 0..8000, z -400..4200) at 0.13 canvas units per world
+# unit round the centre of the land, so the cities span 1040 by 600 and the land fits a 4:3 canvas.
+MAP_SCALE = 0.13
 MAP_CENTRE = (4000, 1900)
 
 
@@ -388,10 +396,10 @@ def world_map():
         "type": "Image", "fields": {"color": [0.32, 0.46, 0.3, 1], "raycastTarget": False}}], children=[
         obj("Lake%d" % k, comps=[rect([0.5, 0.5], at, size), {
             "type": "Image", "fields": {"color": [0.16, 0.34, 0.52, 1], "raycastTarget": False}}])
-        for k, (at, size) in enumerate([([-250, 80], [180, 90]), ([300, 20], [140, 150]), ([-40, 330], [260, 60])])] + [
+        for k, (at, size) in enumerate([([-250, 80], [180, 90]), ([300, 20], [140, 150]), ([-180, 360], [160, 50])])] + [
         city_button(name, x, z) for name, x, z, _ in CITIES])
     return panel("WorldMap", None, None, None, [
-        label("Title", [0.5, 1], [0, -30], "Pick a city to fly from", size=(1000, 70), font=54, align=0),
+        label("Title", [0.5, 1], [0, -30], "Pick a city to fly from", size=(800, 70), font=54, align=0),
         land,
     ], active=False, color=(0.09, 0.2, 0.32, 1), modal=True)
 
@@ -414,7 +422,7 @@ def controller():
         "plane": ref(VIEWER),
         "Hangar": ref(c + "Hangar"), "Market": ref(c + "Market"), "GameStart": ref(c + "GameStart"),
         "WachAdds": ref(c + "WachAdds"), "Currency": ref(c + "Currency"), "Stats": ref(c + "Stats"),
-        "Navigation": ref(c + "Navigation"), "Back": ref(c + "Back"), "Select": ref(c + "Select"),
+        "Navigation": ref(c + "Navigation"), "Back": ref(c + "Back"), "Select": ref(c + "Navigation/Select"),
         "Buy": ref(c + "Buy"), "CoinsOrCashBuyButtonHolder": ref(c + "Buy/CoinsOrCashBuyButtonHolder"),
         "PopUpPanel": ref(c + "PopUpPanel"),
         "PopUpButton": ref(c + "PopUpPanel/Card/PopUpButton", "Button"),
@@ -445,20 +453,18 @@ def controller():
 
 def canvas():
     drag = obj("DragArea", comps=[stretch(), {"type": "Joystick", "fields": {"radius": 260, "floating": True}}])
-    select = button("Select", [1, 0], [-40, 40], "Select", on_click=ui("OnPlaneSelect"), size=(440, 150),
-                    color=PRIMARY, active=False)
     # Drawing order: later children on top. The drag area takes only the touches nothing else
     # takes; Back stays pressable over the career windows; the pop-up and the loading screen
     # cover everything.
     return obj("Canvas", layer="UI", children=[
         controller(), drag, currency_bar()] + main_screen() + [
-        stat_panel(), navigation(), select, buy_panel(), career_pop_up(), open_world_window(), missions_window(),
+        stat_panel(), navigation(), buy_panel(), career_pop_up(), open_world_window(), missions_window(),
         world_map(), back_button(), pop_up(), loading_screen()])
 
 
 def menu_scene():
     return {"scene": {"objects": [
-        obj(VIEWER, comps=[{"type": "PlaneAssembler", "fields": {
+        obj(VIEWER, scale=[STAND_SCALE] * 3, comps=[{"type": "PlaneAssembler", "fields": {
             "uiHandler": ref(MENU, "UIHandler"),
             "cameraRotation": ref("CameraPivot", "CameraRotation")}}]),
         obj("Sun", rot=(58, -40, 0), comps=[{"type": "Light", "fields": {"kind": 0, "intensity": 1.0}}]),

@@ -254,6 +254,120 @@ TEST_F(ScreenTest, RollingIntoTheJobStationShowsTheJobBoard) {
       << "the screen around the board is not dimmed";
 }
 
+// ---------------------------------------------------------------- a new player's way to a flight
+
+// The taps of a new player, from the welcome to the world map's city, and where each lands
+// on a screen of this size: the menu played headless, each button found where the window lays
+// it out and pressed there, so the next one is looked up in the view it opens.
+struct Tap {
+  std::string shot;  // the screenshot taken before the tap, of the view the tap is made in
+  std::string path;  // the button
+  engine::Vec2 at;
+};
+
+std::vector<Tap> NewPlayerTaps(const engine::Vec2& screen) {
+  std::vector<Tap> taps = {{"welcome", "Canvas/PopUpPanel/Card/PopUpButton", {}},
+                           {"market", "Canvas/Buy/CoinsOrCashBuyButtonHolder/BuyWithCoins", {}},
+                           {"hangar", "Canvas/Navigation/Select", {}},
+                           {"main", "Canvas/GameStart", {}},
+                           {"career", "Canvas/CareerPopUp/Card/OpenWorld", {}},
+                           {"openworld", "Canvas/Map/Card/Career", {}},
+                           {"worldmap", "Canvas/WorldMap/Land/CityBrinmoor", {}}};
+  testing_support::TestRuntime t;
+  t.rt().LoadSceneNow(0);
+  t.Frames(40);  // the banner is shown by then
+  for (Tap& tap : taps) {
+    engine::ui_backend::Canvas canvas = engine::ui_backend::Canvas::ForScreen(screen);
+    canvas = engine::ui_backend::ClearOfBanner(canvas, t.rt().services().houseAds->Banner());
+    bool found = false;
+    for (const auto& node : engine::ui_backend::LayoutInterface(t.rt(), canvas))
+      if (node.object->Path() == tap.path && node.button != nullptr) {
+        tap.at = node.rect.center();
+        node.button->Click();
+        found = true;
+        break;
+      }
+    EXPECT_TRUE(found) << tap.path << " is not on screen before the " << tap.shot << " tap";
+    t.Frames(2);
+  }
+  return taps;
+}
+
+class NewPlayer : public ScreenTest, public testing::WithParamInterface<std::pair<int, int>> {};
+
+// Bright pixels of the near-white body or the red trim of the cheapest plane's livery.
+bool IsLivery(const Pixel& p) {
+  const bool red = p.r > 150 && p.g < 90 && p.b < 90;
+  const bool white = p.Min() > 170 && p.Max() - p.Min() < 40;
+  return red || white;
+}
+
+TEST_P(NewPlayer, BuysTheCheapestPlaneAndFliesFromTheCityPickedOnTheWorldMap) {
+  const auto [w, h] = GetParam();
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  const std::vector<Tap> taps = NewPlayerTaps({static_cast<float>(w), static_cast<float>(h)});
+  // A screenshot, then the tap 5 frames later; the view it opens has settled 40 frames after.
+  std::string script;
+  int frame = 60;
+  for (const Tap& tap : taps) {
+    const std::string at = std::to_string(tap.at.x) + " " + std::to_string(tap.at.y);
+    script += std::to_string(frame) + " screenshot " + File(tap.shot + ".png").string() + "\n";
+    script += std::to_string(frame + 5) + " touch 1 down " + at + "\n";
+    script += std::to_string(frame + 7) + " touch 1 up " + at + "\n";
+    frame += 45;
+  }
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --size " + size + " --frames " +
+                    std::to_string(frame + 200) + " --input-script " + Script(script).string() + " --screenshot " +
+                    File("flight.png").string(),
+                size),
+            0)
+      << output_;
+  if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS")) {
+    for (const auto& shot : {"welcome", "market", "hangar", "main", "career", "openworld", "worldmap", "flight"})
+      fs::copy_file(File(std::string(shot) + ".png"), fs::path(keep) / (size + "-" + shot + ".png"),
+                    fs::copy_options::overwrite_existing);
+  }
+
+  // The welcome: light text on the dark card in the middle of the screen.
+  const Picture welcome(File("welcome.png"));
+  ASSERT_TRUE(welcome.loaded()) << output_;
+  EXPECT_EQ(welcome.width, w);
+  EXPECT_GT(welcome.Count(welcome.X(0.3), welcome.X(0.7), welcome.Y(0.3), welcome.Y(0.5), IsNearWhite), 300)
+      << "no welcome text";
+  // The market and the hangar: the plane drawn on the stand between the panels.
+  for (const char* shot : {"market", "hangar", "main"}) {
+    const Picture pic(File(std::string(shot) + ".png"));
+    ASSERT_TRUE(pic.loaded()) << shot;
+    EXPECT_GT(pic.Share(0.38, 0.62, 0.3, 0.8, IsLivery), 0.04) << "no plane on the stand in the " << shot;
+  }
+  // The world map: land in the middle, with the cities' names.
+  const Picture map(File("worldmap.png"));
+  ASSERT_TRUE(map.loaded());
+  const auto isLand = [](const Pixel& p) { return p.g > p.r + 20 && p.g > p.b + 20; };
+  EXPECT_GT(map.Share(0.35, 0.65, 0.3, 0.7, isLand), 0.3) << "no map";
+  EXPECT_GT(map.Count(map.X(0.2), map.X(0.8), map.Y(0.2), map.Y(0.9), IsNearWhite), 500) << "no city names";
+  // The flight: sky above, the HUD's readouts at the top left.
+  const Picture flight(File("flight.png"));
+  ASSERT_TRUE(flight.loaded());
+  EXPECT_GT(flight.Share(0.3, 0.7, 0.07, 0.12, IsSky), 0.3) << "no flight scene";
+
+  // What the game stored and where the career began: the bought plane, the picked city.
+  testing_support::TestRuntime after(game_tests::DataIn(temp_.path() / "data"));
+  auto& store = after.rt().settings();
+  EXPECT_EQ(store.GetString(game::keys::SelectedPlane), "Wrenlet");
+  EXPECT_EQ(store.GetInt(game::keys::Ownership("Wrenlet")), 1);
+  EXPECT_EQ(store.GetString(game::keys::OriginCity), "Brinmoor");
+  EXPECT_EQ(store.GetInt(game::keys::PlayerCoins), 100000 - 45000);
+  const std::string log = ReadAll(temp_.path() / "data" / "kestrova.log");
+  EXPECT_NE(log.find("scene 1 (Flight) loaded"), std::string::npos) << log;
+  EXPECT_NE(log.find("--  Brinmoor"), std::string::npos) << "the jobs are not offered at Brinmoor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NewPlayer, testing::Values(std::pair{2400, 1080}, std::pair{1280, 720}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 // The window tests' own scene (tests/window/content): shapes of known colours, widgets in the
 // corners, a minimap camera, and objects that must not show.
 class ShapesScene : public ScreenTest {

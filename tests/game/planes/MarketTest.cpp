@@ -176,7 +176,7 @@ TEST_P(Buying, ChargesTheShownPlanesPriceOnceTheBalanceReachesIt) {
     EXPECT_EQ(viewer.shopPlanes.Find(plane), nullptr);
     EXPECT_EQ(viewer.shopPlanes.Count(), 7);
     EXPECT_EQ(Shows(), plane);
-    EXPECT_TRUE(Shown("Canvas/Select"));
+    EXPECT_TRUE(Shown("Canvas/Navigation/Select"));
     EXPECT_TRUE(Shown("Canvas/Navigation"));
     EXPECT_FALSE(Shown("Canvas/Buy"));
     EXPECT_FALSE(Shown("Canvas/PopUpPanel"));
@@ -249,7 +249,7 @@ TEST_F(Market, SelectStoresTheShownPlaneAndBackKeepsTheFormerChoice) {
   EXPECT_EQ(Shows(), "Bluewing");
   ASSERT_TRUE(Press("Canvas/Hangar"));
   EXPECT_EQ(Viewer().ownedPlanes.Names(), (std::vector<std::string>{"Wrenlet", "Bluewing", "Tidecrest"}));
-  EXPECT_TRUE(Shown("Canvas/Select"));
+  EXPECT_TRUE(Shown("Canvas/Navigation/Select"));
   EXPECT_FALSE(Shown("Canvas/Buy"));
   ASSERT_TRUE(Press(kNext));
   EXPECT_EQ(Shows(), "Tidecrest");
@@ -261,11 +261,12 @@ TEST_F(Market, SelectStoresTheShownPlaneAndBackKeepsTheFormerChoice) {
 
   Press("Canvas/Hangar");
   Press(kPrev);
-  ASSERT_TRUE(Press("Canvas/Select"));
+  ASSERT_TRUE(Press("Canvas/Navigation/Select"));
   EXPECT_EQ(store().GetString(keys::SelectedPlane), "Wrenlet");
   EXPECT_TRUE(Shown("Canvas/GameStart"));
   EXPECT_FALSE(Shown("Canvas/Stats"));
   EXPECT_FALSE(Shown("Canvas/Back"));
+  EXPECT_FALSE(Shown("Canvas/Navigation/Select")) << "Select left standing over the main screen's Play";
 }
 
 struct SelectionCase {
