@@ -59,18 +59,20 @@ def part(name, primitive, size, pos, color, rot=None, emissive=False, center=Non
 
 def floor():
     h = HALL / 2
-    lines = [part("GridX%d" % k, "box", (HALL, 0.02, 0.12), (0, FLOOR_Y + 0.01, -h + 10 * k), [0.33, 0.34, 0.36, 1])
-             for k in range(1, 14)]
-    lines += [part("GridZ%d" % k, "box", (0.12, 0.02, HALL), (-h + 10 * k, FLOOR_Y + 0.01, 0), [0.33, 0.34, 0.36, 1])
-              for k in range(1, 14)]
+    # Expansion joints every 20 units: few shapes, since every shape costs the frame twice
+    # (the shadow pass and the picture).
+    lines = [part("GridX%d" % k, "box", (HALL, 0.02, 0.14), (0, FLOOR_Y + 0.01, -h + 20 * k), [0.33, 0.34, 0.36, 1])
+             for k in range(1, 7)]
+    lines += [part("GridZ%d" % k, "box", (0.14, 0.02, HALL), (-h + 20 * k, FLOOR_Y + 0.01, 0), [0.33, 0.34, 0.36, 1])
+              for k in range(1, 7)]
     # A taxi line from the door to the stand, and a ring of safety marks round the turntable.
     lines.append(part("TaxiLine", "box", (0.5, 0.03, h - 9), (0, FLOOR_Y + 0.02, -(h + 9) / 2), SAFETY_YELLOW))
     ring = []
-    for k in range(36):
-        a = math.radians(k * 10)
+    for k in range(18):
+        a = math.radians(k * 20)
         ring.append(part("Mark%d" % k, "box", (0.35, 0.03, 1.2), (r(math.sin(a) * 10.5), FLOOR_Y + 0.02,
                                                                    r(math.cos(a) * 10.5)),
-                         SAFETY_YELLOW, rot=(0, k * 10, 0)))
+                         SAFETY_YELLOW, rot=(0, k * 20, 0)))
     slab = part("Slab", "box", (HALL, 0.4, HALL), (0, FLOOR_Y - 0.2, 0), CONCRETE)
     return obj("Floor", children=[slab] + lines + ring)
 
@@ -122,14 +124,13 @@ def hangar_door():
     h = HALL / 2
     panels = [part("Panel%d" % k, "box", (11.6, 34, 0.8), (-h + 6 + 11.67 * k, FLOOR_Y + 17, -h), DOOR)
               for k in range(12)]
-    ribs = [part("Rib%d" % k, "box", (0.5, 34, 1.2), (-h + 11.83 + 11.67 * k, FLOOR_Y + 17, -h + 0.2), STEEL)
-            for k in range(11)]
     band = [part("WindowBand", "box", (HALL - 2, 3, 0.3), (0, FLOOR_Y + 28, -h + 0.5), [0.75, 0.86, 0.97, 1],
                  emissive=True)]
     header = [part("Header", "box", (HALL, HALL_HEIGHT - 34, 1), (0, FLOOR_Y + 34 + (HALL_HEIGHT - 34) / 2, -h), WALL)]
-    stripes = [part("Stripe%d" % k, "box", (2.4, 1.2, 0.3), (-h + 1.5 + 3.0 * k, FLOOR_Y + 0.6, -h + 0.6),
-                    SAFETY_YELLOW if k % 2 == 0 else [0.08, 0.08, 0.08, 1]) for k in range(47)]
-    return obj("Door", children=panels + ribs + band + header + stripes)
+    sill = [part("Sill", "box", (HALL - 2, 1.2, 0.3), (0, FLOOR_Y + 0.6, -h + 0.6), SAFETY_YELLOW)]
+    stripes = [part("Stripe%d" % k, "box", (2.6, 1.22, 0.32), (-h + 4 + 11 * k, FLOOR_Y + 0.6, -h + 0.6),
+                    [0.08, 0.08, 0.08, 1]) for k in range(12)]
+    return obj("Door", children=panels + band + header + sill + stripes)
 
 
 def lamps():

@@ -31,19 +31,25 @@ struct View {
 };
 
 const View kViews[] = {
-    {"Main", [](game::UIHandler&) {}, {"Canvas/Currency", "Canvas/GameStart", "Canvas/Hangar", "Canvas/Market",
-                                       "Canvas/WachAdds"}},
-    {"Market", [](game::UIHandler& ui) { ui.OnShopSelect(); },
+    {"Main",
+     [](game::UIHandler&) {},
+     {"Canvas/Currency", "Canvas/GameStart", "Canvas/Hangar", "Canvas/Market", "Canvas/WachAdds"}},
+    {"Market",
+     [](game::UIHandler& ui) { ui.OnShopSelect(); },
      {"Canvas/Currency", "Canvas/Stats", "Canvas/Buy", "Canvas/Navigation/Prev", "Canvas/Navigation/Next",
       "Canvas/Back"}},
-    {"Hangar", [](game::UIHandler& ui) { ui.OnHangarSelect(); },
-     {"Canvas/Currency", "Canvas/Stats", "Canvas/Navigation/Select", "Canvas/Navigation/Prev", "Canvas/Navigation/Next",
-      "Canvas/Back"}},
+    {"Hangar",
+     [](game::UIHandler& ui) { ui.OnHangarSelect(); },
+     {"Canvas/Currency", "Canvas/Stats", "Canvas/Navigation/Select", "Canvas/Navigation/Prev",
+      "Canvas/Navigation/Next", "Canvas/Back"}},
     {"StatPanel", [](game::UIHandler& ui) { ui.OnShopSelect(); }, {"Canvas/Stats/*"}},
-    {"BuyPanel", [](game::UIHandler& ui) { ui.OnShopSelect(); },
+    {"BuyPanel",
+     [](game::UIHandler& ui) { ui.OnShopSelect(); },
      {"Canvas/Buy/Title", "Canvas/Buy/costCoin", "Canvas/Buy/costCash",
-      "Canvas/Buy/CoinsOrCashBuyButtonHolder/BuyWithCoins", "Canvas/Buy/CoinsOrCashBuyButtonHolder/BuyWithCash"}},
-    {"CareerChooser", [](game::UIHandler& ui) { ui.OnCareerStart(); },
+      "Canvas/Buy/CoinsOrCashBuyButtonHolder/BuyWithCoins",
+      "Canvas/Buy/CoinsOrCashBuyButtonHolder/BuyWithCash"}},
+    {"CareerChooser",
+     [](game::UIHandler& ui) { ui.OnCareerStart(); },
      {"Canvas/CareerPopUp/Card/Title", "Canvas/CareerPopUp/Card/OpenWorld", "Canvas/CareerPopUp/Card/Levels",
       "Canvas/Back"}},
     {"OpenWorld",
@@ -61,7 +67,8 @@ const View kViews[] = {
        ui.WorldMapButton->SetActive(true);
        ui.Career->SetActive(false);
      },
-     {"Canvas/Map/Card/Title", "Canvas/Map/Card/Hint", "Canvas/Map/Card/Continue", "Canvas/Map/Card/WorldMapButton"}},
+     {"Canvas/Map/Card/Title", "Canvas/Map/Card/Hint", "Canvas/Map/Card/Continue",
+      "Canvas/Map/Card/WorldMapButton"}},
     {"WorldMap",
      [](game::UIHandler& ui) {
        ui.OnCareerStart();
@@ -75,7 +82,8 @@ const View kViews[] = {
        ui.OnCareerPopUpSelection(false);
      },
      {"Canvas/MissionsWindow/Title", "Canvas/MissionsWindow/List/*", "Canvas/Back"}},
-    {"PopUp", [](game::UIHandler& ui) { ui.DisplayPopUp("Not Enought Money!", "OK", nullptr); },
+    {"PopUp",
+     [](game::UIHandler& ui) { ui.DisplayPopUp("Not Enought Money!", "OK", nullptr); },
      {"Canvas/PopUpPanel/Card/PopUpContent", "Canvas/PopUpPanel/Card/PopUpButton"}},
 };
 
@@ -146,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Views, MenuLayout,
                                                           Shape{{1280, 720}, "Desktop"},
                                                           Shape{{1440, 1080}, "Tablet"})),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
                          });
 
 }  // namespace

@@ -317,13 +317,14 @@ TEST_P(NewPlayer, BuysTheCheapestPlaneAndFliesFromTheCityPickedOnTheWorldMap) {
     frame += 45;
   }
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --size " + size + " --frames " +
-                    std::to_string(frame + 200) + " --input-script " + Script(script).string() + " --screenshot " +
-                    File("flight.png").string(),
+                    std::to_string(frame + 200) + " --input-script " + Script(script).string() +
+                    " --screenshot " + File("flight.png").string(),
                 size),
             0)
       << output_;
   if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS")) {
-    for (const auto& shot : {"welcome", "market", "hangar", "main", "career", "openworld", "worldmap", "flight"})
+    for (const auto& shot :
+         {"welcome", "market", "hangar", "main", "career", "openworld", "worldmap", "flight"})
       fs::copy_file(File(std::string(shot) + ".png"), fs::path(keep) / (size + "-" + shot + ".png"),
                     fs::copy_options::overwrite_existing);
   }
