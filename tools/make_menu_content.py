@@ -331,41 +331,17 @@ def open_world_window():
     ])
 
 
-ROW = (250, 176)
-ROW_GAP = 14
-ROW_COLUMNS = 5
+# The rows are the mission list's template (tools/make_mission_rows.py): 330 x 150, four
+# to a line, five lines.
+ROW = (330, 150)
+ROW_GAP = 16
+ROW_COLUMNS = 4
 MISSION_ROW = "MenuPrefabs/MissionRow"
 
 
-def mission_row():
-    """One tile of the mission list: its name and stored rewards, and either the Fly button
-    (unlocked) or a lock (locked); the list shows both until the row is filled."""
-    w, h = ROW
-    fly = button("Fly", [0.5, 0], [0, 12], "Fly", on_click=[call(".", "MissionSetup", "BeginMission")],
-                 size=(w - 40, 56), color=PRIMARY)
-    lock = panel("Lock", [0.5, 0], [0, 12], [w - 40, 56], [
-        label("Caption", [0.5, 0.5], [0, 0], "Locked", size=(w - 40, 56), font=28, align=0)],
-        color=(0.2, 0.22, 0.26, 0.95))
-    row = obj("MissionRow", comps=[
-        rect([0, 1], [0, 0], list(ROW), pivot=[0, 1]),
-        {"type": "Image", "fields": {"color": [0.12, 0.16, 0.24, 0.95], "raycastTarget": False}},
-        {"type": "MissionSetup", "fields": {
-            "RewardCoin": ref("RewardCoin", "Text"), "RewardExp": ref("RewardExp", "Text"),
-            "locked": ref("locked"), "unlocked": ref("unlocked"), "Name": ref("Name", "Text")}}], children=[
-        label("Name", [0.5, 1], [0, -10], "Level", size=(w - 20, 46), font=34, align=0),
-        currency_icon("CoinIcon", [0, 1], [34, -78], True),
-        text_color(label("RewardCoin", [0, 1], [66, -58], "0", size=(w - 80, 40), font=30, pivot=[0, 1]), COIN_TEXT),
-        label("XP", [0, 1], [14, -100], "XP", size=(44, 36), font=24),
-        label("RewardExp", [0, 1], [66, -98], "0", size=(w - 80, 40), font=30, pivot=[0, 1]),
-        obj("unlocked", comps=[stretch()], children=[fly]),
-        obj("locked", comps=[stretch()], children=[lock]),
-    ])
-    return {"template": row}
-
-
 def missions_window():
-    # The mission list builds its rows under List, five to a line.
-    cols, rows = ROW_COLUMNS, 4
+    # The mission list builds its rows under List.
+    cols, rows = ROW_COLUMNS, 5
     size = [cols * ROW[0] + (cols - 1) * ROW_GAP, rows * ROW[1] + (rows - 1) * ROW_GAP]
     return panel("MissionsWindow", None, None, None, [
         label("Title", [0.5, 1], [0, -30], "Level missions", size=(900, 70), font=56, align=0),
@@ -478,7 +454,6 @@ def menu_scene():
 
 def main():
     write("scenes/Menu", menu_scene())
-    write(MISSION_ROW, mission_row())
 
 
 if __name__ == "__main__":

@@ -295,11 +295,9 @@ std::vector<Tap> NewPlayerTaps(const engine::Vec2& screen) {
 
 class NewPlayer : public ScreenTest, public testing::WithParamInterface<std::pair<int, int>> {};
 
-// Bright pixels of the near-white body or the red trim of the cheapest plane's livery.
+// The red trim of the cheapest plane's livery (nothing else in the hangar near the stand is red).
 bool IsLivery(const Pixel& p) {
-  const bool red = p.r > 150 && p.g < 90 && p.b < 90;
-  const bool white = p.Min() > 170 && p.Max() - p.Min() < 40;
-  return red || white;
+  return p.r > 140 && p.g < 90 && p.b < 90;
 }
 
 TEST_P(NewPlayer, BuysTheCheapestPlaneAndFliesFromTheCityPickedOnTheWorldMap) {
@@ -339,7 +337,7 @@ TEST_P(NewPlayer, BuysTheCheapestPlaneAndFliesFromTheCityPickedOnTheWorldMap) {
   for (const char* shot : {"market", "hangar", "main"}) {
     const Picture pic(File(std::string(shot) + ".png"));
     ASSERT_TRUE(pic.loaded()) << shot;
-    EXPECT_GT(pic.Share(0.38, 0.62, 0.3, 0.8, IsLivery), 0.04) << "no plane on the stand in the " << shot;
+    EXPECT_GT(pic.Share(0.3, 0.7, 0.45, 0.95, IsLivery), 0.006) << "no plane on the stand in the " << shot;
   }
   // The world map: land in the middle, with the cities' names.
   const Picture map(File("worldmap.png"));
