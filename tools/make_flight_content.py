@@ -357,6 +357,36 @@ def level_reward():
     return panel("MissionReward", None, None, None, [body], active=False, color=BACKDROP, modal=True)
 
 
+COUNTDOWN = "Canvas/HUD/LevelGoals/Countdown"
+LEVEL_TIME_LIMIT = 120  # seconds to fly a level course, about twice what a straight run takes
+
+
+def countdown():
+    """The level's time limit beside the goal counter: a dial of the share left and mm:ss. It runs
+    only while the goal counter is shown, so only in a level mission, and stops with it at the finish."""
+    dial = obj("Dial", comps=[rect([0, 0.5], [0, 0], [60, 60], pivot=[0, 0.5]),
+                              {"type": "Image", "fields": {"color": [1.0, 0.8, 0.15, 1], "filled": True,
+                                                           "raycastTarget": False}}])
+    time_left = label("TimeLeft", [0, 0.5], [74, 0], "%ds" % LEVEL_TIME_LIMIT, size=(150, 70), font=44, pivot=[0, 0.5])
+    return obj("Countdown", comps=[rect([1, 0.5], [-20, 0], [230, 70], pivot=[1, 0.5]), {"type": "CountdownExample",
+               "fields": {"LevelFailWindow": ref("Canvas/HUD/LevelFail"),
+                          "countdownCircleTimer": ref(COUNTDOWN + "/Dial", "Image"),
+                          "countdownText": ref(COUNTDOWN + "/TimeLeft", "Text"),
+                          "startTime": LEVEL_TIME_LIMIT}}], children=[dial, time_left])
+
+
+def level_fail():
+    """The window the countdown puts up when the time runs out: the game stands still until the
+    pilot flies the same mission again."""
+    return dialog("LevelFail", [900, 420], [
+        label("Title", [0.5, 1], [0, -30], "Time is up!", size=(800, 70), font=56, align=0),
+        label("Hint", [0.5, 1], [0, -115], "Fly through every ring before the clock runs out", size=(840, 50),
+              font=30, align=0),
+        button("Retry", [0.5, 0], [0, 50], "Try again", on_click=[call(COUNTDOWN, "CountdownExample", "TimeoutRestart")],
+               size=(400, 130), color=PRIMARY),
+    ], (0.25, 0.05, 0.05, 0.92))
+
+
 STORE_PAGE = "https://play.google.com/store/apps/details?id=com.kestrova.game"
 STAR_FULL = "ui/star_full"
 STAR_EMPTY = "ui/star_empty"
@@ -470,9 +500,9 @@ def hud():
         button("Resume", [0.5, 0.5], [0, 40], "Resume", on_click=ui("OnResume"), size=(420, 120)),
         button("Garage", [0.5, 0.5], [0, -110], "Garage", on_click=fc("OnGarageReturn"), size=(420, 120)),
     ], active=False, color=(0.05, 0.07, 0.12, 0.92), modal=True)
-    goals = panel("LevelGoals", [0.5, 1], [0, -150], [300, 80], [  # below Pause and Map
-        label("CurrentGoals", [0.5, 0.5], [0, 0], "0 / 8", size=(280, 70), font=44)], active=False,
-        color=(0, 0, 0, 0.35))
+    goals = panel("LevelGoals", [0.5, 1], [0, -150], [520, 80], [  # below Pause and Map
+        label("CurrentGoals", [0, 0.5], [20, 0], "0 / 8", size=(240, 70), font=44, pivot=[0, 0.5]),
+        countdown()], active=False, color=(0, 0, 0, 0.35))
     pause = button("Pause", [0.5, 1], [-70, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
     back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False)
 
@@ -524,7 +554,8 @@ def hud():
         # Later children draw on top: pausing works over the career's dialogs, and the controls'
         # choice opens from the pause panel.
         readouts, info, controls, pause, goals, seatbelt, world_map, back, job_board(), job_reward(),
-        fast_travel_offer(), level_reward(), rate_us(), pause_panel, levels_pause, failure, selection])
+        fast_travel_offer(), level_reward(), rate_us(), level_fail(), pause_panel, levels_pause, failure,
+        selection])
     return obj("Canvas", layer="UI", children=[hud_obj])
 
 
@@ -669,14 +700,34 @@ def goals():
         ring("Ring%d" % k, (0, 60 + 10 * k, -700 + 120 * k)) for k in range(4)])}
 
 
+COURSE_RINGS = 8
+RING_SPACING = 160
+
+
+def ring_position(n, k):
+    """Ring k (0..7) of course n, from the level spawn point."""
+    x = math.sin((k + n) * 0.9) * 60 * n / 2
+    y = 10 * math.sin(k * 0.7 + n) + 4 * n
+    return r(x), r(y), RING_SPACING * (k + 1)
+
+
+def finish_gate(n):
+    """The course's finish one ring spacing past the last ring, in line with it: a green gate wide
+    enough to fly through without aiming, whose trigger completes the mission."""
+    x, y, z = ring_position(n, COURSE_RINGS - 1)
+    green = [0.3, 1.0, 0.45]
+    half = 25
+    frame = [obj("Top", pos=(0, half, 0), comps=[mesh("box", (2 * half + 2, 3, 3), green, emissive=True)]),
+             obj("Left", pos=(-half, 0, 0), comps=[mesh("box", (3, 2 * half + 2, 3), green, emissive=True)]),
+             obj("Right", pos=(half, 0, 0), comps=[mesh("box", (3, 2 * half + 2, 3), green, emissive=True)]),
+             obj("Banner", pos=(0, half + 6, 0), comps=[mesh("box", (2 * half, 8, 1), [1, 1, 1], emissive=True)])]
+    return obj("Finish", pos=(x, y, z + RING_SPACING),
+               comps=[box((2 * half, 2 * half, 6), trigger=True), {"type": "MissionComplete"}], children=frame)
+
+
 def course(n):
-    rings = []
-    for k in range(8):
-        z = 160 * (k + 1)
-        x = math.sin((k + n) * 0.9) * 60 * n / 2
-        y = 10 * math.sin(k * 0.7 + n) + 4 * n
-        rings.append(ring("Goal%d" % (k + 1), (r(x), r(y), z)))
-    return {"template": obj("Mission%d" % n, children=rings)}
+    rings = [ring("Goal%d" % (k + 1), ring_position(n, k)) for k in range(COURSE_RINGS)]
+    return {"template": obj("Mission%d" % n, children=rings + [finish_gate(n)])}
 
 
 FIELD_SIZE = (300, 220)

@@ -5,9 +5,10 @@
 // How the menu controller uses it (through its `missionHandler` field):
 //   when created, while "FirstGame" is 0:   missionHandler->GenerateData();
 //   when created, every time, after that:  missionHandler->Initialize();
-// Initialize builds the rows from `missionContentPrefab` (the shipped row is the template
-// "MenuPrefabs/MissionRow") as children of `missionContent`; a LayoutGroup there arranges
-// them (columns > 1 lays them out as a grid). DeployContentUnder(parent, count) builds them
+// Initialize builds the rows from `missionContentPrefab` (in content
+// {"template": "MenuPrefabs/MissionRow"}, the shipped row, 330 x 150) as children of
+// `missionContent`; a LayoutGroup there arranges them (columns 4 lays the twenty out as a
+// grid of five rows that fits a 4:3 screen). DeployContentUnder(parent, count) builds them
 // under another parent instead. Rows() lists the rows built, in mission order. Building again
 // replaces the earlier rows. A row's start button sits inside its `unlocked` object, so a
 // locked row cannot be started; it calls MissionSetup.BeginMission, which stores the
