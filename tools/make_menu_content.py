@@ -153,7 +153,7 @@ def props():
                             rot=(0, 8 * s, 0)))
     for k, (x, z) in enumerate([(44, -50), (46, -47.5), (48.5, -50), (46.5, -52.5)]):
         out.append(part("Drum%d" % k, "cylinder", (1.8, 2.6, 1.8), (x, FLOOR_Y + 1.3, z),
-                        [0.75, 0.16, 0.12, 1] if k % 2 == 0 else [0.14, 0.36, 0.62, 1]))
+                        [0.2, 0.5, 0.3, 1] if k % 2 == 0 else [0.14, 0.36, 0.62, 1]))
     out.append(obj("ToolCabinet", pos=(-66, FLOOR_Y, -6), children=[
         part("Body", "box", (2, 5, 10), (0, 2.5, 0), [0.78, 0.14, 0.12, 1]),
         part("Drawers", "box", (0.1, 3.6, 9), (1.05, 2.4, 0), [0.55, 0.1, 0.08, 1])]))

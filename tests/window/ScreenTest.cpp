@@ -295,9 +295,10 @@ std::vector<Tap> NewPlayerTaps(const engine::Vec2& screen) {
 
 class NewPlayer : public ScreenTest, public testing::WithParamInterface<std::pair<int, int>> {};
 
-// The red trim of the cheapest plane's livery (nothing else in the hangar near the stand is red).
+// The red trim of the cheapest plane's livery, lit or in shade (nothing else in the hangar
+// near the stand is red).
 bool IsLivery(const Pixel& p) {
-  return p.r > 140 && p.g < 90 && p.b < 90;
+  return p.r > 60 && p.r > p.g + 50 && p.r > p.b + 50;
 }
 
 TEST_P(NewPlayer, BuysTheCheapestPlaneAndFliesFromTheCityPickedOnTheWorldMap) {
@@ -337,7 +338,7 @@ TEST_P(NewPlayer, BuysTheCheapestPlaneAndFliesFromTheCityPickedOnTheWorldMap) {
   for (const char* shot : {"market", "hangar", "main"}) {
     const Picture pic(File(std::string(shot) + ".png"));
     ASSERT_TRUE(pic.loaded()) << shot;
-    EXPECT_GT(pic.Share(0.3, 0.7, 0.45, 0.95, IsLivery), 0.006) << "no plane on the stand in the " << shot;
+    EXPECT_GT(pic.Share(0.3, 0.7, 0.45, 0.95, IsLivery), 0.008) << "no plane on the stand in the " << shot;
   }
   // The world map: land in the middle, with the cities' names.
   const Picture map(File("worldmap.png"));
