@@ -6,10 +6,12 @@
 //  - CityPickToFirstFlightFrame: from the tap on a city of the world map to the end of the
 //    flight scene's first frame: the background load's frames, the swap of the scenes (the
 //    menu torn down, the flight scene built and started) and that first frame. The menu is
-//    prepared outside the timing each time.
+//    prepared outside the timing each time. CityPickToFirstFlightFrameCold does it on a fresh
+//    runtime, whose flight content is read from disk, as on a session's first flight.
 // Each iteration is timed on its own; p50_us and p99_us are the median and the tail.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "bench/Samples.h"
@@ -108,6 +110,33 @@ void CityPickToFirstFlightFrame(benchmark::State& state) {
   state.counters["frames"] = frames;
 }
 BENCHMARK(CityPickToFirstFlightFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same on a fresh runtime each time: the flight scene's content is read from disk, as on
+// the first flight after the game starts.
+void CityPickToFirstFlightFrameCold(benchmark::State& state) {
+  Samples samples(state);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto t = std::make_unique<testing_support::TestRuntime>();
+    OpenHangar(*t);
+    t->rt().settings().SetInt(game::keys::CurrentMission, -1);
+    auto* ui = t->rt().FindObject("Canvas/Menu")->GetComponent<game::UIHandler>();
+    ui->OnCareerStart();
+    ui->OnCareerPopUpSelection(true);
+    ui->OnWorldMapButton();
+    t->Frames(1);
+    state.ResumeTiming();
+    samples.Time([&] {
+      ui->OnCitySelection("Brinmoor");
+      while (t->rt().activeScene().buildIndex() != kFlightScene) t->rt().Frame(kFrame);
+      t->rt().Frame(kFrame);
+    });
+    state.PauseTiming();
+    t.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(CityPickToFirstFlightFrameCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
