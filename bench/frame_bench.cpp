@@ -1,3 +1,4 @@
+// MenuFramePhone (at the end) measures a frame of the menu the same way.
 // One frame of the flight scene in the game's window: the runtime's frame (input, fixed steps
 // with physics, updates) and the draw submission (gathering the shapes, culling, the GL calls
 // of every camera, the interface's draw lists), without the wait for the swap. The plane takes
@@ -25,14 +26,17 @@
 #include <string>
 #include <vector>
 
-#include "apps/kestrova/StarterProfile.h"
+#include "engine/input/Joystick.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/app/backend/Window.h"
 #include "engine/app/Engine.h"
+#include "game/menu/UIHandler.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/window/FlightProfile.h"
 
 namespace {
 
+constexpr int kMenuScene = 0;
 constexpr int kFlightScene = 1;
 constexpr int kFrames = 3600;
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -84,7 +88,7 @@ void FlightFrame(benchmark::State& state, int width, int height, int samples) {
     state.SkipWithError(("needs a display (run it under xvfb-run): " + error).c_str());
     return;
   }
-  app::WriteStarterProfileIfNeeded(t.engine());
+  window_tests::WriteFlightProfile(t.engine());
   rt.LoadSceneNow(kFlightScene);
   // This measures flying: the career's job station on the take-off run goes (a frame of no
   // time puts it up), as when the pilot passes on the job board.
@@ -140,6 +144,52 @@ void FlightFramePhoneMultisampled(benchmark::State& state) {
   FlightFrame(state, 2400, 1080, 4);
 }
 
+// The menu on a phone's screen: a plane on the hangar's stand, the market view's panels and
+// dials, the camera turning round the stand as a finger drags across the hangar, and the
+// bottom banner; the same counters as the flight's.
+void MenuFramePhone(benchmark::State& state) {
+  testing_support::TestRuntime t;
+  engine::Runtime& rt = t.rt();
+  engine::app_backend::WindowOptions options;
+  options.width = 2400;
+  options.height = 1080;
+  options.vsync = false;
+  std::string error;
+  auto window = engine::app_backend::GameWindow::Open(t.engine(), options, error);
+  if (!window) {
+    state.SkipWithError(("needs a display (run it under xvfb-run): " + error).c_str());
+    return;
+  }
+  window_tests::WriteFlightProfile(t.engine());
+  rt.LoadSceneNow(kMenuScene);
+  t.engine().Frame(kFrameSeconds);
+  if (engine::GameObject* menu = rt.FindObject("Canvas/Menu"))
+    if (auto* ui = menu->GetComponent<game::UIHandler>()) ui->OnShopSelect();
+  if (engine::GameObject* drag = rt.FindObject("Canvas/DragArea"))
+    if (auto* stick = drag->GetComponent<engine::Joystick>()) stick->SetInput({0.6f, 0.f});
+  std::vector<double> cpu, update, drawCpu;
+  for (auto _ : state) {
+    window->PumpEvents();
+    const double cpu0 = ThreadSeconds();
+    t.engine().Frame(kFrameSeconds);
+    const double cpu1 = ThreadSeconds();
+    window->Draw(static_cast<float>(kFrameSeconds));
+    const double cpu2 = ThreadSeconds();
+    window->Present();
+    state.SetIterationTime(cpu2 - cpu0);
+    cpu.push_back((cpu2 - cpu0) * 1e3);
+    update.push_back((cpu1 - cpu0) * 1e3);
+    drawCpu.push_back((cpu2 - cpu1) * 1e3);
+  }
+  state.counters["cpu_p50_ms"] = Percentile(cpu, 0.50);
+  state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
+  state.counters["update_p50_ms"] = Percentile(update, 0.50);
+  state.counters["draw_cpu_p50_ms"] = Percentile(drawCpu, 0.50);
+  state.counters["draw_calls"] = window->lastFrame().drawCalls;
+  state.counters["shapes"] = window->lastFrame().shapesDrawn;
+}
+
+BENCHMARK(MenuFramePhone)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlightFrame720p)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlightFramePhone)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlightFramePhoneMultisampled)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);

@@ -10,7 +10,6 @@
 
 #include "apps/kestrova/CommandLine.h"
 #include "apps/kestrova/InputScript.h"
-#include "apps/kestrova/StarterProfile.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/app/backend/Window.h"
 #include "engine/app/Engine.h"
@@ -24,7 +23,6 @@ void OnSignal(int) {
   g_quit = 1;
 }
 
-// Until the menu can start a flight, the game opens in the flight scene.
 // A frame longer than this (a stall, the window dragged) counts as this long.
 constexpr double kLongestFrame = 0.25;
 
@@ -158,9 +156,8 @@ int main(int argc, char** argv) {
       }
     }
 
-    const int scene = cl->sceneGiven ? cl->scene : game::scenes::kFlight;
-    if (scene == game::scenes::kFlight) app::WriteStarterProfileIfNeeded(engine);
-    engine.runtime().LoadSceneNow(scene);
+    // The game opens in the menu; --scene starts another scene as it is, for development.
+    engine.runtime().LoadSceneNow(cl->sceneGiven ? cl->scene : game::scenes::kMenu);
 
     rc = window ? RunWindowed(engine, *window, *cl, script) : RunHeadless(engine, *cl, script);
     engine.runtime().SendApplicationPause(true);

@@ -35,7 +35,8 @@ void Joystick::Release() {
 void Joystick::Register(TypeRegistry& types) {
   types.Component<Joystick>("Joystick")
       .Field("radius", &Joystick::radius)
-      .Field("deadZone", &Joystick::deadZone);
+      .Field("deadZone", &Joystick::deadZone)
+      .Field("floating", &Joystick::floating);
 }
 
 }  // namespace engine

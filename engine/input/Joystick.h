@@ -13,6 +13,9 @@ class Joystick : public Component {
  public:
   float radius = 120.f;  // reference pixels of the ring
   float deadZone = 0.f;  // values below it read as 0
+  // A drag area instead of a stick: the ring's centre is wherever the pointer went down, so a
+  // drag across it reads how far the finger has moved; nothing of it is drawn.
+  bool floating = false;
 
   float Horizontal() const { return value_.x; }
   float Vertical() const { return value_.y; }

@@ -54,6 +54,21 @@ LinkHandler SetLinkHandler(LinkHandler handler) {
   return std::exchange(CurrentHandler(), std::move(handler));
 }
 
+namespace {
+int& StoredSleepTimeout() {
+  static int timeout = kSystemSetting;
+  return timeout;
+}
+}  // namespace
+
+void SetSleepTimeout(int seconds) {
+  StoredSleepTimeout() = seconds;
+}
+
+int SleepTimeout() {
+  return StoredSleepTimeout();
+}
+
 const char* Name(Platform p) {
   switch (p) {
     case Platform::Android:

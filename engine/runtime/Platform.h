@@ -27,5 +27,12 @@ LinkHandler SetLinkHandler(LinkHandler handler);
 // "Desktop", "Android", "IOS".
 const char* Name(Platform p);
 
+// How long the screen may stay idle before the device dims and locks it, in seconds;
+// kNeverSleep keeps it on while the game runs, kSystemSetting leaves it to the device.
+inline constexpr int kNeverSleep = -1;
+inline constexpr int kSystemSetting = -2;
+void SetSleepTimeout(int seconds);
+int SleepTimeout();
+
 }  // namespace platform
 }  // namespace engine

@@ -1,57 +1,14 @@
-// The app's own pieces: the starter profile that lets a new player fly at once, the window's
-// command-line options and scripted runs.
+// The app's own pieces: the window's command-line options and scripted runs.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "apps/kestrova/CommandLine.h"
 #include "apps/kestrova/InputScript.h"
-#include "apps/kestrova/StarterProfile.h"
-#include "engine/storage/SettingsStore.h"
-#include "game/profile/StoredKeys.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace window_tests {
 namespace {
-
-namespace keys = game::keys;
-
-class StarterProfileTest : public testing::Test {
- protected:
-  StarterProfileTest()
-      : scene_(json::array(), {{"Properties/Dear-Engine", game_tests::PlaneAsset(900000)},
-                               {"Properties/Cheap-Engine", game_tests::PlaneAsset(40000)},
-                               {"Properties/Middle-Engine", game_tests::PlaneAsset(150000)}}) {}
-  engine::SettingsStore& store() { return scene_.engine().settings(); }
-  OneScene scene_;
-};
-
-TEST_F(StarterProfileTest, ANewPlayerOwnsAndFliesTheCheapestPlaneFromTheFirstCity) {
-  EXPECT_TRUE(app::WriteStarterProfileIfNeeded(scene_.engine()));
-  EXPECT_EQ(store().GetInt(keys::init), 1);  // the first-run defaults went in too
-  EXPECT_EQ(store().GetString(keys::SelectedPlane), "Cheap");
-  EXPECT_EQ(store().GetInt(keys::Ownership("Cheap")), 1);
-  EXPECT_EQ(store().GetInt(keys::Ownership("Dear")), 0);
-  EXPECT_EQ(store().GetString(keys::OriginCity), "Alderport");
-  EXPECT_EQ(store().GetInt(keys::MissionTypeGame), 0);
-  EXPECT_EQ(store().GetString(keys::INPUT), "KEYS");
-}
-
-TEST_F(StarterProfileTest, APlayerWithAPlaneSelectedKeepsTheirProfile) {
-  store().SetString(keys::SelectedPlane, "Dear");
-  store().SetString(keys::OriginCity, "Brinmoor");
-  EXPECT_FALSE(app::WriteStarterProfileIfNeeded(scene_.engine()));
-  EXPECT_EQ(store().GetString(keys::SelectedPlane), "Dear");
-  EXPECT_EQ(store().GetString(keys::OriginCity), "Brinmoor");
-  EXPECT_EQ(store().GetInt(keys::Ownership("Cheap")), 0);
-}
-
-TEST_F(StarterProfileTest, TheSecondRunChangesNothing) {
-  ASSERT_TRUE(app::WriteStarterProfileIfNeeded(scene_.engine()));
-  store().SetString(keys::OriginCity, "Caskwell");  // the player moved on
-  EXPECT_FALSE(app::WriteStarterProfileIfNeeded(scene_.engine()));
-  EXPECT_EQ(store().GetString(keys::OriginCity), "Caskwell");
-}
 
 std::optional<app::CommandLine> Parse(std::vector<std::string> args, std::string* error = nullptr) {
   std::string e;

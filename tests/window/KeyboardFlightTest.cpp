@@ -3,7 +3,7 @@
 // did not change.
 #include <gtest/gtest.h>
 
-#include "apps/kestrova/StarterProfile.h"
+#include "tests/window/FlightProfile.h"
 #include "game/flight/Cameras.h"
 #include "game/flight/FlightController.h"
 #include "game/flight/KeyboardFlight.h"
@@ -119,7 +119,7 @@ struct HeldControl {
 
 TEST(FlightSceneControls, HeldButtonsAndTheirKeysSendTheSameValues) {
   testing_support::TestRuntime t;
-  app::WriteStarterProfileIfNeeded(t.engine());  // the on-screen buttons shown
+  WriteFlightProfile(t.engine());  // the on-screen buttons shown
   t.rt().LoadSceneNow(1);
   t.Frames(1);
   auto* fc = t.rt().FindObject("Plane")->GetComponent<game::FlightController>();
@@ -161,7 +161,7 @@ struct SystemsControl {
 
 TEST(FlightSceneControls, KeysAndControllerButtonsWorkTheSystemsAndPause) {
   testing_support::TestRuntime t;
-  app::WriteStarterProfileIfNeeded(t.engine());
+  WriteFlightProfile(t.engine());
   t.rt().LoadSceneNow(1);
   t.Frames(1);
   auto* fc = t.rt().FindObject("Plane")->GetComponent<game::FlightController>();

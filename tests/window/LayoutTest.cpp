@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/kestrova/StarterProfile.h"
+#include "tests/window/FlightProfile.h"
 #include "engine/services/HouseAdService.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
@@ -115,7 +115,7 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 TEST_P(FlightControlsLayout, EveryControlIsOnScreenAndClearOfTheOthers) {
   testing_support::TestRuntime t;
-  app::WriteStarterProfileIfNeeded(t.engine());
+  WriteFlightProfile(t.engine());
   t.rt().LoadSceneNow(1);
   t.Frames(3);  // the top banner is shown by then: the interface is laid out below it
   Canvas canvas = Canvas::ForScreen(GetParam().pixels);
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(ScreenShapes, FlightControlsLayout,
 // lands on the dimmed screen behind the dialog instead.
 TEST(FlightDialogs, TakeTheTouchesMeantForTheHudAroundThem) {
   testing_support::TestRuntime t;
-  app::WriteStarterProfileIfNeeded(t.engine());
+  WriteFlightProfile(t.engine());
   t.rt().LoadSceneNow(1);
   t.Frames(1);
   const Canvas canvas = Canvas::ForScreen({1920, 1080});

@@ -124,6 +124,23 @@ TEST_F(Pointers, TheJoystickFollowsItsPointerAndLetsGoOnRelease) {
   EXPECT_FLOAT_EQ(Stick().Vertical(), 0.f);
 }
 
+// A floating stick (the hangar's drag area) reads the drag from where the finger went down,
+// wherever that was, so a touch alone turns nothing.
+TEST_F(Pointers, AFloatingJoystickReadsTheDragFromWhereThePointerWentDown) {
+  Stick().floating = true;
+  Down(1, {120, 320});  // near a corner, far from the centre
+  EXPECT_FLOAT_EQ(Stick().Horizontal(), 0.f);
+  EXPECT_FLOAT_EQ(Stick().Vertical(), 0.f);
+  EXPECT_TRUE(Stick().held());
+  Move(1, {120 + 60, 320});
+  EXPECT_NEAR(Stick().Horizontal(), 0.6f, 1e-4f);
+  Move(1, {120 - 500, 320});  // dragged past the ring: held at its rim
+  EXPECT_NEAR(Stick().Horizontal(), -1.f, 1e-4f);
+  Up(1, {120 - 500, 320});
+  EXPECT_FALSE(Stick().held());
+  EXPECT_FLOAT_EQ(Stick().Horizontal(), 0.f);
+}
+
 TEST_F(Pointers, TwoFingersSteerAndThrottleAtOnce) {
   Down(7, {250 - 100, 450});        // stick fully left
   Down(8, {1750, 100 + 500});       // throttle full

@@ -16,7 +16,9 @@
 #include "engine/services/HouseAdService.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/window/FlightProfile.h"
 
 namespace window_tests {
 namespace {
@@ -144,6 +146,11 @@ class ScreenTest : public testing::Test {
     }
     return root;
   }
+  // The data folder of a player ready to fly, for a game started in the flight scene.
+  void FlightReadyPlayer() {
+    testing_support::TestRuntime t(game_tests::DataIn(temp_.path() / "data"));
+    WriteFlightProfile(t.engine());
+  }
   fs::path File(const std::string& name) const { return temp_.path() / name; }
   fs::path Script(const std::string& text) {
     const fs::path f = temp_.path() / "script.txt";
@@ -155,8 +162,9 @@ class ScreenTest : public testing::Test {
   std::string output_;
 };
 
-// The brief's check of the real game: a new player, the flight scene, three seconds of frames.
+// The real game's flight scene: a player with a plane, three seconds of frames.
 TEST_F(ScreenTest, TheFlightSceneShowsSkyAboveGroundAndTheHudReadouts) {
+  FlightReadyPlayer();
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
                 " --scene 1 --frames 180 --screenshot " + File("out.png").string()),
             0)
@@ -206,6 +214,7 @@ TEST_F(ScreenTest, TappingThePauseButtonPausesTheFlight) {
   const engine::Vec2 pause = FlightWidgetCentre("Canvas/HUD/Pause");
   const std::string at = std::to_string(pause.x) + " " + std::to_string(pause.y);
   const fs::path script = Script("30 touch 1 down " + at + "\n32 touch 1 up " + at + "\n");
+  FlightReadyPlayer();
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
                 " --scene 1 --frames 60 --input-script " + script.string() + " --screenshot " +
                 File("paused.png").string()),
@@ -219,10 +228,11 @@ TEST_F(ScreenTest, TappingThePauseButtonPausesTheFlight) {
   EXPECT_LT(pic.Count(pic.X(0.012), pic.X(0.19), pic.Y(0.081), pic.Y(0.31), IsNearWhite), 20);
 }
 
-// A new player rolls down the runway into the job station ahead: the job board is drawn, each
+// A player with a plane rolls down the runway into the job station ahead: the job board is drawn, each
 // row's reward in its currency's colour (coins yellow, cash green).
 TEST_F(ScreenTest, RollingIntoTheJobStationShowsTheJobBoard) {
   const fs::path script = Script("10 key pageup down\n70 key pageup up\n");
+  FlightReadyPlayer();
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
                 " --scene 1 --frames 600 --input-script " + script.string() + " --screenshot " +
                 File("board.png").string()),
@@ -242,6 +252,121 @@ TEST_F(ScreenTest, RollingIntoTheJobStationShowsTheJobBoard) {
   EXPECT_FALSE(pic.Share(0.2, 0.76, 0.062, 0.074, IsSky) > 0.5)
       << "the screen around the board is not dimmed";
 }
+
+// ---------------------------------------------------------------- a new player's way to a flight
+
+// The taps of a new player, from the welcome to the world map's city, and where each lands
+// on a screen of this size: the menu played headless, each button found where the window lays
+// it out and pressed there, so the next one is looked up in the view it opens.
+struct Tap {
+  std::string shot;  // the screenshot taken before the tap, of the view the tap is made in
+  std::string path;  // the button
+  engine::Vec2 at;
+};
+
+std::vector<Tap> NewPlayerTaps(const engine::Vec2& screen) {
+  std::vector<Tap> taps = {{"welcome", "Canvas/PopUpPanel/Card/PopUpButton", {}},
+                           {"market", "Canvas/Buy/CoinsOrCashBuyButtonHolder/BuyWithCoins", {}},
+                           {"hangar", "Canvas/Navigation/Select", {}},
+                           {"main", "Canvas/GameStart", {}},
+                           {"career", "Canvas/CareerPopUp/Card/OpenWorld", {}},
+                           {"openworld", "Canvas/Map/Card/Career", {}},
+                           {"worldmap", "Canvas/WorldMap/Land/CityBrinmoor", {}}};
+  testing_support::TestRuntime t;
+  t.rt().LoadSceneNow(0);
+  t.Frames(40);  // the banner is shown by then
+  for (Tap& tap : taps) {
+    engine::ui_backend::Canvas canvas = engine::ui_backend::Canvas::ForScreen(screen);
+    canvas = engine::ui_backend::ClearOfOverlays(canvas, t.engine().overlays());
+    bool found = false;
+    for (const auto& node : engine::ui_backend::LayoutInterface(t.rt(), canvas))
+      if (node.object->Path() == tap.path && node.button != nullptr) {
+        tap.at = node.rect.center();
+        node.button->Click();
+        found = true;
+        break;
+      }
+    EXPECT_TRUE(found) << tap.path << " is not on screen before the " << tap.shot << " tap";
+    t.Frames(2);
+  }
+  return taps;
+}
+
+class NewPlayer : public ScreenTest, public testing::WithParamInterface<std::pair<int, int>> {};
+
+// The red trim of the cheapest plane's livery, lit or in shade (nothing else in the hangar
+// near the stand is red).
+bool IsLivery(const Pixel& p) {
+  return p.r > 60 && p.r > p.g + 50 && p.r > p.b + 50;
+}
+
+TEST_P(NewPlayer, BuysTheCheapestPlaneAndFliesFromTheCityPickedOnTheWorldMap) {
+  const auto [w, h] = GetParam();
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  const std::vector<Tap> taps = NewPlayerTaps({static_cast<float>(w), static_cast<float>(h)});
+  // A screenshot, then the tap 5 frames later; the view it opens has settled 40 frames after.
+  std::string script;
+  int frame = 60;
+  for (const Tap& tap : taps) {
+    const std::string at = std::to_string(tap.at.x) + " " + std::to_string(tap.at.y);
+    script += std::to_string(frame) + " screenshot " + File(tap.shot + ".png").string() + "\n";
+    script += std::to_string(frame + 5) + " touch 1 down " + at + "\n";
+    script += std::to_string(frame + 7) + " touch 1 up " + at + "\n";
+    frame += 45;
+  }
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --size " + size + " --frames " +
+                    std::to_string(frame + 200) + " --input-script " + Script(script).string() +
+                    " --screenshot " + File("flight.png").string(),
+                size),
+            0)
+      << output_;
+  if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS")) {
+    for (const auto& shot :
+         {"welcome", "market", "hangar", "main", "career", "openworld", "worldmap", "flight"})
+      fs::copy_file(File(std::string(shot) + ".png"), fs::path(keep) / (size + "-" + shot + ".png"),
+                    fs::copy_options::overwrite_existing);
+  }
+
+  // The welcome: light text on the dark card in the middle of the screen.
+  const Picture welcome(File("welcome.png"));
+  ASSERT_TRUE(welcome.loaded()) << output_;
+  EXPECT_EQ(welcome.width, w);
+  EXPECT_GT(welcome.Count(welcome.X(0.3), welcome.X(0.7), welcome.Y(0.3), welcome.Y(0.5), IsNearWhite), 300)
+      << "no welcome text";
+  // The market and the hangar: the plane drawn on the stand between the panels.
+  for (const char* shot : {"market", "hangar", "main"}) {
+    const Picture pic(File(std::string(shot) + ".png"));
+    ASSERT_TRUE(pic.loaded()) << shot;
+    EXPECT_GT(pic.Share(0.3, 0.7, 0.45, 0.95, IsLivery), 0.008) << "no plane on the stand in the " << shot;
+  }
+  // The world map: land in the middle, with the cities' names.
+  const Picture map(File("worldmap.png"));
+  ASSERT_TRUE(map.loaded());
+  const auto isLand = [](const Pixel& p) { return p.g > p.r + 20 && p.g > p.b + 20; };
+  EXPECT_GT(map.Share(0.35, 0.65, 0.3, 0.7, isLand), 0.3) << "no map";
+  EXPECT_GT(map.Count(map.X(0.2), map.X(0.8), map.Y(0.2), map.Y(0.9), IsNearWhite), 500) << "no city names";
+  // The flight: sky above, the HUD's readouts at the top left.
+  const Picture flight(File("flight.png"));
+  ASSERT_TRUE(flight.loaded());
+  EXPECT_GT(flight.Share(0.3, 0.7, 0.07, 0.12, IsSky), 0.3) << "no flight scene";
+
+  // What the game stored: the bought plane, the picked city (the headless menu tests check that
+  // the flight puts the plane there).
+  testing_support::TestRuntime after(game_tests::DataIn(temp_.path() / "data"));
+  auto& store = after.engine().settings();
+  EXPECT_EQ(store.GetString(game::keys::SelectedPlane), "Wrenlet");
+  EXPECT_EQ(store.GetInt(game::keys::Ownership("Wrenlet")), 1);
+  EXPECT_EQ(store.GetString(game::keys::OriginCity), "Brinmoor");
+  EXPECT_EQ(store.GetInt(game::keys::PlayerCoins), 100000 - 45000);
+  const std::string log = ReadAll(temp_.path() / "data" / "kestrova.log");
+  EXPECT_NE(log.find("scene 1 (Flight) loaded"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NewPlayer, testing::Values(std::pair{2400, 1080}, std::pair{1280, 720}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // The window tests' own scene (tests/window/content): shapes of known colours, widgets in the
 // corners, a minimap camera, and objects that must not show.

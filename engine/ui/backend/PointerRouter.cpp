@@ -22,7 +22,7 @@ void PointerRouter::Steer(const Capture& c, const UiNode& node, const Vec2& at) 
     const float t = length > 0.f ? std::clamp(along / length, 0.f, 1.f) : 0.f;
     s->SetValue(s->minValue + (s->maxValue - s->minValue) * t);
   }
-  if (Joystick* j = c.joystick.get()) j->Drag(at - r.center());
+  if (Joystick* j = c.joystick.get()) j->Drag(at - (j->floating ? c.origin : r.center()));
 }
 
 bool PointerRouter::Down(int64_t pointer, const Vec2& at, const std::vector<UiNode>& nodes) {
@@ -34,6 +34,7 @@ bool PointerRouter::Down(int64_t pointer, const Vec2& at, const std::vector<UiNo
   const UiNode& node = nodes[static_cast<size_t>(h)];
   Capture c;
   c.object = node.object;
+  c.origin = at;
   if (node.slider != nullptr) {
     c.slider = node.slider;
   } else if (node.joystick != nullptr) {

@@ -5,7 +5,8 @@
 //   Button    down: PointerDown; lifting over it: PointerUp then Click; sliding off: PointerUp
 //             (and no click)
 //   Slider    the value follows the pointer along the long side (bottom or left is minValue)
-//   Joystick  the knob follows the pointer's offset from the centre; lifting releases it
+//   Joystick  the knob follows the pointer's offset from the centre (from where it went down, for
+//             a floating one); lifting releases it
 // Positions are canvas units (see UiLayout.h).
 #include <cstdint>
 #include <map>
@@ -37,6 +38,7 @@ class PointerRouter {
     Ref<Slider> slider;
     Ref<Joystick> joystick;
     bool slidOff = false;
+    Vec2 origin{0.f, 0.f};  // where the pointer went down
   };
   static const UiNode* Find(const std::vector<UiNode>& nodes, const Capture& c);
   static void Steer(const Capture& c, const UiNode& node, const Vec2& at);

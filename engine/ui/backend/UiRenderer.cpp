@@ -282,7 +282,7 @@ void UiRenderer::DrawNode(ImDrawList& dl, const UiNode& n, const Canvas& canvas,
     dl.AddRectFilled(V(at - half), V(at + half), IM_COL32(245, 247, 250, 250), knob * 0.3f);
     dl.AddRect(V(at - half), V(at + half), IM_COL32(30, 36, 48, 255), knob * 0.3f, 0, std::max(1.f, 2.f * s));
   }
-  if (n.joystick != nullptr) {
+  if (n.joystick != nullptr && !n.joystick->floating) {
     const float ring = n.joystick->radius * s;
     const Vec2 c = r.center();
     dl.AddCircle(V(c), ring, IM_COL32(255, 255, 255, 150), 64, std::max(2.f, 4.f * s));

@@ -1,6 +1,7 @@
 // The chain of level missions in the menu: generated within its reward ranges with only the
 // first open, listed row by row with the stored rewards, rebuilt without duplicates, and
 // repaired when the saved games lost or spoiled entries.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -172,11 +173,18 @@ TEST_F(LevelMissions, MissingOrSpoiledEntriesAreGeneratedAnewWithOneWarningBefor
 }
 
 TEST_F(LevelMissions, AMenuWhoseMissionsWereNeverStoredListsAFreshChain) {
-  OpenMenu();  // no GenerateData: a profile whose first plane was bought before the chain existed
+  // A profile whose first plane was bought before the chain existed: the menu generates no
+  // missions for a player who has played, and none were ever stored. The menu's own list
+  // repairs the chain as the scene starts (one warning); listing again finds it stored.
+  engine().settings().SetInt(keys::FirstGame, 1);
   t->log().Clear();
+  OpenMenu();
   Handler().Initialize();
   ASSERT_EQ(Handler().Rows().size(), static_cast<size_t>(kMissions));
-  EXPECT_EQ(t->log().Count(engine::LogLevel::Warning), 1u);
+  const auto warnings = t->log().Texts(engine::LogLevel::Warning);
+  EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                          [](const std::string& w) { return w.find("Level missions") != std::string::npos; }),
+            1);
   EXPECT_TRUE(RowOpen(0));
   for (int k = 1; k < kMissions; ++k) EXPECT_TRUE(RowLocked(k)) << k;
 }

@@ -1,10 +1,11 @@
-#include "apps/kestrova/StarterProfile.h"
-
+#pragma once
+// A profile ready to fly, for the window tests that start in the flight scene: the first-run
+// defaults, the cheapest plane of the catalogue owned and selected, "Alderport" as the start
+// city, an open-world flight and the on-screen buttons as controls.
 #include <climits>
 #include <string>
 
 #include "engine/assets/Resources.h"
-#include "engine/runtime/Log.h"
 #include "engine/app/Engine.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/hud/InGameUIHandler.h"
@@ -12,21 +13,12 @@
 #include "game/profile/Initializer.h"
 #include "game/profile/StoredKeys.h"
 
-namespace app {
-namespace {
+namespace window_tests {
 
-constexpr const char* kStartCity = "Alderport";  // the first city of the world
-constexpr int kOpenWorld = 0;                    // "MissionTypeGame": a career flight, not a level
-
-}  // namespace
-
-bool WriteStarterProfileIfNeeded(engine::Engine& runtime) {
+inline void WriteFlightProfile(engine::Engine& runtime) {
   namespace keys = game::keys;
   auto& store = runtime.settings();
-  if (!store.GetString(keys::SelectedPlane).empty()) return false;
   game::Initializer::InitializeStoredKeys();
-
-  // The cheapest catalogue entry in coins; the first of equals.
   std::string cheapest;
   int price = INT_MAX;
   for (int i = 0;; ++i) {
@@ -38,18 +30,13 @@ bool WriteStarterProfileIfNeeded(engine::Engine& runtime) {
       cheapest = name;
     }
   }
-  if (cheapest.empty()) {
-    engine::log::Warning("starter profile: the plane catalogue is empty; no plane selected");
-    return false;
-  }
   store.SetInt(keys::Ownership(cheapest), 1);
+  store.SetInt(keys::FirstGame, 1);
   store.SetString(keys::SelectedPlane, cheapest);
-  store.SetString(keys::OriginCity, kStartCity);
-  store.SetInt(keys::MissionTypeGame, kOpenWorld);
+  store.SetString(keys::OriginCity, "Alderport");
+  store.SetInt(keys::MissionTypeGame, 0);
   store.SetString(keys::INPUT, game::input_scheme::KEYS);
   store.Flush();
-  engine::log::Info("starter profile: flying the {} from {}", cheapest, kStartCity);
-  return true;
 }
 
-}  // namespace app
+}  // namespace window_tests

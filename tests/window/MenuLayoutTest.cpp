@@ -1,0 +1,160 @@
+// The menu's interface as the window lays it out, on phone and desktop screen shapes: in each
+// view the pieces a player sees in front are on screen, clear of the bottom banner and clear
+// of each other.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/services/HouseAdService.h"
+#include "engine/services/ServiceHub.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/ui/backend/UiLayout.h"
+#include "game/menu/UIHandler.h"
+#include "game/profile/StoredKeys.h"
+#include "tests/support/TestRuntime.h"
+
+namespace window_tests {
+namespace {
+
+using engine::Vec2;
+using engine::ui_backend::Canvas;
+using engine::ui_backend::Rect;
+
+struct View {
+  const char* name;
+  void (*open)(game::UIHandler&);
+  // What stands in front: each piece's rectangle must be clear of the others'. A name ending
+  // in '*' stands for every shown child of that object.
+  std::vector<std::string> front;
+};
+
+const View kViews[] = {
+    {"Main",
+     [](game::UIHandler&) {},
+     {"Canvas/Currency", "Canvas/GameStart", "Canvas/Hangar", "Canvas/Market", "Canvas/WachAdds"}},
+    {"Market",
+     [](game::UIHandler& ui) { ui.OnShopSelect(); },
+     {"Canvas/Currency", "Canvas/Stats", "Canvas/Buy", "Canvas/Navigation/Prev", "Canvas/Navigation/Next",
+      "Canvas/Back"}},
+    {"Hangar",
+     [](game::UIHandler& ui) { ui.OnHangarSelect(); },
+     {"Canvas/Currency", "Canvas/Stats", "Canvas/Navigation/Select", "Canvas/Navigation/Prev",
+      "Canvas/Navigation/Next", "Canvas/Back"}},
+    {"StatPanel", [](game::UIHandler& ui) { ui.OnShopSelect(); }, {"Canvas/Stats/*"}},
+    {"BuyPanel",
+     [](game::UIHandler& ui) { ui.OnShopSelect(); },
+     {"Canvas/Buy/Title", "Canvas/Buy/costCoin", "Canvas/Buy/costCash",
+      "Canvas/Buy/CoinsOrCashBuyButtonHolder/BuyWithCoins",
+      "Canvas/Buy/CoinsOrCashBuyButtonHolder/BuyWithCash"}},
+    {"CareerChooser",
+     [](game::UIHandler& ui) { ui.OnCareerStart(); },
+     {"Canvas/CareerPopUp/Card/Title", "Canvas/CareerPopUp/Card/OpenWorld", "Canvas/CareerPopUp/Card/Levels",
+      "Canvas/Back"}},
+    {"OpenWorld",
+     [](game::UIHandler& ui) {
+       ui.OnCareerStart();
+       ui.OnCareerPopUpSelection(true);
+       ui.CheckMissionState();
+     },
+     {"Canvas/Map/Card", "Canvas/Back"}},
+    {"OpenWorldButtons",
+     [](game::UIHandler& ui) {
+       ui.OnCareerStart();
+       ui.OnCareerPopUpSelection(true);
+       ui.Continue->SetActive(true);
+       ui.WorldMapButton->SetActive(true);
+       ui.Career->SetActive(false);
+     },
+     {"Canvas/Map/Card/Title", "Canvas/Map/Card/Hint", "Canvas/Map/Card/Continue",
+      "Canvas/Map/Card/WorldMapButton"}},
+    {"WorldMap",
+     [](game::UIHandler& ui) {
+       ui.OnCareerStart();
+       ui.OnCareerPopUpSelection(true);
+       ui.OnWorldMapButton();
+     },
+     {"Canvas/WorldMap/Title", "Canvas/WorldMap/Land/*", "Canvas/Back"}},
+    {"Missions",
+     [](game::UIHandler& ui) {
+       ui.OnCareerStart();
+       ui.OnCareerPopUpSelection(false);
+     },
+     {"Canvas/MissionsWindow/Title", "Canvas/MissionsWindow/List/*", "Canvas/Back"}},
+    {"PopUp",
+     [](game::UIHandler& ui) { ui.DisplayPopUp("Not Enought Money!", "OK", nullptr); },
+     {"Canvas/PopUpPanel/Card/PopUpContent", "Canvas/PopUpPanel/Card/PopUpButton"}},
+};
+
+struct Shape {
+  Vec2 pixels;
+  const char* name;
+};
+
+class MenuLayout : public testing::TestWithParam<std::tuple<View, Shape>> {};
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f && a.min.y < b.max.y - 0.5f &&
+         b.min.y < a.max.y - 0.5f;
+}
+
+TEST_P(MenuLayout, WhatIsInFrontIsOnScreenAndClearOfTheRest) {
+  const auto& [view, shape] = GetParam();
+  testing_support::TestRuntime t;
+  t.rt().LoadSceneNow(0);
+  t.engine().settings().SetInt(game::keys::Ownership("Wrenlet"), 1);  // a player with a plane
+  t.engine().settings().SetInt(game::keys::FirstGame, 1);
+  t.engine().settings().SetString(game::keys::SelectedPlane, "Wrenlet");
+  t.rt().LoadSceneNow(0);
+  t.Frames(40);  // the banner is shown by then
+  auto* ui = t.rt().FindObject("Canvas/Menu")->GetComponent<game::UIHandler>();
+  view.open(*ui);
+  t.Frames(1);
+
+  Canvas canvas = Canvas::ForScreen(shape.pixels);
+  canvas = engine::ui_backend::ClearOfOverlays(canvas, t.engine().overlays());
+  EXPECT_GT(canvas.bannerBottom, 0.f) << "no banner at the bottom";
+  std::map<std::string, Rect> placed;
+  for (const auto& node : engine::ui_backend::LayoutInterface(t.rt(), canvas))
+    placed[node.object->Path()] = node.rect;
+  // Pieces without a widget of their own (a group of buttons) are not laid out as nodes: they
+  // are found through their children.
+  std::vector<std::pair<std::string, Rect>> front;
+  for (const std::string& want : view.front) {
+    if (want.back() == '*') {
+      const std::string parent = want.substr(0, want.size() - 1);
+      const size_t before = front.size();
+      for (const auto& [path, rect] : placed)
+        if (path.rfind(parent, 0) == 0 && path.find('/', parent.size()) == std::string::npos)
+          front.emplace_back(path, rect);
+      EXPECT_GT(front.size(), before) << "nothing shown under " << parent;
+    } else {
+      auto it = placed.find(want);
+      ASSERT_NE(it, placed.end()) << want << " is not on screen";
+      front.emplace_back(want, it->second);
+    }
+  }
+  for (const auto& [path, r] : front) {
+    EXPECT_GE(r.min.x, 0.f) << path;
+    EXPECT_LE(r.max.x, canvas.size.x) << path;
+    EXPECT_GE(r.min.y, canvas.bannerBottom) << path << " under the banner";
+    EXPECT_LE(r.max.y, canvas.size.y) << path;
+  }
+  for (size_t i = 0; i < front.size(); ++i)
+    for (size_t j = i + 1; j < front.size(); ++j)
+      EXPECT_FALSE(Overlap(front[i].second, front[j].second)) << front[i].first << " and " << front[j].first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, MenuLayout,
+                         testing::Combine(testing::ValuesIn(kViews),
+                                          testing::Values(Shape{{2400, 1080}, "Phone"},
+                                                          Shape{{1280, 720}, "Desktop"},
+                                                          Shape{{1440, 1080}, "Tablet"})),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+}  // namespace
+}  // namespace window_tests
