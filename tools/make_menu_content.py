@@ -453,7 +453,13 @@ def menu_scene():
 
 
 def main():
-    write("scenes/Menu", menu_scene())
+    import argparse
+    import make_flight_content
+    parser = argparse.ArgumentParser(description="Writes the menu scene.")
+    parser.add_argument("--out", type=pathlib.Path, default=make_flight_content.DEFAULT_OUT,
+                        help="the content folder to write into (default: assets/)")
+    args = parser.parse_args()
+    write("scenes/Menu", menu_scene(), args.out)
 
 
 if __name__ == "__main__":
