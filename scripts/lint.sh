@@ -3,7 +3,9 @@
 # sources, with the compile commands of a build: scripts/lint.sh [BUILD_DIR], by default the
 # clang build of scripts/build-clang.sh (build-clang/). Configures that folder with clang 14
 # when it has no compile_commands.json yet (nothing needs compiling first). KESTROVA_JOBS
-# sets the number of parallel runs (default: every core). Exits 1 on any finding.
+# sets the number of parallel runs (default: every core). KESTROVA_LINT_QUICK=1 leaves out
+# the static analyser's path-sensitive checks (clang-analyzer-*), which take most of the
+# time: CI runs the quick set on its two cores. Exits 1 on any finding.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$here/build-clang}")"
@@ -15,6 +17,8 @@ if [ ! -f "$build/compile_commands.json" ]; then
     -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 fi
 # The files argument is a pattern over the compile commands' paths: our sources, not tests.
-run-clang-tidy-14 -p "$build" -j "${KESTROVA_JOBS:-$(nproc)}" -quiet \
+quick=()
+[ "${KESTROVA_LINT_QUICK:-0}" = 1 ] && quick=(-checks=-clang-analyzer-*)
+run-clang-tidy-14 -p "$build" -j "${KESTROVA_JOBS:-$(nproc)}" -quiet "${quick[@]}" \
   -clang-tidy-binary "$(command -v clang-tidy-14)" "^$here/(engine|game|apps)/"
 echo "lint: clang-tidy found nothing"

@@ -31,7 +31,7 @@ std::filesystem::path ResolveAssetsRoot(const std::filesystem::path& given) {
 
 }  // namespace
 
-Engine::Engine(EngineOptions options)
+Engine::Engine(const EngineOptions& options)
     : dataFolder_(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder),
       runtime_(std::make_unique<Runtime>()) {
   previous_ = current_;

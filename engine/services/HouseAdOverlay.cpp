@@ -58,17 +58,17 @@ void HouseAdOverlay::PressOverlay(const Vec2& at) {
 void HouseAdOverlay::DrawBanner(OverlayPainter& painter) const {
   const std::optional<CanvasRect> r = BannerRect(painter.canvasSize());
   if (!r) return;
-  painter.FillRect(*r, Rgba(18, 52, 110, 230));
+  painter.FillRect(*r, Rgba(18, 52, 110, 230), 0.f);
   const float h = std::min(r->size().y, 64.f);
   painter.Text(*r, "Kestrova Air \xE2\x80\x94 new routes every day", h * 0.5f, Rgba(255, 255, 255, 240),
-               TextAlign::Center);
+               TextAlign::Center, false);
   painter.Text(CanvasRect{r->min + Vec2{8.f, 0.f}, r->max}, "AD", h * 0.32f, Rgba(255, 214, 90),
-               TextAlign::Left);
+               TextAlign::Left, false);
 }
 
 void HouseAdOverlay::DrawAdvertisement(OverlayPainter& painter, const AdOverlay& ad) {
   const Vec2 canvas = painter.canvasSize();
-  painter.FillRect(CanvasRect{{0.f, 0.f}, canvas}, Rgba(6, 9, 16, 245));
+  painter.FillRect(CanvasRect{{0.f, 0.f}, canvas}, Rgba(6, 9, 16, 245), 0.f);
   // The card in the middle; text rows are placed from its top edge down.
   const Vec2 c = canvas * 0.5f;
   const Vec2 card{1100.f, 560.f};
@@ -77,7 +77,7 @@ void HouseAdOverlay::DrawAdvertisement(OverlayPainter& painter, const AdOverlay&
   painter.FillGradient(CanvasRect{a, b}, Rgba(24, 78, 160), Rgba(40, 120, 200), Rgba(14, 40, 90), Rgba(10, 30, 70));
   const bool rewarded = ad.kind == AdOverlayKind::RewardedVideo;
   painter.Text(row(60, 170), "Kestrova Air", 84, Rgba(255, 255, 255), TextAlign::Center, true);
-  painter.Text(row(190, 260), "Fly further. Earn more.", 44, Rgba(220, 232, 255), TextAlign::Center);
+  painter.Text(row(190, 260), "Fly further. Earn more.", 44, Rgba(220, 232, 255), TextAlign::Center, false);
   std::string status;
   const float left = std::max(0.f, ad.lengthSeconds - ad.secondsWatched);
   if (rewarded)
@@ -85,9 +85,9 @@ void HouseAdOverlay::DrawAdvertisement(OverlayPainter& painter, const AdOverlay&
                          : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
   else
     status = "Advertisement";
-  painter.Text(row(320, 390), status, 40, Rgba(255, 214, 90), TextAlign::Center);
+  painter.Text(row(320, 390), status, 40, Rgba(255, 214, 90), TextAlign::Center, false);
   if (rewarded && ad.closable && !ad.rewarded)
-    painter.Text(row(385, 430), "Closing now gives no reward", 28, Rgba(200, 210, 230, 220), TextAlign::Center);
+    painter.Text(row(385, 430), "Closing now gives no reward", 28, Rgba(200, 210, 230, 220), TextAlign::Center, false);
   // Progress along the bottom of the card.
   const float t = ad.lengthSeconds > 0.f ? std::clamp(ad.secondsWatched / ad.lengthSeconds, 0.f, 1.f) : 1.f;
   const CanvasRect track{{a.x + 80.f, a.y + 66.f}, {b.x - 80.f, a.y + 90.f}};
@@ -97,7 +97,7 @@ void HouseAdOverlay::DrawAdvertisement(OverlayPainter& painter, const AdOverlay&
   // The close button, top right, once it may be used.
   const CanvasRect close{{canvas.x - 150.f, canvas.y - 150.f}, {canvas.x - 30.f, canvas.y - 30.f}};
   if (!ad.closable) {
-    painter.Text(close, "\xC2\xB7\xC2\xB7\xC2\xB7", 40, Rgba(255, 255, 255, 120), TextAlign::Center);
+    painter.Text(close, "\xC2\xB7\xC2\xB7\xC2\xB7", 40, Rgba(255, 255, 255, 120), TextAlign::Center, false);
     return;
   }
   painter.FillCircle(close.center(), close.size().x * 0.5f, Rgba(255, 255, 255, 235));

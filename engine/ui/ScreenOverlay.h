@@ -27,7 +27,7 @@ class OverlayPainter {
  public:
   virtual ~OverlayPainter() = default;
   virtual Vec2 canvasSize() const = 0;
-  virtual void FillRect(const CanvasRect& r, const Color& c, float rounding = 0.f) = 0;
+  virtual void FillRect(const CanvasRect& r, const Color& c, float rounding) = 0;
   // Corners' colours: top left, top right, bottom right, bottom left.
   virtual void FillGradient(const CanvasRect& r, const Color& topLeft, const Color& topRight,
                             const Color& bottomRight, const Color& bottomLeft) = 0;
@@ -36,7 +36,7 @@ class OverlayPainter {
   virtual void Line(const Vec2& a, const Vec2& b, const Color& c, float thickness) = 0;
   virtual void Outline(const std::vector<Vec2>& points, const Color& c, float thickness) = 0;  // closed
   virtual void Text(const CanvasRect& r, std::string_view text, float size, const Color& c, TextAlign align,
-                    bool shadow = false) = 0;
+                    bool shadow) = 0;
   // Draws only inside r until PopClip.
   virtual void PushClip(const CanvasRect& r) = 0;
   virtual void PopClip() = 0;

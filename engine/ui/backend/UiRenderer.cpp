@@ -359,6 +359,7 @@ class UiRenderer::Painter final : public OverlayPainter {
   }
   void Outline(const std::vector<Vec2>& points, const Color& c, float thickness) override {
     std::vector<ImVec2> pts;
+    pts.reserve(points.size());
     for (const Vec2& p : points) pts.push_back(P(p));
     dl_.AddPolyline(pts.data(), static_cast<int>(pts.size()), Col(c), ImDrawFlags_Closed,
                     std::max(1.f, thickness * canvas_.scale));
