@@ -53,6 +53,7 @@ void Client::Impl::OnTransportEvent(HostEvent& e) {
       server = 0;
       ResetRoom();
       std::string reason = !refusal.empty() ? refusal
+                           : saidGoodbye    ? "Disconnected."
                            : wasUp          ? "The connection to the server was lost."
                                             : "The server could not be reached.";
       self.disconnectReason_ = reason;
@@ -194,12 +195,14 @@ bool Client::ConnectUsingSettings(const ConnectionSettings& settings) {
   i.settings = settings;
   i.server = *peer;
   i.refusal.clear();
+  i.saidGoodbye = false;
   disconnectReason_.clear();
   state_ = ClientState::Connecting;
   return true;
 }
 
 void Client::Disconnect() {
+  impl_->saidGoodbye = true;
   if (impl_->host && impl_->server) impl_->host->Disconnect(impl_->server);
 }
 

@@ -25,6 +25,7 @@ struct Client::Impl {
   ConnectionSettings settings;
   std::string userId;  // given by the server; shown again on reconnect to take back a place
   std::string refusal;
+  bool saidGoodbye = false;  // Disconnect was asked for
   std::vector<ClientListener*> listeners;
   std::vector<std::function<void()>> deferred;  // local failures, reported from Service
   std::map<std::string, RoomInfo> roomCache;

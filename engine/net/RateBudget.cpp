@@ -16,7 +16,9 @@ void RateBudget::Refill(double nowSeconds) {
 
 bool RateBudget::Spend(size_t bytes, double nowSeconds) {
   Refill(nowSeconds);
-  if (messages_ < 1.0 || bytes_ < static_cast<double>(bytes)) return false;
+  // A hair of slack, so a peer sending at exactly its rate is not refused by rounding.
+  constexpr double kSlack = 1e-9;
+  if (messages_ < 1.0 - kSlack || bytes_ < static_cast<double>(bytes) - kSlack) return false;
   messages_ -= 1.0;
   bytes_ -= static_cast<double>(bytes);
   return true;

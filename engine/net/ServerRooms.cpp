@@ -177,9 +177,8 @@ void Server::Impl::LeaveRoom(Session& s, bool keepPlace, bool tellLeaver) {
 
 void Server::Impl::RemovePlayer(Room& room, int actor) {
   DestroyObjectsOf(room, actor);
-  bool wasActive = room.Find(actor)->active;
   std::erase_if(room.players, [&](const RoomPlayer& p) { return p.actor == actor; });
-  if (wasActive) Broadcast(room, msg::PlayerLeft{actor, false});
+  Broadcast(room, msg::PlayerLeft{actor, false});
 }
 
 void Server::Impl::HandOverMaster(Room& room) {

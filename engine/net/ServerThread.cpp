@@ -34,16 +34,18 @@ void ServerThread::Run(int cpu) {
     CPU_SET(cpu, &set);
     pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
   }
-  auto lastCopy = std::chrono::steady_clock::now();
+  auto lastTicks = std::chrono::steady_clock::now();
   while (!stop_) {
     server_->Poll(5);
+    ServerStats stats = server_->Stats();
     auto now = std::chrono::steady_clock::now();
-    if (now - lastCopy > std::chrono::milliseconds(50)) {
-      lastCopy = now;
-      ServerStats stats = server_->Stats();
-      TickTimes ticks = server_->Ticks();
-      std::lock_guard lock(mutex_);
-      stats_ = stats;
+    // The tick percentiles sort a few thousand numbers: worth doing a few times a second only.
+    bool copyTicks = now - lastTicks > std::chrono::milliseconds(200);
+    TickTimes ticks = copyTicks ? server_->Ticks() : TickTimes{};
+    std::lock_guard lock(mutex_);
+    stats_ = stats;
+    if (copyTicks) {
+      lastTicks = now;
       ticks_ = ticks;
     }
   }

@@ -16,6 +16,11 @@ NetVec3 Scale(const NetVec3& a, double s) {
 
 // Gaps longer than this are not curved with the velocities: a straight line is safer.
 constexpr double kHermiteMaxGap = 1.0;
+// A turn is read from two samples at most this far apart, and taken as at most this sharp
+// (world units per second squared; some forty times gravity), so one odd sample cannot fling the
+// object away.
+constexpr double kTurnSampleMaxGap = 0.5;
+constexpr double kMaxExtrapolatedAcceleration = 400;
 
 }  // namespace
 
@@ -59,7 +64,10 @@ std::optional<Pose> SnapshotBuffer::Sample(double nowSeconds) const {
   if (samples_.empty()) return std::nullopt;
   double render = nowSeconds - *clockOffset_ - settings_.delaySeconds;
   if (render <= samples_.front().time) return samples_.front().pose;
-  if (render >= samples_.back().time) return After(samples_.back(), render);
+  if (render >= samples_.back().time) {
+    const Sample_* before = samples_.size() > 1 ? &samples_[samples_.size() - 2] : nullptr;
+    return After(before, samples_.back(), render);
+  }
   auto next = std::upper_bound(samples_.begin(), samples_.end(), render,
                                [](double t, const Sample_& s) { return t < s.time; });
   return Between(*(next - 1), *next, render);
@@ -86,10 +94,23 @@ Pose SnapshotBuffer::Between(const Sample_& a, const Sample_& b, double time) co
   return out;
 }
 
-Pose SnapshotBuffer::After(const Sample_& last, double time) const {
+// Carries the object on from its newest sample: by its velocity, and by the change of velocity
+// since the sample before, so a plane in a turn keeps turning instead of flying off on the tangent.
+Pose SnapshotBuffer::After(const Sample_* before, const Sample_& last, double time) const {
   double ahead = std::min(time - last.time, settings_.maxExtrapolationSeconds);
   Pose out = last.pose;
-  out.position = Add(last.pose.position, Scale(last.pose.velocity, ahead));
+  NetVec3 acceleration;
+  if (before && last.time - before->time > 0 && last.time - before->time <= kTurnSampleMaxGap) {
+    NetVec3 dv = Add(last.pose.velocity, Scale(before->pose.velocity, -1));
+    acceleration = Scale(dv, 1.0 / (last.time - before->time));
+    double magnitude = std::sqrt(acceleration.x * acceleration.x + acceleration.y * acceleration.y +
+                                 acceleration.z * acceleration.z);
+    if (magnitude > kMaxExtrapolatedAcceleration)
+      acceleration = Scale(acceleration, kMaxExtrapolatedAcceleration / magnitude);
+  }
+  out.position = Add(Add(last.pose.position, Scale(last.pose.velocity, ahead)),
+                     Scale(acceleration, 0.5 * ahead * ahead));
+  out.velocity = Add(last.pose.velocity, Scale(acceleration, ahead));
   out.extrapolated = time > last.time;
   return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Snapshot interpolation of a remote object: the owner's samples are kept in the owner's time
 // order and drawn a fixed delay in the past, so one late or lost sample does not show. Past the
-// newest sample the object is carried on by its velocity for a short while, then held.
+// newest sample the object is carried on by its velocity and turn for a short while, then held.
 #include <deque>
 #include <optional>
 
@@ -43,7 +43,7 @@ class SnapshotBuffer {
   };
 
   Pose Between(const Sample_& a, const Sample_& b, double time) const;
-  Pose After(const Sample_& last, double time) const;
+  Pose After(const Sample_* before, const Sample_& last, double time) const;
 
   InterpolationSettings settings_;
   std::deque<Sample_> samples_;

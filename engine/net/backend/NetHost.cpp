@@ -61,6 +61,15 @@ struct NetHost::Impl {
     return id;
   }
 
+  // ENet holds back unreliable packets when it sees loss, to ease congestion. Our state stream
+  // is small and budgeted on its own, and holding it back on a lossy phone link is what makes
+  // remote planes stall; so the throttle stays open.
+  static void KeepUnreliableFlowing(ENetPeer* peer) {
+    peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
+    peer->packetThrottleLimit = ENET_PEER_PACKET_THROTTLE_SCALE;
+    peer->packetThrottleDeceleration = 0;
+  }
+
   static PeerId IdOf(const ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
   }
@@ -70,6 +79,7 @@ struct NetHost::Impl {
       case ENET_EVENT_TYPE_CONNECT: {
         PeerId id = IdOf(e.peer);
         if (id == 0) id = Adopt(e.peer);  // an incoming connection
+        KeepUnreliableFlowing(e.peer);
         out = HostEvent{HostEvent::Kind::Connected, id, e.peer->address.host, Channel::Reliable, {}};
         return true;
       }

@@ -1,0 +1,113 @@
+// State streaming end to end: an owner flies a circle, another client receives it through a
+// relay that loses 10 % of the datagrams and delays each by up to 50 ms, and draws it smoothly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/engine/net/LossyRelay.h"
+#include "tests/engine/net/NetTestSupport.h"
+
+namespace nettest {
+namespace {
+
+constexpr double kRadius = 100, kSpeed = 60, kAltitude = 50;
+
+struct Flight {
+  NetVec3 position;
+  NetVec3 velocity;
+};
+
+Flight OnCircle(double t) {
+  double w = kSpeed / kRadius;
+  return Flight{
+      {static_cast<float>(kRadius * std::cos(w * t)), static_cast<float>(kAltitude),
+       static_cast<float>(kRadius * std::sin(w * t))},
+      {static_cast<float>(-kSpeed * std::sin(w * t)), 0, static_cast<float>(kSpeed * std::cos(w * t))}};
+}
+
+// How far behind the owner's flight a drawn point is, in seconds, found along the circle.
+double LagSeconds(const NetVec3& drawn, double ownerTime) {
+  double w = kSpeed / kRadius;
+  double drawnAngle = std::atan2(drawn.z, drawn.x);
+  double ownerAngle = std::fmod(w * ownerTime, 2 * M_PI);
+  double behind = std::remainder(ownerAngle - drawnAngle, 2 * M_PI);
+  return behind / w;
+}
+
+struct LinkCase {
+  const char* name;
+  double loss;
+  double jitter;
+  double offPathBound;  // world units; the plane itself is some 30 long
+  double lagBound;      // seconds behind the owner at most
+};
+
+class StreamTest : public NetTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(StreamTest, RemotePlaneStaysOnTheOwnersPath) {
+  const LinkCase& link = GetParam();
+  LossyRelay relay(server.Port(), link.loss, link.jitter, 2024);
+  auto owner = InRoom("Owner", "Sky", true);
+  auto viewer = std::make_unique<TestClient>("Viewer");
+  ConnectionSettings viaRelay = Settings();
+  viaRelay.port = relay.Port();
+  ASSERT_TRUE(viewer->client.ConnectUsingSettings(viaRelay));
+  std::vector<TestClient*> all{owner.get(), viewer.get()};
+  ASSERT_TRUE(PumpUntil(
+      all, [&] { return viewer->client.State() == ClientState::Connected; }, 10));
+  viewer->client.JoinRoom("Sky");
+  ASSERT_TRUE(PumpUntil(
+      all, [&] { return viewer->client.InRoom(); }, 10));
+
+  owner->client.Instantiate("NetTemplates/NetPlane", OnCircle(0).position, {});
+  ASSERT_TRUE(PumpUntil(
+      all, [&] { return viewer->client.Objects().size() == 1; }, 10));
+  uint32_t plane = viewer->client.Objects()[0].viewId;
+
+  struct Gaps : ClientListener {
+    double last = -1, worst = 0;
+    void OnObjectStates(const std::vector<ObjectState>&, double at) override {
+      if (last >= 0) worst = std::max(worst, at - last);
+      last = at;
+    }
+  } gaps;
+  viewer->client.AddCallbackTarget(&gaps);
+  double worstOffPath = 0, worstLag = 0, leastLag = 1e9;
+  int looks = 0;
+  double start = owner->client.Now();
+  while (owner->client.Now() - start < 4.0) {
+    double t = owner->client.Now();
+    Flight f = OnCircle(t);
+    owner->client.UpdateState(plane, f.position, {}, f.velocity);
+    for (TestClient* c : all) c->client.Service();
+    if (t - start > 1.0) {  // after the first samples have settled the clock estimate
+      Pose p = *viewer->client.RemotePose(plane);
+      double offPath = std::hypot(std::hypot(p.position.x, p.position.z) - kRadius, p.position.y - kAltitude);
+      worstOffPath = std::max(worstOffPath, offPath);
+      double lag = LagSeconds(p.position, t);
+      worstLag = std::max(worstLag, lag);
+      leastLag = std::min(leastLag, lag);
+      ++looks;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  }
+  ASSERT_GT(looks, 300);
+  EXPECT_LT(worstOffPath, link.offPathBound)
+      << "the drawn plane left the owner's circle; longest gap " << gaps.worst << " s";
+  EXPECT_GT(leastLag, 0.05) << "drawn ahead of the delay: not interpolating in the past";
+  EXPECT_LT(worstLag, link.lagBound) << "fell far behind or froze";
+  if (link.loss > 0) {
+    EXPECT_GT(relay.Dropped(), 10u);
+  }
+  EXPECT_GT(viewer->client.Stats().statesReceived, 40u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, StreamTest,
+                         ::testing::Values(LinkCase{"Clean", 0.0, 0.0, 0.25, 0.3},
+                                           LinkCase{"Jitter50ms", 0.0, 0.05, 0.25, 0.35},
+                                           LinkCase{"Loss10Percent", 0.10, 0.0, 0.25, 0.4},
+                                           LinkCase{"Loss10PercentJitter50ms", 0.10, 0.05, 0.25, 0.4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace nettest
