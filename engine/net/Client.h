@@ -102,6 +102,7 @@ class Client {
   bool Destroy(uint32_t viewId);
   const NetObject* FindObject(uint32_t viewId) const;
   std::vector<NetObject> Objects() const;
+  size_t ObjectCount() const;
   bool IsMine(uint32_t viewId) const;
   bool SetInterestGroups(const std::vector<uint8_t>& groups);
 

@@ -78,6 +78,10 @@ std::vector<NetObject> Client::Objects() const {
   return out;
 }
 
+size_t Client::ObjectCount() const {
+  return impl_->objects.size();
+}
+
 bool Client::IsMine(uint32_t viewId) const {
   const NetObject* o = FindObject(viewId);
   return o && InRoom() && o->ownerActor == room_.localActor;

@@ -11,8 +11,9 @@
 namespace engine::net {
 
 constexpr size_t kTickRing = 4096;
-// Events handled in one tick at most, so one tick stays short under a burst.
-constexpr size_t kMaxEventsPerTick = 20000;
+// Events handled in one tick at most, so one tick stays short under a burst and relaying and
+// housekeeping are not starved by it.
+constexpr size_t kMaxEventsPerTick = 4096;
 
 std::string AddressText(uint32_t address) {
   const auto* b = reinterpret_cast<const uint8_t*>(&address);  // network byte order
@@ -241,10 +242,7 @@ void Server::Poll(uint32_t waitMs) {
     got = s.host->NextQueued(e) || s.host->Poll(e, 0);
   }
   double now = s.Now();
-  if (now - s.lastRelay >= s.options.relayIntervalSeconds) {
-    s.lastRelay = now;
-    s.RelayStates();
-  }
+  s.RelayStates(now);
   if (now - s.lastRoomList >= s.options.roomListIntervalSeconds) {
     s.lastRoomList = now;
     s.SendRoomListUpdates();

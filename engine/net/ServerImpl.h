@@ -43,6 +43,7 @@ struct Room {
   int sceneIndex = -1;
   uint32_t sceneSeq = 0;
   std::vector<ObjectState> pendingStates;
+  double nextRelay = 0;  // rooms relay at staggered times, so no one tick sends for all of them
 
   RoomPlayer* Find(int actor);
   RoomPlayer* FindUser(const std::string& userId);
@@ -74,7 +75,6 @@ struct Server::Impl {
   std::map<std::string, Room> rooms;  // by name: the room list's order
   std::set<std::string> roomListChanges;
   double lastRoomList = 0;
-  double lastRelay = 0;
   double lastHousekeeping = 0;
   ServerStats stats;
   std::vector<double> tickMs;  // ring of recent tick durations
@@ -122,7 +122,7 @@ struct Server::Impl {
   void OnStates(Session& s, const msg::StateBatch& m);
   void OnSetInterest(Session& s, const msg::SetInterest& m);
   void DestroyObjectsOf(Room& room, int actor);
-  void RelayStates();
+  void RelayStates(double now);
 
   // Ticks.
   void RecordTick(double ms);

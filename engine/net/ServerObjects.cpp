@@ -99,9 +99,11 @@ void Server::Impl::OnSetInterest(Session& s, const msg::SetInterest& m) {
   for (uint8_t g : m.groups) player->groups.set(g);
 }
 
-void Server::Impl::RelayStates() {
+void Server::Impl::RelayStates(double now) {
   msg::StateBatch batch;
   for (auto& [name, room] : rooms) {
+    if (now < room.nextRelay) continue;
+    room.nextRelay = std::max(room.nextRelay + options.relayIntervalSeconds, now);
     if (room.pendingStates.empty()) continue;
     for (const RoomPlayer& p : room.players) {
       if (!p.active) continue;

@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -58,6 +59,9 @@ struct NetHost::Impl {
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
     peers[id] = peer;
     enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, settings.timeoutMinMs, settings.timeoutMaxMs);
+    // Keep-alive pings go only when nothing reliable is under way; once a second is plenty
+    // for the timeouts above and halves ENet's share of a busy server's datagrams.
+    enet_peer_ping_interval(peer, std::min<uint32_t>(1000, settings.timeoutMinMs / 2));
     return id;
   }
 

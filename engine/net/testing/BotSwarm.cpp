@@ -113,7 +113,7 @@ struct BotSwarm::Bot : ClientListener {
   }
 
   bool Flying() const {
-    return myView != 0 && client.InRoom() && static_cast<int>(client.Objects().size()) >= expectedPlayers;
+    return myView != 0 && client.InRoom() && static_cast<int>(client.ObjectCount()) >= expectedPlayers;
   }
 
   const SwarmOptions& options;
@@ -166,7 +166,11 @@ void BotSwarm::Run(Worker& w) {
   }
   size_t started = 0;
   constexpr size_t kStartsPerRound = 16;  // connections are opened gradually
+  // Each bot is serviced about a hundred times a second, as a game's frame would.
+  constexpr auto kRound = std::chrono::milliseconds(10);
+  auto nextRound = SteadyClock::now();
   while (!stop_) {
+    nextRound += kRound;
     for (size_t n = 0; n < kStartsPerRound && started < w.bots.size(); ++n) w.bots[started++]->Start();
     double now = SwarmNow();
     SwarmStats s;
@@ -198,7 +202,12 @@ void BotSwarm::Run(Worker& w) {
         }
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    auto now2 = SteadyClock::now();
+    if (nextRound > now2) {
+      std::this_thread::sleep_until(nextRound);
+    } else {
+      nextRound = now2;  // behind: do not try to catch up in a burst
+    }
   }
   for (auto& b : w.bots) b->client.Disconnect();
   for (int round = 0; round < 10; ++round) {
