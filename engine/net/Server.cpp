@@ -161,7 +161,10 @@ void Server::Impl::OnHello(Session& s, msg::Hello& m) {
   }
   // A returning client shows its id again to take back an inactive place; a stale session of
   // the same id (a crashed app that has not timed out yet) gives way to the new one.
-  std::string userId = m.userId.size() == 32 ? m.userId : NewUserId();
+  bool wellFormed = m.userId.size() == 32 && std::all_of(m.userId.begin(), m.userId.end(), [](char c) {
+                      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                    });
+  std::string userId = wellFormed ? m.userId : NewUserId();
   if (auto old = sessionsByUser.find(userId); old != sessionsByUser.end()) {
     PeerId oldPeer = old->second;
     log::Info("'{}' signed in again; closing its earlier connection", m.nick);
@@ -206,6 +209,7 @@ bool Server::Start(std::string& error) {
   hs.maxPeers = static_cast<size_t>(std::clamp(impl_->options.maxPlayers + 64, 1, 4095));
   hs.maxPeersPerAddress = impl_->options.maxPeersPerAddress;
   hs.maxPacketBytes = limits::kMaxClientDatagram;
+  hs.socketBufferBytes = 4 << 20;
   hs.timeoutMinMs = impl_->options.peerTimeoutMinMs;
   hs.timeoutMaxMs = impl_->options.peerTimeoutMaxMs;
   impl_->host = NetHost::Create(hs, error);

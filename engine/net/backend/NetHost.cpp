@@ -135,6 +135,12 @@ std::unique_ptr<NetHost> NetHost::Create(const HostSettings& settings, std::stri
             std::to_string(settings.port);
     return nullptr;
   }
+  if (settings.socketBufferBytes > 0) {
+    // Datagrams that arrive while a tick runs wait here; too small a buffer loses them.
+    auto bytes = static_cast<int>(settings.socketBufferBytes);
+    enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_RCVBUF, bytes);
+    enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_SNDBUF, bytes);
+  }
   impl->host->maximumPacketSize = settings.maxPacketBytes;
   impl->host->maximumWaitingData = settings.maxPacketBytes * 64;
   if (settings.maxPeersPerAddress > 0) impl->host->duplicatePeers = settings.maxPeersPerAddress;

@@ -19,6 +19,7 @@ struct HostSettings {
   size_t maxPeers = 1;            // connections this host holds at once
   size_t maxPeersPerAddress = 0;  // 0: no limit
   size_t maxPacketBytes = 4096;   // larger datagrams are refused by the transport
+  size_t socketBufferBytes = 0;   // 0: the transport's default; a busy server wants megabytes
   uint32_t timeoutMinMs = 3000;   // a silent peer is dropped after somewhere between these
   uint32_t timeoutMaxMs = 10000;
 };

@@ -165,7 +165,7 @@ void BotSwarm::Run(Worker& w) {
     pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
   }
   size_t started = 0;
-  constexpr size_t kStartsPerRound = 16;  // connections are opened gradually
+  constexpr size_t kStartsPerRound = 4;  // connections are opened gradually
   // Each bot is serviced about a hundred times a second, as a game's frame would.
   constexpr auto kRound = std::chrono::milliseconds(10);
   auto nextRound = SteadyClock::now();

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tests/engine/net/NetTestSupport.h"
@@ -66,11 +65,13 @@ class ServerProcess {
   // The port from the "listening" line, once it is written.
   uint16_t AwaitPort(double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    std::regex line(R"(listening on 127\.0\.0\.1:(\d+))");
+    const std::string line = "listening on 127.0.0.1:";
     while (std::chrono::steady_clock::now() < until) {
-      std::smatch m;
       std::string out = Output();
-      if (std::regex_search(out, m, line)) return static_cast<uint16_t>(std::stoi(m[1]));
+      size_t at = out.find(line);
+      if (at != std::string::npos && out.find(' ', at + line.size()) != std::string::npos) {
+        return static_cast<uint16_t>(std::stoi(out.substr(at + line.size())));
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return 0;
