@@ -68,6 +68,8 @@ void BM_RoomServerPlayers(benchmark::State& state) {
     state.counters["tick_p50_ms"] = ticks.p50Ms;
     state.counters["tick_p99_ms"] = ticks.p99Ms;
     state.counters["tick_max_ms"] = ticks.maxMs;
+    state.counters["tick_cpu_p99_ms"] = ticks.cpuP99Ms;
+    state.counters["tick_cpu_max_ms"] = ticks.cpuMaxMs;
     state.counters["up_B_per_player_s"] =
         static_cast<double>(static_cast<uint32_t>(after.bytesReceived - before.bytesReceived)) *
         perPlayerSecond;
@@ -84,7 +86,9 @@ BENCHMARK(BM_RoomServerPlayers)
     ->Arg(400)
     ->Arg(1000)
     ->Arg(2000)
+    ->Arg(2500)
     ->Arg(3000)
+    ->Arg(3500)
     ->Arg(4000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)

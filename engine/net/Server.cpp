@@ -1,6 +1,7 @@
 #include "engine/net/Server.h"
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 
 #include "engine/net/Limits.h"
@@ -20,7 +21,29 @@ std::string AddressText(uint32_t address) {
   return fmt::format("{}.{}.{}.{}", b[0], b[1], b[2], b[3]);
 }
 
-Server::Impl::Impl(ServerOptions o) : options(std::move(o)), tickMs(kTickRing, 0.0) {}
+Server::Impl::Impl(ServerOptions o)
+    : options(std::move(o)), tickMs(kTickRing, 0.0), tickCpuMs(kTickRing, 0.0) {}
+
+namespace {
+
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+struct Percentiles {
+  double p50, p99, max;
+};
+
+Percentiles Summarise(const std::vector<double>& ring, size_t n) {
+  std::vector<double> v(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(n));
+  std::sort(v.begin(), v.end());
+  auto at = [&](double q) { return v[std::min(n - 1, static_cast<size_t>(q * static_cast<double>(n)))]; };
+  return {at(0.5), at(0.99), v.back()};
+}
+
+}  // namespace
 
 double Server::Impl::Now() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
@@ -179,8 +202,9 @@ void Server::Impl::OnHello(Session& s, msg::Hello& m) {
   Send(s, msg::Welcome{userId});
 }
 
-void Server::Impl::RecordTick(double ms) {
+void Server::Impl::RecordTick(double ms, double cpuMs) {
   tickMs[tickNext] = ms;
+  tickCpuMs[tickNext] = cpuMs;
   tickNext = (tickNext + 1) % tickMs.size();
   ++tickCount;
 }
@@ -229,6 +253,7 @@ void Server::Poll(uint32_t waitMs) {
   HostEvent e;
   bool got = s.host->Poll(e, waitMs);
   auto start = std::chrono::steady_clock::now();
+  double startCpu = ThreadCpuMs();
   size_t handled = 0;
   while (got && handled < kMaxEventsPerTick) {
     ++handled;
@@ -256,7 +281,8 @@ void Server::Poll(uint32_t waitMs) {
     s.Housekeeping();
   }
   s.host->Flush();
-  s.RecordTick(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  s.RecordTick(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+               ThreadCpuMs() - startCpu);
 }
 
 void Server::Stop() {
@@ -290,10 +316,8 @@ TickTimes Server::Ticks() const {
   const Impl& s = *impl_;
   size_t n = std::min(s.tickCount, s.tickMs.size());
   if (n == 0) return {};
-  std::vector<double> v(s.tickMs.begin(), s.tickMs.begin() + static_cast<std::ptrdiff_t>(n));
-  std::sort(v.begin(), v.end());
-  auto at = [&](double q) { return v[std::min(n - 1, static_cast<size_t>(q * static_cast<double>(n)))]; };
-  return TickTimes{at(0.5), at(0.99), v.back(), s.tickCount};
+  Percentiles wall = Summarise(s.tickMs, n), cpu = Summarise(s.tickCpuMs, n);
+  return TickTimes{wall.p50, wall.p99, wall.max, cpu.p50, cpu.p99, cpu.max, s.tickCount};
 }
 
 const ServerOptions& Server::Options() const {

@@ -44,9 +44,12 @@ struct ServerStats {
   uint64_t bytesReceived = 0;
 };
 
-// How long ticks took (the work after waiting for traffic), over the last few thousand ticks.
+// How long ticks took (the work after waiting for traffic), over the last few thousand ticks:
+// in wall time, and in the server thread's own processor time (the same unless the machine
+// lends the processor to others meanwhile).
 struct TickTimes {
   double p50Ms = 0, p99Ms = 0, maxMs = 0;
+  double cpuP50Ms = 0, cpuP99Ms = 0, cpuMaxMs = 0;
   size_t ticks = 0;
 };
 

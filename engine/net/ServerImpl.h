@@ -77,7 +77,8 @@ struct Server::Impl {
   double lastRoomList = 0;
   double lastHousekeeping = 0;
   ServerStats stats;
-  std::vector<double> tickMs;  // ring of recent tick durations
+  std::vector<double> tickMs;     // ring of recent tick durations
+  std::vector<double> tickCpuMs;  // ... and of the processor time they used
   size_t tickNext = 0;
   size_t tickCount = 0;
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
@@ -125,7 +126,7 @@ struct Server::Impl {
   void RelayStates(double now);
 
   // Ticks.
-  void RecordTick(double ms);
+  void RecordTick(double ms, double cpuMs);
   void Housekeeping();
 };
 
