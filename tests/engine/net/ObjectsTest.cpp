@@ -1,6 +1,7 @@
 // Room-wide scene loads, networked objects, late joiners and who may change what.
 #include <gmock/gmock.h>
 
+#include "engine/net/NetworkView.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tests/engine/net/RawPeer.h"
 
@@ -66,6 +67,17 @@ TEST_F(NetTest, InstantiatedObjectsReachEveryoneAndLateJoinersGetAllLiveOnes) {
   EXPECT_FALSE(c->client.IsMine(seen[0].viewId));
   EXPECT_TRUE(a->client.IsMine(seen[0].viewId));
   EXPECT_TRUE(b->client.IsMine(seen[1].viewId));
+
+  // The network view says the same on each client, and reads as gone once the object is.
+  NetworkView onAnn(&a->client, seen[0].viewId), onCid(&c->client, seen[0].viewId);
+  EXPECT_TRUE(onAnn.IsMine());
+  EXPECT_FALSE(onCid.IsMine());
+  EXPECT_EQ(onCid.OwnerActor(), a->client.LocalPlayer()->actorNumber);
+  all.push_back(c.get());
+  a->client.Destroy(seen[0].viewId);
+  ASSERT_TRUE(PumpUntil(all, [&] { return !onCid.IsValid(); }));
+  EXPECT_FALSE(onCid.IsMine());
+  EXPECT_EQ(c->rec.destroyed.size(), 1u);
 }
 
 TEST_F(NetTest, ASceneLoadEndsTheObjectsOfTheSceneLeft) {
