@@ -288,7 +288,8 @@ void Server::Poll(uint32_t waitMs) {
 void Server::Stop() {
   Impl& s = *impl_;
   if (!s.host) return;
-  for (auto& [peer, session] : s.sessions) s.host->Disconnect(peer);
+  // Goodbye at once: a client that is not reading now must still learn that the server went.
+  for (auto& [peer, session] : s.sessions) s.host->Disconnect(peer, false);
   // Give the goodbyes a moment to leave; the loop is bounded in time.
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
   HostEvent e;

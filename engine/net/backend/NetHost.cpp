@@ -197,8 +197,14 @@ void NetHost::Flush() {
   enet_host_flush(impl_->host);
 }
 
-void NetHost::Disconnect(PeerId id) {
-  if (ENetPeer* peer = impl_->Find(id)) enet_peer_disconnect_later(peer, 0);
+void NetHost::Disconnect(PeerId id, bool afterQueued) {
+  ENetPeer* peer = impl_->Find(id);
+  if (!peer) return;
+  if (afterQueued) {
+    enet_peer_disconnect_later(peer, 0);
+  } else {
+    enet_peer_disconnect(peer, 0);
+  }
 }
 
 void NetHost::DisconnectNow(PeerId id) {

@@ -59,8 +59,9 @@ class NetHost {
   bool NextQueued(HostEvent& out);
   void Flush();
 
-  // Goodbye after the queued messages; the Disconnected event follows.
-  void Disconnect(PeerId peer);
+  // Goodbye after the queued messages (or at once, dropping them, when a host is closing and
+  // cannot wait for the peer to take them); the Disconnected event follows.
+  void Disconnect(PeerId peer, bool afterQueued = true);
   // Goodbye at once; no Disconnected event is reported for it.
   void DisconnectNow(PeerId peer);
 

@@ -22,8 +22,8 @@ inline ServerOptions TestServerOptions() {
   o.bindAddress = "127.0.0.1";
   o.port = 0;
   o.appVersion = "test";
-  o.peerTimeoutMinMs = 400;  // a killed client is noticed within about a second
-  o.peerTimeoutMaxMs = 1200;
+  o.peerTimeoutMinMs = 800;  // a killed client is noticed within a few seconds
+  o.peerTimeoutMaxMs = 2500;
   o.roomListIntervalSeconds = 0.02;
   return o;
 }

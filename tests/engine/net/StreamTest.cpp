@@ -87,7 +87,17 @@ struct LinkCase {
   double lagBound;      // seconds behind the owner at most
 };
 
-class StreamTest : public NetTest, public ::testing::WithParamInterface<LinkCase> {};
+class StreamTest : public NetTest, public ::testing::WithParamInterface<LinkCase> {
+ protected:
+  // The other tests shorten the server's timeouts to see drops quickly; on a lossy link those
+  // would drop the viewer itself, so this server keeps the standard ones.
+  void SetUp() override {
+    ServerOptions o = TestServerOptions();
+    o.peerTimeoutMinMs = ServerOptions{}.peerTimeoutMinMs;
+    o.peerTimeoutMaxMs = ServerOptions{}.peerTimeoutMaxMs;
+    StartServer(o);
+  }
+};
 
 TEST_P(StreamTest, RemotePlaneStaysOnTheOwnersPath) {
   const LinkCase& link = GetParam();
@@ -121,6 +131,7 @@ TEST_P(StreamTest, RemotePlaneStaysOnTheOwnersPath) {
   if (m.longestLoopPause >= 0.06)
     GTEST_SKIP() << "the machine kept pausing the test for " << m.longestLoopPause << " s";
   ASSERT_GT(m.looks, 300);
+  EXPECT_TRUE(viewer->client.InRoom()) << viewer->client.DisconnectReason();
   EXPECT_LT(m.worstOffPath, link.offPathBound)
       << "the drawn plane left the owner's circle; longest gap between states " << m.longestArrivalGap
       << " s";
