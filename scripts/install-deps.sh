@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libimgui-dev libbullet-dev libenet-dev libsqlite3-dev
+  libsdl2-dev libimgui-dev libbullet-dev libenet-dev libflatbuffers-dev flatbuffers-compiler libsqlite3-dev
   nlohmann-json3-dev libicu-dev libglm-dev libspdlog-dev libfmt-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev locales

@@ -1,0 +1,22 @@
+#pragma once
+// kestrova-server's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ServerCommandLine {
+  bool help = false;
+  bool version = false;
+  int port = -1;  // -1: the port of network.json
+  int maxPlayers = 4000;
+  std::string bind = "0.0.0.0";  // every interface, so players on the LAN reach it
+  std::string assetsDir;         // empty: the build's assets folder
+};
+
+std::optional<ServerCommandLine> ParseServerCommandLine(const std::vector<std::string>& args,
+                                                        std::string& error);
+std::string ServerUsageText();
+
+}  // namespace app

@@ -1,0 +1,135 @@
+#pragma once
+// The server's inner state and handlers, shared by Server*.cpp only.
+#include <bitset>
+#include <chrono>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/net/Messages.h"
+#include "engine/net/Server.h"
+#include "engine/net/backend/NetHost.h"
+
+namespace engine::net {
+
+using InterestGroups = std::bitset<256>;
+
+struct RoomPlayer {
+  int actor = 0;
+  std::string nick;
+  std::string userId;
+  PeerId peer = 0;  // 0 while inactive
+  bool active = true;
+  double inactiveSince = 0;
+  InterestGroups groups;
+};
+
+struct RoomObject {
+  NetObject object;
+};
+
+struct Room {
+  std::string name;
+  int maxPlayers = 0;
+  bool visible = true;
+  bool open = true;
+  int playerTtlMs = 0;
+  int master = 0;
+  int nextActor = 1;
+  std::vector<RoomPlayer> players;         // by actor number
+  std::map<uint32_t, RoomObject> objects;  // by view id, i.e. creation order
+  uint32_t nextViewId = 1;
+  int sceneIndex = -1;
+  uint32_t sceneSeq = 0;
+  std::vector<ObjectState> pendingStates;
+  double nextRelay = 0;  // rooms relay at staggered times, so no one tick sends for all of them
+
+  RoomPlayer* Find(int actor);
+  RoomPlayer* FindUser(const std::string& userId);
+  int ActiveCount() const;
+  bool Listed() const;  // shown in the lobby's room list
+  RoomInfo Info() const;
+};
+
+struct Session {
+  PeerId peer = 0;
+  uint32_t address = 0;
+  bool introduced = false;  // Hello accepted
+  double connectedAt = 0;
+  std::string nick;
+  std::string userId;
+  bool inLobby = false;
+  std::string room;  // empty when in no room
+  int actor = 0;
+  RateBudget budget;
+};
+
+struct Server::Impl {
+  explicit Impl(ServerOptions o);
+
+  ServerOptions options;
+  std::unique_ptr<NetHost> host;
+  std::unordered_map<PeerId, Session> sessions;
+  std::unordered_map<std::string, PeerId> sessionsByUser;
+  std::map<std::string, Room> rooms;  // by name: the room list's order
+  std::set<std::string> roomListChanges;
+  double lastRoomList = 0;
+  double lastHousekeeping = 0;
+  ServerStats stats;
+  std::vector<double> tickMs;     // ring of recent tick durations
+  std::vector<double> tickCpuMs;  // ... and of the processor time they used
+  size_t tickNext = 0;
+  size_t tickCount = 0;
+  std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
+
+  double Now() const;
+
+  // Transport.
+  void Send(const Session& s, const msg::Message& m);
+  void SendTo(PeerId peer, const msg::Message& m, Channel channel = Channel::Reliable);
+  void Broadcast(const Room& room, const msg::Message& m, int exceptActor = 0);
+  void Drop(PeerId peer, const std::string& reason);
+  void Fail(Session& s, Operation op, ErrorCode code, const std::string& message);
+
+  // Session life.
+  void OnConnected(const HostEvent& e);
+  void OnDisconnected(PeerId peer, const char* why);
+  void OnReceived(const HostEvent& e);
+  void Dispatch(Session& s, msg::Message& m);
+  void OnHello(Session& s, msg::Hello& m);
+  std::string NewUserId();
+
+  // Lobby and rooms (ServerRooms.cpp).
+  void OnSetNick(Session& s, const msg::SetNick& m);
+  void OnJoinLobby(Session& s);
+  void OnCreateRoom(Session& s, const msg::CreateRoom& m);
+  void OnJoinRoom(Session& s, const msg::JoinRoom& m);
+  void OnLeaveRoom(Session& s, const msg::LeaveRoom& m);
+  void OnLoadScene(Session& s, const msg::LoadScene& m);
+  void EnterRoom(Session& s, Room& room, RoomPlayer& player, bool created);
+  void LeaveRoom(Session& s, bool keepPlace, bool tellLeaver);
+  void RemovePlayer(Room& room, int actor);
+  void HandOverMaster(Room& room);
+  void RemoveRoomIfEmpty(const std::string& name);
+  void SendRoomListUpdates();
+  void ExpireInactivePlayers();
+  msg::RoomJoined Welcome(const Room& room, int localActor, bool created) const;
+  Room* RoomOf(const Session& s);
+
+  // Objects and states (ServerObjects.cpp).
+  void OnInstantiate(Session& s, msg::Instantiate& m);
+  void OnDestroy(Session& s, const msg::DestroyObject& m);
+  void OnStates(Session& s, const msg::StateBatch& m);
+  void OnSetInterest(Session& s, const msg::SetInterest& m);
+  void DestroyObjectsOf(Room& room, int actor);
+  void RelayStates(double now);
+
+  // Ticks.
+  void RecordTick(double ms, double cpuMs);
+  void Housekeeping();
+};
+
+std::string AddressText(uint32_t address);
+
+}  // namespace engine::net
