@@ -61,7 +61,7 @@ struct BenchWorld {
       return std::make_unique<engine::services::ServiceHub>(engine::services::MakeLocalServices(
           engine::services::LoadServiceConfig(KESTROVA_BENCH_ASSETS_DIR), r.dataFolder()));
     };
-    rt = std::make_unique<engine::Engine>(std::move(o));
+    rt = std::make_unique<engine::Engine>(o);
     rt->runtime().LoadSceneNow(0);
   }
   ~BenchWorld() {

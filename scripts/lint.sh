@@ -5,7 +5,8 @@
 # when it has no compile_commands.json yet (nothing needs compiling first). KESTROVA_JOBS
 # sets the number of parallel runs (default: every core). KESTROVA_LINT_QUICK=1 leaves out
 # the static analyser's path-sensitive checks (clang-analyzer-*), which take most of the
-# time: CI runs the quick set on its two cores. Exits 1 on any finding.
+# time: CI runs the quick set on its two cores. KESTROVA_LINT_FOLDERS (a pattern, default
+# engine|game|apps) chooses the folders. Exits 1 on any finding.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$here/build-clang}")"
@@ -20,5 +21,5 @@ fi
 quick=()
 [ "${KESTROVA_LINT_QUICK:-0}" = 1 ] && quick=(-checks=-clang-analyzer-*)
 run-clang-tidy-14 -p "$build" -j "${KESTROVA_JOBS:-$(nproc)}" -quiet "${quick[@]}" \
-  -clang-tidy-binary "$(command -v clang-tidy-14)" "^$here/(engine|game|apps)/"
+  -clang-tidy-binary "$(command -v clang-tidy-14)" "^$here/(${KESTROVA_LINT_FOLDERS:-engine|game|apps})/"
 echo "lint: clang-tidy found nothing"

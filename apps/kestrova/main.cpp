@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     options.dataFolder = cl->dataDir;
     options.assetsRoot = cl->assetsDir;
     options.registerTypes = game::RegisterGameTypes;
-    engine::Engine engine(std::move(options));
+    engine::Engine engine(options);
     engine::log::SetLogFile((engine.dataFolder() / "kestrova.log").string());
     engine::log::Info("kestrova {} starting; data folder {}", KESTROVA_VERSION, engine.persistentDataPath());
 

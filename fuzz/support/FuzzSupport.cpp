@@ -105,7 +105,7 @@ engine::Engine& GameRuntime() {
     options.assetsRoot = ScratchAssets();
     options.dataFolder = ScratchFolder() / "data";
     options.registerTypes = game::RegisterGameTypes;
-    slot = std::make_unique<engine::Engine>(std::move(options));
+    slot = std::make_unique<engine::Engine>(options);
     slot->runtime().random().Seed(12345);
   }
   return *slot;

@@ -56,7 +56,7 @@ TestRuntime::TestRuntime(TestRuntimeOptions options) {
           engine::services::LoadServiceConfig(AssetsRoot()), e.dataFolder()));
     };
   }
-  engine_ = std::make_unique<engine::Engine>(std::move(ro));
+  engine_ = std::make_unique<engine::Engine>(ro);
   engine_->runtime().random().Seed(12345);
 }
 
