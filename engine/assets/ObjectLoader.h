@@ -21,9 +21,13 @@ class ObjectLoader {
   // content fields, references inside the tree pointing at the copies. The root is named
   // after the original with "(Clone)" added.
   static std::shared_ptr<GameObject> Clone(const GameObject& original, TypeRegistry& types);
-  // Parses and checks a node of a content file against the registry.
+  // How deep "children" may nest below a root object; deeper content is a load error that
+  // names the entry, never a stack overflow.
+  static constexpr int kMaxNesting = 32;
+  // Parses and checks a node of a content file against the registry. `depth` counts the
+  // "children" levels above the node.
   static NodePlan ParseNode(const nlohmann::json& node, const std::string& where, const std::string& file,
-                            TypeRegistry& types, Resources& resources);
+                            TypeRegistry& types, Resources& resources, int depth = 0);
 };
 
 }  // namespace engine
