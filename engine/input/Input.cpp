@@ -4,8 +4,10 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <utility>
 
+#include "engine/runtime/ContentJson.h"
 #include "engine/runtime/Errors.h"
 
 namespace engine {
@@ -187,12 +189,9 @@ bool Input::HasButton(std::string_view name) const {
 void Input::LoadDefinitions(const std::string& file) {
   std::ifstream in(file);
   if (!in) throw ContentError(file + ": cannot be read");
-  json doc;
-  try {
-    doc = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw ContentError(file + ": not valid JSON: " + e.what());
-  }
+  std::stringstream text;
+  text << in.rdbuf();
+  const json doc = ParseContentJson(text.str(), file);
   if (!doc.is_object()) throw ContentError(file + ": expected an object with \"axes\" and \"buttons\"");
   for (const auto& [k, v] : doc.items())
     if (k != "axes" && k != "buttons") throw ContentError(file + ": unknown key \"" + k + "\"");

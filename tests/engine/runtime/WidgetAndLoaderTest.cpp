@@ -225,10 +225,16 @@ TEST(ContentErrors, NestingTooDeepNamesTheObjectThatGoesTooDeep) {
       } catch (const engine::ContentError& e) {
         const std::string msg = e.what();
         EXPECT_NE(msg.find(file.filename().string()), std::string::npos) << msg.substr(0, 300);
-        // The entry named is the object 33 levels down, not some field read before it.
+        // The entry named is where the nesting goes too deep, not some field read before it:
+        // the object 33 levels down, or, in a file nested deeper than any content is, the
+        // point where the file itself goes too deep.
         const std::string entry = "'N" + std::to_string(kLimit) + "'.children[0]";
-        EXPECT_NE(msg.find(entry + ": objects nest deeper than 32 levels"), std::string::npos)
-            << msg.substr(0, 300);
+        const bool atTheObject =
+            msg.find(entry + ": objects nest deeper than 32 levels") != std::string::npos;
+        const bool inTheFile = msg.find(".children[0].children[0].") != std::string::npos &&
+                               msg.find(": nested deeper than 200 levels") != std::string::npos;
+        EXPECT_TRUE(depth == kLimit + 1 ? atTheObject : atTheObject || inTheFile)
+            << msg.substr(0, 150) << "..." << msg.substr(msg.size() - 150);
         EXPECT_EQ(msg.find("Probe.label"), std::string::npos) << msg.substr(0, 300);
       }
     }
