@@ -55,10 +55,34 @@ engine::GameObject& PlaceTemplate(std::string_view path, const engine::GameObjec
   return made;
 }
 
+// Why a stored job cannot be paid, or "" when it can: the generator only makes jobs of the two
+// types, paid in coins or cash, with counts and amounts of zero or more.
+std::string WhyNotPayable(const MissionParameters& m) {
+  if (m.type != job::Passengers && m.type != job::Cargo) return "its type is neither Passengers nor Cargo";
+  if (m.rewardType != currency::COIN && m.rewardType != currency::CASH)
+    return "its reward is neither COIN nor CASH";
+  const std::pair<const char*, int> counts[] = {{"passangers", m.passangers},
+                                                {"cargo", m.cargo},
+                                                {"rewardCoin", m.rewardCoin},
+                                                {"rewardCash", m.rewardCash},
+                                                {"rewardExp", m.rewardExp}};
+  for (const auto& [name, value] : counts)
+    if (value < 0) return std::string(name) + " is negative (" + std::to_string(value) + ")";
+  return "";
+}
+
+// The stored job, refused like an unreadable file when it holds what no job can.
+MissionParameters LoadPayableJob() {
+  MissionParameters m = SaveSystem::LoadMission();
+  if (const std::string why = WhyNotPayable(m); !why.empty())
+    throw SaveRecordError(SaveSystem::CurrentMissionPath() + " does not hold a possible job: " + why);
+  return m;
+}
+
 // The job in progress as stored, or nothing (logged) when its file is missing or damaged.
 std::optional<MissionParameters> StoredJob() {
   try {
-    return SaveSystem::LoadMission();
+    return LoadPayableJob();
   } catch (const std::exception& e) {
     engine::log::Warning("The job in progress cannot be resumed ({}); new jobs are offered instead",
                          e.what());
@@ -195,24 +219,24 @@ void JobSystem::EndMission() {
 }
 
 void JobSystem::GetRewardValues() {
-  currentMission = SaveSystem::LoadMission();
+  currentMission = LoadPayableJob();
   const MissionParameters& m = *currentMission;
   InGameUIHandler& hud = *uIHandler;
   const bool coin = PaysCoins(m);
   ShowReward(*hud.rewardValue, *hud.rewardCurrencyCoin, *hud.rewardCurrencyCash, coin, RewardAmount(m));
   ShowReward(*hud.rewardDoubleValue, *hud.rewardDoubleCurrencyCoin, *hud.rewardDoubleCurrencyCash, coin,
-             job::kRewardMultiplier * RewardAmount(m));
+             job::Multiplied(RewardAmount(m)));
   hud.rewardExp->text = engine::text::FormatInt(m.rewardExp);
   engine::log::Error("Reward:  Without multiplier {} With multiplier {}", m.rewardCoin,
-                     job::kRewardMultiplier * m.rewardCoin);
+                     job::Multiplied(m.rewardCoin));
 }
 
 void JobSystem::MissionComplete() {
   if (!currentMission)
     throw engine::NullReferenceError("no delivered job to pay: the reward dialog was not opened");
   const MissionParameters& m = *currentMission;
-  currencyManager->UpdateCurrency(m.rewardType, job::kRewardMultiplier * RewardAmount(m));
-  currencyManager->UpdateCurrency(std::string(currency::EXP), job::kRewardMultiplier * m.rewardExp);
+  currencyManager->UpdateCurrency(m.rewardType, job::Multiplied(RewardAmount(m)));
+  currencyManager->UpdateCurrency(std::string(currency::EXP), job::Multiplied(m.rewardExp));
   auto& store = engine::settings();
   if (store.GetInt(keys::RateUs) == 0) {
     rateUs->SetActive(true);

@@ -6,6 +6,7 @@
 // -1, a station stands at originCity) or on a job ("CurrentMission" = the board row, the job
 // in "/CurrentMission.json"). The job file is always written before the mark, so a resume
 // never finds the mark without its job.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ inline constexpr std::string_view Passengers = "Passengers";
 inline constexpr std::string_view Cargo = "Cargo";
 inline constexpr int kRewardMultiplier = 2;  // career pay-outs and level-mission rewards
 inline constexpr int kBoardRows = 3;
+// An amount times the reward multiplier. Amounts are 32-bit like the balances they are paid
+// into, and wrap around the same way instead of overflowing.
+constexpr int Multiplied(int amount) {
+  return static_cast<int>(static_cast<uint32_t>(amount) * static_cast<uint32_t>(kRewardMultiplier));
+}
 }  // namespace job
 
 class JobSystem : public engine::Component {
