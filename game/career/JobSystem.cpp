@@ -79,10 +79,15 @@ MissionParameters LoadPayableJob() {
   return m;
 }
 
-// The job in progress as stored, or nothing (logged) when its file is missing or damaged.
-std::optional<MissionParameters> StoredJob() {
+// The job in progress as stored, or nothing (logged) when its file is missing or damaged, or
+// names a city the world does not have.
+std::optional<MissionParameters> StoredJob(const CityRegistry& cities) {
   try {
-    return LoadPayableJob();
+    MissionParameters m = LoadPayableJob();
+    if (!cities.contains(m.destination))
+      throw SaveRecordError(SaveSystem::CurrentMissionPath() +
+                            " names a destination the world does not have: '" + m.destination + "'");
+    return m;
   } catch (const std::exception& e) {
     engine::log::Warning("The job in progress cannot be resumed ({}); new jobs are offered instead",
                          e.what());
@@ -103,7 +108,7 @@ void JobSystem::Start() {
 void JobSystem::CheckForMissionOnResume() {
   auto& store = engine::settings();
   if (store.GetInt(keys::CurrentMission) >= 0) {
-    if (std::optional<MissionParameters> job = StoredJob()) {
+    if (std::optional<MissionParameters> job = StoredJob(cityHandler->Pairs)) {
       RunMission(*job);
       return;
     }

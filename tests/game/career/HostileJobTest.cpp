@@ -66,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Career, RefusedJobFile,
                                          FileCase{"UnknownType", JobText(R"("type":"Mail")")},
                                          FileCase{"UnknownReward", JobText(R"("rewardType":"GOLD")")},
                                          FileCase{"NoRewardKind",
-                                                  R"({"destination":"Brinmoor","type":"Cargo","cargo":5})"}),
+                                                  R"({"destination":"Brinmoor","type":"Cargo","cargo":5})"},
+                                         FileCase{"UnknownCity", JobText(R"("destination":"Atlantis")")},
+                                         FileCase{"NoCity", JobText(R"("destination":"")")}),
                          [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
 
 TEST_F(HostileJob, AValidJobFileStillResumes) {
