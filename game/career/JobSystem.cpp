@@ -1,5 +1,6 @@
 #include "game/career/JobSystem.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/assets/Resources.h"
@@ -143,10 +144,10 @@ MissionParameters JobSystem::GenerateMission() {
   const int drawable = static_cast<int>(cities.size()) - 1;  // the last city is never drawn
   int others = 0;
   for (int i = 0; i < drawable; ++i) others += cities[i]->CityName != originCity ? 1 : 0;
-  if (others < 2)
+  if (others < 1)
     throw engine::ArgumentError("no jobs can be drawn from '" + originCity +
-                                "': it needs two cities or more besides it among the first " +
-                                std::to_string(drawable) + " of the world");
+                                "': no city besides it among the first " +
+                                std::to_string(std::max(drawable, 0)) + " of the world");
   auto& random = engine::runtime().random();
   // A draw of the origin starts the whole job again, so every job is drawn the same way.
   for (;;) {

@@ -63,8 +63,8 @@ class JobSystem : public engine::Component {
   void CreateJobStation(const std::string& CityName);
   // Appends three new jobs and shows the first three of the list on the board.
   void DisplayAvailableMissions();
-  // One random job to a city other than originCity. Throws engine::ArgumentError when
-  // fewer than two drawable cities differ from the origin (the last city is never drawn).
+  // One random job to a city other than originCity. Throws engine::ArgumentError when no
+  // drawable city differs from the origin (the last city is never drawn).
   MissionParameters GenerateMission();
   // Stores the board's row index (0..2) as the job in progress and starts it.
   void BeginMission(int index);
