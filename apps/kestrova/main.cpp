@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "apps/kestrova/CommandLine.h"
+#include "apps/kestrova/HeadlessTouches.h"
 #include "apps/kestrova/InputScript.h"
 #include "apps/kestrova/StarterProfile.h"
 #include "engine/render/ScreenCapture.h"
@@ -44,8 +45,10 @@ int RunHeadless(engine::Runtime& runtime, const app::CommandLine& cl,
   // No window: 60 frames a second of real time, or as fast as it goes with --headless.
   constexpr auto kFrame = std::chrono::microseconds(16667);
   const int frames = cl.frames >= 0 ? cl.frames : 120;
+  app::HeadlessTouches touches(runtime, {static_cast<float>(cl.width), static_cast<float>(cl.height)});
   for (int i = 0; i < frames && g_quit == 0; ++i) {
     ApplyScript(script, runtime);
+    if (script) touches.Apply(script->TouchesAt(runtime.time().frameCount));
     runtime.Frame(1.0 / 60.0);
     if (!cl.headless) std::this_thread::sleep_for(kFrame);
   }
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
   }
   std::optional<app::InputScript> script;
   if (!cl->inputScript.empty()) {
+    // Read once without the game's axes for an early answer, and again below against them.
     script = app::LoadInputScript(cl->inputScript, error);
     if (!script) {
       std::cerr << "kestrova: " << error << "\n";
@@ -137,6 +141,14 @@ int main(int argc, char** argv) {
     engine::Runtime runtime(std::move(options));
     engine::log::SetLogFile((runtime.dataFolder() / "kestrova.log").string());
     engine::log::Info("kestrova {} starting; data folder {}", KESTROVA_VERSION, runtime.persistentDataPath());
+    if (script) {
+      script = app::LoadInputScript(cl->inputScript, error, &runtime.input());
+      if (!script) {
+        std::cerr << "kestrova: " << error << "\n";
+        engine::log::SetLogFile("");
+        return 2;
+      }
+    }
 
     std::unique_ptr<engine::render_backend::GameWindow> window;
     if (!cl->headless) {

@@ -94,6 +94,10 @@ std::optional<Rect> BannerRect(const services::BannerState& banner, const Canvas
   return Rect{{(canvas.size.x - size.x) * 0.5f, y0}, {(canvas.size.x + size.x) * 0.5f, y0 + size.y}};
 }
 
+Rect AdCloseRect(const Canvas& canvas) {
+  return {{canvas.size.x - 150.f, canvas.size.y - 150.f}, {canvas.size.x - 30.f, canvas.size.y - 30.f}};
+}
+
 Canvas ClearOfBanner(Canvas canvas, const services::BannerState& banner) {
   if (const std::optional<Rect> r = BannerRect(banner, canvas)) {
     const float height = r->max.y - r->min.y;

@@ -68,6 +68,9 @@ std::optional<Rect> BannerRect(const services::BannerState& banner, const Canvas
 // The canvas with the strip the banner covers kept clear of the interface.
 Canvas ClearOfBanner(Canvas canvas, const services::BannerState& banner);
 
+// Where a full-screen advertisement's close button stands, top right of the canvas.
+Rect AdCloseRect(const Canvas& canvas);
+
 // The topmost node taking the pointer at point, or -1.
 int HitTest(const std::vector<UiNode>& nodes, const Vec2& point);
 // The node that handles a pointer landing on node hit: the nearest one at or above it with a

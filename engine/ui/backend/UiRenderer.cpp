@@ -389,8 +389,7 @@ std::optional<Rect> UiRenderer::DrawAdOverlay(const services::AdOverlay& ad, con
   dl.AddRectFilled(V(p0), ImVec2(p0.x + (p1.x - p0.x) * t, p1.y), IM_COL32(250, 186, 48, 255), 12 * s);
 
   // The close button, top right, once it may be used.
-  const Rect close{{canvas.size.x - 150.f, canvas.size.y - 150.f},
-                   {canvas.size.x - 30.f, canvas.size.y - 30.f}};
+  const Rect close = AdCloseRect(canvas);
   const ScreenRect cr = ToScreen(close, canvas);
   if (!ad.closable) {
     DrawText(dl, "\xC2\xB7\xC2\xB7\xC2\xB7", Rect{cr.min, cr.max}, 40 * s, IM_COL32(255, 255, 255, 120), 0,
