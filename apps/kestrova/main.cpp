@@ -12,6 +12,7 @@
 #include "apps/kestrova/HeadlessTouches.h"
 #include "apps/kestrova/InputScript.h"
 #include "apps/kestrova/StarterProfile.h"
+#include "engine/render/Presentation.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/backend/Window.h"
 #include "engine/runtime/Runtime.h"
@@ -45,7 +46,9 @@ int RunHeadless(engine::Runtime& runtime, const app::CommandLine& cl,
   // No window: 60 frames a second of real time, or as fast as it goes with --headless.
   constexpr auto kFrame = std::chrono::microseconds(16667);
   const int frames = cl.frames >= 0 ? cl.frames : 120;
-  app::HeadlessTouches touches(runtime, {static_cast<float>(cl.width), static_cast<float>(cl.height)});
+  const engine::Vec2 screen{static_cast<float>(cl.width), static_cast<float>(cl.height)};
+  engine::Screen::SetSize(screen);
+  app::HeadlessTouches touches(runtime, screen);
   for (int i = 0; i < frames && g_quit == 0; ++i) {
     ApplyScript(script, runtime);
     if (script) touches.Apply(script->TouchesAt(runtime.time().frameCount));

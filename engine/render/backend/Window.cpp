@@ -11,12 +11,13 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/input/backend/SdlInput.h"
+#include "engine/render/Presentation.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/runtime/Platform.h"
 #include "engine/render/backend/Gl.h"
 #include "engine/render/backend/SceneContent.h"
 #include "engine/render/backend/SceneRenderer.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Platform.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/HouseAdService.h"
 #include "engine/services/ServiceHub.h"
@@ -369,6 +370,7 @@ void GameWindow::WaitForEvents(int milliseconds) {
 }
 
 void GameWindow::Draw(float unscaledSeconds) {
+  Screen::SetSize(impl_->Drawable());
   Impl& w = *impl_;
   const auto start = std::chrono::steady_clock::now();
   const Vec2 size = w.Drawable();
