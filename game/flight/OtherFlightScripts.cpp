@@ -251,6 +251,12 @@ void PlaceAtScreenPoint(engine::Image& image, const engine::Vec3& world) {
   r->anchoredPosition = point - AnchorPoint(*r, parent);
 }
 
+// At least three digits, zero-padded after the sign: 33 is "033", -5 is "-005".
+std::string ThreeDigits(long long value) {
+  if (value >= 0) return fmt::format("{:03d}", value);
+  return "-" + fmt::format("{:03d}", 0ull - static_cast<unsigned long long>(value));
+}
+
 }  // namespace
 
 void HeadsUpDisplay::Update() {
@@ -271,7 +277,7 @@ void HeadsUpDisplay::Update() {
     const auto* stick = body.gameObject().GetComponent<StickInput>();
     const float t = stick != nullptr ? stick->throttle : StickInput::ThrottleNeutral;
     const long long shown = std::lround(t * 100.f);
-    throttle->text = fmt::format("{:03d}", shown);
+    throttle->text = ThreeDigits(shown);
   }
 }
 

@@ -337,6 +337,39 @@ INSTANTIATE_TEST_SUITE_P(
                     HudCase{"TopRightAnchorsOn4by3AtTwiceTheSize", {2880, 2160}, {1, 1}, {-720, -540}}),
     [](const testing::TestParamInfo<HudCase>& info) { return info.param.name; });
 
+struct ThrottleCase {
+  const char* name;
+  float throttle;
+  const char* shown;
+};
+
+class HudThrottle : public Parts, public testing::WithParamInterface<ThrottleCase> {};
+
+TEST_P(HudThrottle, IsWrittenWithThreeDigitsAfterItsSign) {
+  Start(json::array({{{"name", "Jet"},
+                      {"components",
+                       {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}},
+                        {{"type", "BoxCollider"}},
+                        {{"type", "StickInput"}, {"fields", {{"throttle", GetParam().throttle}}}}}}},
+                     {{"name", "Throttle"}, {"components", {{{"type", "Text"}}}}},
+                     {{"name", "Hud4"},
+                      {"components",
+                       {{{"type", "HeadsUpDisplay"},
+                         {"fields",
+                          {{"plane", {{"ref", "Jet"}, {"component", "Rigidbody"}}},
+                           {"throttle", {{"ref", "Throttle"}, {"component", "Text"}}}}}}}}}}));
+  t->Frames(1);
+  EXPECT_EQ(Obj("Throttle").GetComponent<engine::Text>()->text, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, HudThrottle,
+                         testing::Values(ThrottleCase{"MinusFive", -0.05f, "-005"},
+                                         ThrottleCase{"MinusHundred", -1.f, "-100"},
+                                         ThrottleCase{"Zero", 0.f, "000"},
+                                         ThrottleCase{"Neutral", 0.33f, "033"},
+                                         ThrottleCase{"Full", 1.f, "100"}),
+                         [](const testing::TestParamInfo<ThrottleCase>& info) { return info.param.name; });
+
 TEST_F(Parts, FlightScriptFliesForwardAtItsAmbientSpeedAndTurnsWithTheAxes) {
   Start(json::array({{{"name", "Flyer"},
                       {"components",
