@@ -5,7 +5,9 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include "engine/runtime/Log.h"
@@ -59,6 +61,10 @@ struct SettingsStore::Impl {
   bool unsynced = true;
   // A new file's name lives in the folder, which needs its own fsync; once is enough.
   bool folderSynced = false;
+  // Open batches, and what the keys written in the outermost one held before it (none: absent).
+  int batchDepth = 0;
+  std::unordered_map<std::string, std::optional<Value>> beforeBatch;
+  bool flushAfterBatch = false;
 
   // Reads every row into `values`. Rows this version cannot read (a type from a later version)
   // are left in the file and skipped.
@@ -113,6 +119,11 @@ struct SettingsStore::Impl {
   void Write(std::string_view key, const Value& value) {
     std::lock_guard lock(mutex);
     if (auto it = values.find(key); it != values.end() && SameValue(it->second, value)) return;
+    if (batchDepth > 0 && beforeBatch.find(std::string(key)) == beforeBatch.end()) {
+      auto it = values.find(key);
+      beforeBatch.emplace(std::string(key),
+                          it == values.end() ? std::nullopt : std::optional<Value>(it->second));
+    }
     try {
       upsert->Bind(1, key);
       std::visit(
@@ -144,8 +155,59 @@ struct SettingsStore::Impl {
     unsynced = true;
   }
 
+  void BeginBatch() {
+    std::lock_guard lock(mutex);
+    if (batchDepth++ > 0) return;
+    try {
+      db->Exec("BEGIN IMMEDIATE");
+    } catch (const sqlite::Error& e) {
+      --batchDepth;
+      throw StoreError(file,
+                       fmt::format("settings store {}: cannot begin a batch ({})", file.string(), e.what()));
+    }
+  }
+
+  // Ends a batch; the outermost commits (or, when `commit` is false, takes everything back).
+  // Returns whether a flush waits for after it.
+  bool EndBatch(bool commit) {
+    std::lock_guard lock(mutex);
+    if (--batchDepth > 0) return false;
+    if (commit) {
+      try {
+        db->Exec("COMMIT");
+        beforeBatch.clear();
+        return std::exchange(flushAfterBatch, false);
+      } catch (const sqlite::Error& e) {
+        RollBack();
+        throw StoreError(file, fmt::format("settings store {}: cannot commit ({})", file.string(), e.what()));
+      }
+    }
+    RollBack();
+    return false;
+  }
+
+  void RollBack() {
+    try {
+      db->Exec("ROLLBACK");
+    } catch (const sqlite::Error&) {
+      // SQLite has rolled back by itself after a failed commit; nothing is left to undo there.
+    }
+    for (auto& [key, before] : beforeBatch) {
+      if (before)
+        values.insert_or_assign(key, *before);
+      else
+        values.erase(key);
+    }
+    beforeBatch.clear();
+    flushAfterBatch = false;
+  }
+
   void Flush() {
     std::lock_guard lock(mutex);
+    if (batchDepth > 0) {
+      flushAfterBatch = true;
+      return;
+    }
     // Every Set has already been committed on its own, which is all ProcessKill needs.
     if (durability != Durability::PowerLoss || !unsynced) return;
     // In WAL mode a commit under synchronous=FULL ends with an fsync of the WAL, and that fsync
@@ -245,6 +307,24 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
 
 void SettingsStore::Flush() {
   impl_->Flush();
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+  store_.impl_->BeginBatch();
+}
+
+SettingsStore::Batch::~Batch() {
+  if (done_) return;
+  try {
+    store_.impl_->EndBatch(false);
+  } catch (const std::exception& e) {
+    log::Error("{}", e.what());
+  }
+}
+
+void SettingsStore::Batch::Commit() {
+  done_ = true;
+  if (store_.impl_->EndBatch(true)) store_.impl_->Flush();
 }
 
 const std::filesystem::path& SettingsStore::file() const {

@@ -45,8 +45,27 @@ class SettingsStore {
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
 
-  // Makes everything set so far as durable as the store's Durability promises.
+  // Makes everything set so far as durable as the store's Durability promises. Inside a
+  // Batch it waits for the batch's end.
   void Flush();
+
+  // Sets made while a batch lives reach the file together when it is committed: a kill keeps
+  // all of them or none (a pay-out and the mark that it was paid, say). A batch ended without
+  // Commit (an exception on the way) takes its sets back, in the file and in memory. Batches
+  // nest; the outermost one commits. Sets from other threads meanwhile join the batch.
+  class Batch {
+   public:
+    explicit Batch(SettingsStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // Throws StoreError when the file refuses the commit; the sets are taken back then.
+    void Commit();
+
+   private:
+    SettingsStore& store_;
+    bool done_ = false;
+  };
 
   const std::filesystem::path& file() const;
   Durability durability() const;
