@@ -119,6 +119,22 @@ void JobSystem::CheckForMissionOnResume() {
   }
   CreateJobStation(originCity);
   uIHandler->destination->text = kNoDestination;
+  OfferUnpaidReward();
+}
+
+void JobSystem::OfferUnpaidReward() {
+  auto& store = engine::settings();
+  if (store.GetInt(keys::UnpaidReward) == 0) return;
+  // The game went away between a delivery and its pay-out: the job file still holds the
+  // delivered job, so its reward dialog opens again, to be taken once.
+  try {
+    LoadPayableJob();
+  } catch (const std::exception& e) {
+    engine::log::Warning("The reward of the last delivered job cannot be offered again ({})", e.what());
+    store.SetInt(keys::UnpaidReward, 0);
+    return;
+  }
+  uIHandler->TriggerReward();
 }
 
 void JobSystem::CreateJobStation(const std::string& CityName) {
@@ -215,7 +231,15 @@ void JobSystem::RunMission(const MissionParameters& mission) {
 
 void JobSystem::EndMission() {
   lineRenderer->SetEnabled(false);
-  engine::settings().SetInt(keys::CurrentMission, kNoJob);
+  {
+    // Delivered and not yet paid, in one step: a kill before the pay-out finds the reward
+    // still owed, never a job that is neither running nor owed.
+    auto& store = engine::settings();
+    engine::SettingsStore::Batch batch(store);
+    store.SetInt(keys::CurrentMission, kNoJob);
+    store.SetInt(keys::UnpaidReward, 1);
+    batch.Commit();
+  }
   originCity = destinationName;
   missionParameters.clear();
   CreateJobStation(originCity);
@@ -241,9 +265,16 @@ void JobSystem::MissionComplete() {
   if (!currentMission)
     throw engine::NullReferenceError("no delivered job to pay: the reward dialog was not opened");
   const MissionParameters& m = *currentMission;
-  currencyManager->UpdateCurrency(m.rewardType, job::Multiplied(RewardAmount(m)));
-  currencyManager->UpdateCurrency(std::string(currency::EXP), job::Multiplied(m.rewardExp));
   auto& store = engine::settings();
+  {
+    // The pay-out and the end of what is owed, in one step: a kill pays all of it or none,
+    // and a reward is never paid twice.
+    engine::SettingsStore::Batch batch(store);
+    currencyManager->UpdateCurrency(m.rewardType, job::Multiplied(RewardAmount(m)));
+    currencyManager->UpdateCurrency(std::string(currency::EXP), job::Multiplied(m.rewardExp));
+    store.SetInt(keys::UnpaidReward, 0);
+    batch.Commit();
+  }
   if (store.GetInt(keys::RateUs) == 0) {
     rateUs->SetActive(true);
     store.SetInt(keys::RateUs, 1);

@@ -86,6 +86,9 @@ class JobSystem : public engine::Component {
 
  private:
   MinimapSetup& MinimapOnThisObject() const;
+  // Opens the reward dialog of a delivered job whose reward was not taken before the game
+  // went away, once the station stands.
+  void OfferUnpaidReward();
 };
 
 }  // namespace game
