@@ -57,6 +57,8 @@ class GameProcess {
     }
     return !reaped_;
   }
+  // How a game that Running() found ended did end, as Wait gives it.
+  int ExitCode() const { return exit_; }
   // SIGKILL, as a phone's system ends an app; the exit code as Wait gives it.
   int Kill() {
     if (!Running()) return exit_;
