@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "engine/runtime/Log.h"
@@ -289,12 +290,12 @@ std::unique_ptr<Connection> OpenRecovering(const std::filesystem::path& file, st
                                            const std::function<void(Connection&)>& prepare) {
   // Checked before SQLite opens it, which would read past the damage without a word and then
   // overwrite the WAL: a copy of everything is kept to recover from, and the store goes on
-  // with what SQLite can read.
-  if (const std::string damage = WalDamage(file); !damage.empty()) {
-    const std::filesystem::path keptAt = CopyAside(file, what);
-    log::Error(
-        "{} {} has a damaged WAL ({}); kept it with the database at {} and went on with what could be read",
-        what, file.string(), damage, keptAt.string());
+  // with what SQLite can read. (When the database itself turns out unreadable, it is moved
+  // aside whole below instead.)
+  const std::string walDamage = WalDamage(file);
+  std::optional<std::filesystem::path> keptAt;
+  if (!walDamage.empty()) {
+    keptAt = CopyAside(file, what);
     // The index of the WAL was made for it before the damage; SQLite rebuilds it from the
     // frames that check out.
     std::error_code ec;
@@ -302,8 +303,19 @@ std::unique_ptr<Connection> OpenRecovering(const std::filesystem::path& file, st
   }
   std::string reason;
   try {
-    return TryOpen(file, prepare);
+    auto db = TryOpen(file, prepare);
+    if (keptAt) {
+      log::Error(
+          "{} {} has a damaged WAL ({}); kept it with the database at {} and went on with what could be read",
+          what, file.string(), walDamage, keptAt->string());
+    }
+    return db;
   } catch (const Error& e) {
+    if (keptAt) {
+      std::error_code ec;
+      for (std::string_view suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(WithSuffix(*keptAt, suffix), ec);
+    }
     // Nothing to move aside when there is no file: the folder is missing or not writable.
     if (!e.FileIsUnreadable() || !AnyExists(file)) {
       throw StoreError(file, fmt::format("cannot open {} {}: {}", what, file.string(), e.what()));
