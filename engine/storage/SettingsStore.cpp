@@ -53,6 +53,7 @@ struct SettingsStore::Impl {
   Durability durability;
   mutable std::mutex mutex;
   std::unique_ptr<sqlite::Connection> db;
+  std::unique_ptr<sqlite::BackgroundCheckpoints> checkpoints;  // goes before db
   std::unique_ptr<sqlite::Statement> upsert;
   std::unique_ptr<sqlite::Statement> markFlush;
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values;
@@ -263,6 +264,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
   } catch (const sqlite::Error& e) {
     throw StoreError(file, fmt::format("cannot open settings store {}: {}", file.string(), e.what()));
   }
+  // A commit on the game's thread never waits for the WAL to be folded back into the file.
+  impl->checkpoints = std::make_unique<sqlite::BackgroundCheckpoints>(*impl->db, file);
   return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
 }
 

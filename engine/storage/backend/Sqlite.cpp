@@ -2,12 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "engine/runtime/Log.h"
 #include "engine/storage/Files.h"
@@ -152,6 +156,89 @@ std::string_view Statement::Text(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   if (!text) return {};
   return {text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
+// --- Checkpoints on a thread of their own ---
+
+struct BackgroundCheckpoints::State {
+  std::filesystem::path file;
+  int pages = 0;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool wanted = false;
+  bool stopping = false;
+  std::atomic<int64_t> done{0};
+  std::thread thread;
+
+  void Run() {
+    std::unique_ptr<Connection> own;
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [&] { return wanted || stopping; });
+      if (stopping) return;
+      wanted = false;
+      lock.unlock();
+      try {
+        // Its own connection; the store's closes last and folds in whatever is left.
+        if (!own) {
+          own = std::make_unique<Connection>(file);
+          // A connection learns that the file is in WAL mode only once it reads it.
+          own->QueryText("SELECT count(*) FROM sqlite_master");
+        }
+        // Passive: copies what no reader still needs and never waits for, or blocks, a writer.
+        const int rc =
+            sqlite3_wal_checkpoint_v2(own->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY) own->Fail(rc);
+        ++done;
+      } catch (const std::exception& e) {
+        log::Warning("{}: a checkpoint of its WAL failed ({}); the next commit asks again", file.string(),
+                     e.what());
+      }
+      lock.lock();
+    }
+  }
+};
+
+BackgroundCheckpoints::BackgroundCheckpoints(Connection& db, const std::filesystem::path& file, int pages)
+    : db_(db), state_(std::make_unique<State>()) {
+  state_->file = file;
+  state_->pages = pages;
+  state_->thread = std::thread([s = state_.get()] { s->Run(); });
+  // Replaces the automatic checkpoint, which is itself a commit hook.
+  sqlite3_wal_hook(db_.handle(), &BackgroundCheckpoints::OnCommit, state_.get());
+}
+
+BackgroundCheckpoints::~BackgroundCheckpoints() {
+  sqlite3_wal_hook(db_.handle(), nullptr, nullptr);
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+  }
+  state_->wake.notify_one();
+  state_->thread.join();
+}
+
+int64_t BackgroundCheckpoints::done() const {
+  return state_->done.load();
+}
+
+int BackgroundCheckpoints::OnCommit(void* state, sqlite3* db, const char*, int pages) {
+  auto* s = static_cast<State*>(state);
+  // The WAL starts again from its beginning only once a checkpoint has caught up with every
+  // commit. Commits in a long unbroken run outpace the thread; past four times the mark this
+  // commit folds the WAL in itself, as SQLite's own checkpoint would, so it stays bounded.
+  if (pages >= 4 * s->pages) {
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+  }
+  if (pages >= s->pages) {
+    {
+      std::lock_guard lock(s->mutex);
+      s->wanted = true;
+    }
+    s->wake.notify_one();
+  }
+  return SQLITE_OK;
 }
 
 // --- Opening with recovery ---

@@ -90,5 +90,21 @@ TEST_F(SettingsBatch, AKillInsideABatchKeepsNoneOfItsSets) {
   EXPECT_FALSE(store->HasKey("exp"));
 }
 
+// Checkpoints run on a thread of their own, in place of SQLite's automatic ones on the writing
+// thread: the WAL must still be folded back into the file and stay bounded, even under an
+// unbroken run of commits that outpaces the thread.
+TEST_F(SettingsBatch, TheWalIsFoldedBackIntoTheFileAsItGrows) {
+  auto store = Open();
+  const std::string value(2000, 'v');
+  for (int i = 0; i < 6000; ++i) store->SetString("key" + std::to_string(i % 50), value + std::to_string(i));
+  // Without checkpoints these commits leave a WAL of some 50 MB.
+  const auto wal = (folder / "settings.db").string() + "-wal";
+  EXPECT_LT(std::filesystem::file_size(wal), 24u * 1024 * 1024);
+  EXPECT_GT(std::filesystem::file_size(folder / "settings.db"), 50u * 2000);
+  store.reset();
+  auto again = Open();
+  EXPECT_EQ(again->GetString("key49"), value + "5999");
+}
+
 }  // namespace
 }  // namespace engine
