@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/assets/ObjectLoader.h"
@@ -64,6 +65,12 @@ void Runtime::Boot(const RuntimeOptions& options) {
   if (const int stale = RemoveLeftoverTempFiles(dataFolder_); stale > 0)
     log::Info("removed {} unfinished temporary file(s) from {}", stale, dataFolder_.string());
   settings_ = SettingsStore::Open(dataFolder_ / "settings.db");
+  // A full disk or a read-only folder: the game plays on with its values in memory, and the
+  // player is told once, instead of every later write stopping the code that made it.
+  settings_->SetRefusedWriteHandler([this](const StoreError& e) {
+    notice_ = std::string(kCannotSave) + e.what();
+    log::Error("{}", notice_);
+  });
   saves_ = SaveGameStore::Open(dataFolder_ / "savegames.db");
   services_ = options.makeServices ? options.makeServices(*this)
                                    : std::make_unique<services::ServiceHub>(services::MakeLocalServices(
@@ -111,7 +118,22 @@ std::string Runtime::persistentDataPath() const {
 
 void Runtime::ReportError(Component& c, const char* hook, const char* what) {
   std::string where = c.IsDestroyed() || c.owner_ == nullptr ? "(gone)" : c.owner_->Path();
-  log::Error("{} in {}.{} on '{}': {}", "error", c.TypeName(), hook, where, what);
+  const std::string line = log::Shortened(
+      fmt::format("{} in {}.{} on '{}': {}", "error", c.TypeName(), hook, where, what), log::kLongestLine);
+  // The same error from the same place every step and frame is one line, and then a line a
+  // second at most that says how often it came again, not a hundred lines a second.
+  const auto now = std::chrono::steady_clock::now();
+  if (repeatedErrors_.size() > 1000) repeatedErrors_.clear();
+  auto [it, first] = repeatedErrors_.try_emplace(line, RepeatedError{now, 0});
+  RepeatedError& seen = it->second;
+  if (first) {
+    log::Error("{}", line);
+    return;
+  }
+  ++seen.since;
+  if (now - seen.lastLogged < std::chrono::seconds(1)) return;
+  log::Error("{} (again {} times since it was last logged)", line, seen.since);
+  seen = {now, 0};
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -7,10 +7,12 @@
 //   services and input advance; pending Starts; fixed steps (each: FixedUpdate, physics step and its contact
 //   callbacks) as many as the scaled clock holds; pending Starts; Update; routines; LateUpdate; deferred
 //   destroys; scene change.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -65,6 +67,11 @@ class Runtime {
   TypeRegistry& types() { return *types_; }
   Resources& resources() { return *resources_; }
   SettingsStore& settings() { return *settings_; }
+  // The start of the notice shown when the settings store refuses a write.
+  static constexpr std::string_view kCannotSave = "Your progress cannot be saved: ";
+  // What the player must be told about the game itself, such as progress that cannot be
+  // saved; empty while all is well. The window shows it over the game.
+  const std::string& notice() const { return notice_; }
   SaveGameStore& saves() { return *saves_; }
   services::ServiceHub& services() { return *services_; }
   PhysicsWorld& physics() { return *physics_; }
@@ -163,6 +170,12 @@ class Runtime {
   Random random_;
   std::unique_ptr<TypeRegistry> types_;
   std::unique_ptr<Resources> resources_;
+  struct RepeatedError {
+    std::chrono::steady_clock::time_point lastLogged;
+    long long since = 0;  // times it came again since
+  };
+  std::unordered_map<std::string, RepeatedError> repeatedErrors_;
+  std::string notice_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<SaveGameStore> saves_;
   std::unique_ptr<services::ServiceHub> services_;

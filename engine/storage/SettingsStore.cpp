@@ -63,7 +63,12 @@ struct SettingsStore::Impl {
   // A new file's name lives in the folder, which needs its own fsync; once is enough.
   bool folderSynced = false;
   // Open batches, and what the keys written in the outermost one held before it (none: absent).
+  std::function<void(const StoreError&)> onRefused;
+  // Keys whose value in memory the file refused, and whether the handler was told.
+  std::unordered_map<std::string, Value> unsavedValues;
+  bool refusalReported = false;
   int batchDepth = 0;
+  bool batchRefused = false;  // the open batch lives in memory only
   std::unordered_map<std::string, std::optional<Value>> beforeBatch;
   bool flushAfterBatch = false;
 
@@ -117,8 +122,79 @@ struct SettingsStore::Impl {
     Load(connection);
   }
 
+  // One upsert of the statement; throws sqlite::Error.
+  void Upsert(std::string_view key, const Value& value) {
+    upsert->Bind(1, key);
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, int32_t>) {
+            upsert->Bind(2, int64_t{kInt});
+            upsert->Bind(3, int64_t{v});
+          } else if constexpr (std::is_same_v<T, float>) {
+            upsert->Bind(2, int64_t{kFloat});
+            upsert->Bind(3, static_cast<double>(v));
+          } else {
+            upsert->Bind(2, int64_t{kString});
+            upsert->Bind(3, std::string_view(v));
+          }
+        },
+        value);
+    upsert->Run();
+  }
+
+  // With a handler: the refused value stays in memory, and the file is tried again with it on
+  // the next write. Returns whether the refusal was taken care of so.
+  bool KeepRefused(std::string_view key, const Value& value, const StoreError& error) {
+    if (!onRefused) return false;
+    if (batchDepth > 0) {
+      batchRefused = true;  // the rest of the batch stays in memory, and all of it at its end
+    } else {
+      unsavedValues.insert_or_assign(std::string(key), value);
+    }
+    values.insert_or_assign(std::string(key), value);
+    Report(error);
+    return true;
+  }
+
+  void Report(const StoreError& error) {
+    if (std::exchange(refusalReported, true)) return;
+    onRefused(error);
+  }
+
+  // Writes the values a refused write left in memory only; true when none are left.
+  bool RetryUnsaved() {
+    for (auto it = unsavedValues.begin(); it != unsavedValues.end();) {
+      try {
+        Upsert(it->first, it->second);
+      } catch (const sqlite::Error&) {
+        upsert->Reset();
+        return false;
+      }
+      it = unsavedValues.erase(it);
+    }
+    refusalReported = false;
+    return true;
+  }
+
   void Write(std::string_view key, const Value& value) {
     std::lock_guard lock(mutex);
+    if (batchDepth > 0 && batchRefused) {
+      if (auto it = values.find(key); it != values.end() && SameValue(it->second, value)) return;
+      if (beforeBatch.find(std::string(key)) == beforeBatch.end()) {
+        auto it = values.find(key);
+        beforeBatch.emplace(std::string(key),
+                            it == values.end() ? std::nullopt : std::optional<Value>(it->second));
+      }
+      values.insert_or_assign(std::string(key), value);
+      return;
+    }
+    if (!unsavedValues.empty() && batchDepth == 0 && !RetryUnsaved()) {
+      KeepRefused(
+          key, value,
+          StoreError(file, fmt::format("settings store {}: cannot write key '{}'", file.string(), key)));
+      return;
+    }
     if (auto it = values.find(key); it != values.end() && SameValue(it->second, value)) return;
     if (batchDepth > 0 && beforeBatch.find(std::string(key)) == beforeBatch.end()) {
       auto it = values.find(key);
@@ -126,27 +202,13 @@ struct SettingsStore::Impl {
                           it == values.end() ? std::nullopt : std::optional<Value>(it->second));
     }
     try {
-      upsert->Bind(1, key);
-      std::visit(
-          [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, int32_t>) {
-              upsert->Bind(2, int64_t{kInt});
-              upsert->Bind(3, int64_t{v});
-            } else if constexpr (std::is_same_v<T, float>) {
-              upsert->Bind(2, int64_t{kFloat});
-              upsert->Bind(3, static_cast<double>(v));
-            } else {
-              upsert->Bind(2, int64_t{kString});
-              upsert->Bind(3, std::string_view(v));
-            }
-          },
-          value);
-      upsert->Run();
+      Upsert(key, value);
     } catch (const sqlite::Error& e) {
       upsert->Reset();
-      throw StoreError(
+      const StoreError error(
           file, fmt::format("settings store {}: cannot write key '{}' ({})", file.string(), key, e.what()));
+      if (KeepRefused(key, value, error)) return;
+      throw error;
     }
     if (auto it = values.find(key); it != values.end()) {
       it->second = value;
@@ -159,12 +221,24 @@ struct SettingsStore::Impl {
   void BeginBatch() {
     std::lock_guard lock(mutex);
     if (batchDepth++ > 0) return;
+    batchRefused = false;
+    // With values only in memory already, the batch stays there too (see KeepRefused).
+    if (onRefused && !unsavedValues.empty() && !RetryUnsaved()) {
+      batchRefused = true;
+      return;
+    }
     try {
       db->Exec("BEGIN IMMEDIATE");
     } catch (const sqlite::Error& e) {
+      const StoreError error(
+          file, fmt::format("settings store {}: cannot begin a batch ({})", file.string(), e.what()));
+      if (onRefused) {
+        batchRefused = true;
+        Report(error);
+        return;
+      }
       --batchDepth;
-      throw StoreError(file,
-                       fmt::format("settings store {}: cannot begin a batch ({})", file.string(), e.what()));
+      throw error;
     }
   }
 
@@ -173,6 +247,19 @@ struct SettingsStore::Impl {
   bool EndBatch(bool commit) {
     std::lock_guard lock(mutex);
     if (--batchDepth > 0) return false;
+    if (batchRefused && commit) {
+      // The file refused part of it: all of it stays in memory, to be written later.
+      try {
+        db->Exec("ROLLBACK");
+      } catch (const sqlite::Error&) {
+        // No transaction was open, or SQLite ended it itself.
+      }
+      for (const auto& [key, before] : beforeBatch)
+        if (auto it = values.find(key); it != values.end()) unsavedValues.insert_or_assign(key, it->second);
+      beforeBatch.clear();
+      flushAfterBatch = false;
+      return false;
+    }
     if (commit) {
       try {
         db->Exec("COMMIT");
@@ -194,6 +281,7 @@ struct SettingsStore::Impl {
       // SQLite has rolled back by itself after a failed commit; nothing is left to undo there.
     }
     for (auto& [key, before] : beforeBatch) {
+      if (batchRefused) unsavedValues.erase(key);
       if (before)
         values.insert_or_assign(key, *before);
       else
@@ -309,7 +397,18 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void SettingsStore::Flush() {
+  if (unsaved()) return;  // nothing more can be made durable now; the refusal was reported
   impl_->Flush();
+}
+
+void SettingsStore::SetRefusedWriteHandler(std::function<void(const StoreError&)> handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->onRefused = std::move(handler);
+}
+
+bool SettingsStore::unsaved() const {
+  std::lock_guard lock(impl_->mutex);
+  return !impl_->unsavedValues.empty();
 }
 
 SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {

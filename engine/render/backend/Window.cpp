@@ -389,6 +389,7 @@ void GameWindow::Draw(float unscaledSeconds) {
     if (const services::AdOverlay* overlay = ads->ActiveOverlay())
       w.adClose = w.ui->DrawAdOverlay(*overlay, canvas);
   }
+  w.ui->DrawNotice(w.runtime.notice(), canvas);
   const int uiCalls = w.ui->Render();
 
   w.report.drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

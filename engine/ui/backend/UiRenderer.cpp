@@ -355,6 +355,17 @@ void UiRenderer::DrawBanner(const services::BannerState& banner, const Canvas& c
            false);
 }
 
+void UiRenderer::DrawNotice(const std::string& text, const Canvas& canvas) {
+  if (text.empty()) return;
+  const Rect strip{{canvas.size.x * 0.1f, canvas.bannerBottom + 20.f},
+                   {canvas.size.x * 0.9f, canvas.bannerBottom + 110.f}};
+  const ScreenRect sr = ToScreen(strip, canvas);
+  ImDrawList& dl = *ImGui::GetForegroundDrawList();
+  dl.AddRectFilled(V(sr.min), V(sr.max), IM_COL32(120, 24, 24, 235), 12.f * canvas.scale);
+  DrawText(dl, text.c_str(), Rect{sr.min, sr.max}, 30.f * canvas.scale, IM_COL32(255, 255, 255, 255), 0,
+           false);
+}
+
 std::optional<Rect> UiRenderer::DrawAdOverlay(const services::AdOverlay& ad, const Canvas& canvas) {
   ImDrawList& dl = *ImGui::GetForegroundDrawList();
   const float s = canvas.scale;

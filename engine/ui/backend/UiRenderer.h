@@ -35,6 +35,9 @@ class UiRenderer {
   void DrawInterface(const std::vector<UiNode>& nodes, const Canvas& canvas, std::optional<Vec2> hover);
   void DrawScreenLines(const std::vector<render_backend::ScreenLine>& lines);
   void DrawBanner(const services::BannerState& banner, const Canvas& canvas);
+  // A message about the game itself (progress that cannot be saved), in a strip along the
+  // bottom of the screen over everything; the game goes on under it.
+  void DrawNotice(const std::string& text, const Canvas& canvas);
   // The advertisement over everything; returns its close button's rectangle (canvas units)
   // when the button is shown.
   std::optional<Rect> DrawAdOverlay(const services::AdOverlay& overlay, const Canvas& canvas);
