@@ -2,7 +2,8 @@
 // in the flight scene, with the store write and the flush it ends with, next to the fsynced
 // rewrite of a small file it is measured against. Every iteration is timed on its own and the
 // median and 99th percentile are reported in microseconds (p50_us, p99_us): a coin pay-out
-// happens inside a frame, so the tail is what a player would see. Files go to a temp folder.
+// happens inside a frame, so the tail is what a player would see. p999_us is where the WAL's
+// checkpoints would show, were they run on this thread. Files go to a temp folder.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

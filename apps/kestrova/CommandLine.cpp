@@ -98,6 +98,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       return std::nullopt;
     }
   }
+  if (!cl.screenshot.empty() && cl.headless) {
+    error = "--screenshot needs a window: there is no picture with --headless";
+    return std::nullopt;
+  }
   if (!cl.screenshot.empty() && cl.frames < 0) {
     error = "--screenshot needs --frames N: the picture is taken after the last frame";
     return std::nullopt;

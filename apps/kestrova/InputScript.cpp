@@ -1,5 +1,8 @@
 #include "apps/kestrova/InputScript.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -20,7 +23,30 @@ std::vector<InputScript::Touch> InputScript::TouchesAt(long long frame) const {
   return out;
 }
 
-std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, std::string& error) {
+namespace {
+
+// The whole word as a number, or none ("12abc" is not 12).
+std::optional<long long> WholeNumber(const std::string& word) {
+  long long value = 0;
+  const char* end = word.data() + word.size();
+  const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<float> FiniteNumber(std::istringstream& words) {
+  std::string word;
+  if (!(words >> word)) return std::nullopt;
+  char* end = nullptr;
+  const float value = std::strtof(word.c_str(), &end);
+  if (end != word.c_str() + word.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, std::string& error,
+                                           const engine::Input* definitions) {
   std::ifstream in(file);
   if (!in) {
     error = "cannot read " + file.string();
@@ -30,43 +56,57 @@ std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, st
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     std::istringstream words(line);
-    long long frame = 0;
-    std::string verb, name;
-    if (!(words >> frame)) {
-      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-      error = file.string() + ":" + std::to_string(number) + ": a step starts with its frame number";
-      return std::nullopt;
-    }
+    std::string first, verb, name;
+    if (!(words >> first)) continue;
     const auto bad = [&](const std::string& why) {
       error = file.string() + ":" + std::to_string(number) + ": " + why;
       return std::nullopt;
     };
-    if (!(words >> verb >> name) || frame < 0) return bad("expected '<frame> <step> <name> ...'");
+    const std::optional<long long> at = WholeNumber(first);
+    if (!at) return bad("a step starts with its frame number");
+    const long long frame = *at;
+    if (frame < 0 || frame > kLastScriptFrame)
+      return bad("a frame is a number from 0 to " + std::to_string(kLastScriptFrame));
+    if (!(words >> verb >> name)) return bad("expected '<frame> <step> <name> ...'");
+    const bool keyStep = verb == "press" || verb == "key";
+    if (keyStep && !engine::IsKeyName(name)) return bad("no key is named '" + name + "'");
+    const bool axisStep = verb == "axis" || verb == "clear";
+    if (axisStep && definitions != nullptr && !definitions->HasAxis(name))
+      return bad("no input axis is named '" + name + "'");
     if (verb == "press") {
-      int frames = 1;
-      if (!(words >> frames)) frames = 1;
-      script.input.Press(frame, name, frames);
+      long long frames = 1;
+      std::string length;
+      if (words >> length) {
+        const std::optional<long long> n = WholeNumber(length);
+        if (!n || *n < 1 || *n > kLastScriptFrame)
+          return bad("a press lasts a whole number of frames from 1 to " + std::to_string(kLastScriptFrame));
+        frames = *n;
+      }
+      script.input.Press(frame, name, static_cast<int>(frames));
     } else if (verb == "key") {
       std::string state;
       words >> state;
       if (state != "down" && state != "up") return bad("a key goes 'down' or 'up'");
       script.input.Key(frame, name, state == "down");
     } else if (verb == "axis") {
-      float value = 0.f;
-      if (!(words >> value)) return bad("an axis needs a value");
-      script.input.Axis(frame, name, value);
+      const std::optional<float> value = FiniteNumber(words);
+      if (!value) return bad("an axis needs a value");
+      script.input.Axis(frame, name, *value);
     } else if (verb == "clear") {
       script.input.ClearAxis(frame, name);
     } else if (verb == "touch") {
       InputScript::Touch t{};
       std::string phase;
-      try {
-        t.pointer = std::stoll(name);
-      } catch (const std::exception&) {
-        return bad("a touch names its pointer by number");
-      }
-      if (!(words >> phase >> t.x >> t.y)) return bad("expected 'touch <id> down|move|up <x> <y>'");
+      const std::optional<long long> pointer = WholeNumber(name);
+      if (!pointer) return bad("a touch names its pointer by number");
+      t.pointer = *pointer;
+      words >> phase;
+      const std::optional<float> x = FiniteNumber(words), y = x ? FiniteNumber(words) : std::nullopt;
+      if (phase.empty() || !x || !y) return bad("expected 'touch <id> down|move|up <x> <y>'");
+      t.x = *x;
+      t.y = *y;
       if (phase == "down")
         t.phase = 0;
       else if (phase == "move")

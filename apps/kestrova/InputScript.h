@@ -8,7 +8,8 @@
 //   <frame> screenshot <file>        capture the screen drawn after that frame
 //   <frame> touch <id> down|move|up <x> <y>
 //                                    a finger (or the mouse, id -1) on the interface, at
-//                                    canvas units (1080 high, y up from the bottom left)
+//                                    canvas units (1080 high, y up from the bottom left);
+//                                    without a window, on the --size screen
 // Frames count from 0, the first frame the game runs. A scripted run steps the game 1/60 s
 // each frame, in a window too, so a script plays alike however fast the screen is drawn.
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 
 namespace app {
@@ -37,7 +39,14 @@ struct InputScript {
   std::vector<std::string> ScreenshotsAt(long long frame) const;
 };
 
-// Reads a script; on a malformed one returns none with the line named in error.
-std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, std::string& error);
+// The last frame a step may name: a run lasts at most this many frames (--frames).
+inline constexpr long long kLastScriptFrame = 2147483647;
+
+// Reads a script; on a malformed one returns none with the line named in error. Every step is
+// checked here rather than when it comes due: frames 0 to kLastScriptFrame, press lengths of
+// one frame or more, key names the platform has, touch pointers and positions as numbers and,
+// given the game's input definitions, axes that are defined.
+std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, std::string& error,
+                                           const engine::Input* definitions = nullptr);
 
 }  // namespace app

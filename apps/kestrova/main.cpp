@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "apps/kestrova/CommandLine.h"
+#include "apps/kestrova/HeadlessTouches.h"
 #include "apps/kestrova/InputScript.h"
+#include "engine/render/Presentation.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/app/backend/Window.h"
 #include "engine/app/Engine.h"
@@ -42,8 +44,12 @@ int RunHeadless(engine::Engine& engine, const app::CommandLine& cl,
   // No window: 60 frames a second of real time, or as fast as it goes with --headless.
   constexpr auto kFrame = std::chrono::microseconds(16667);
   const int frames = cl.frames >= 0 ? cl.frames : 120;
+  const engine::Vec2 screen{static_cast<float>(cl.width), static_cast<float>(cl.height)};
+  engine::Screen::SetSize(screen);
+  app::HeadlessTouches touches(engine, screen);
   for (int i = 0; i < frames && g_quit == 0; ++i) {
     ApplyScript(script, engine);
+    if (script) touches.Apply(script->TouchesAt(engine.runtime().time().frameCount));
     engine.Frame(1.0 / 60.0);
     if (!cl.headless) std::this_thread::sleep_for(kFrame);
   }
@@ -117,6 +123,7 @@ int main(int argc, char** argv) {
   }
   std::optional<app::InputScript> script;
   if (!cl->inputScript.empty()) {
+    // Read once without the game's axes for an early answer, and again below against them.
     script = app::LoadInputScript(cl->inputScript, error);
     if (!script) {
       std::cerr << "kestrova: " << error << "\n";
@@ -135,6 +142,14 @@ int main(int argc, char** argv) {
     engine::Engine engine(options);
     engine::log::SetLogFile((engine.dataFolder() / "kestrova.log").string());
     engine::log::Info("kestrova {} starting; data folder {}", KESTROVA_VERSION, engine.persistentDataPath());
+    if (script) {
+      script = app::LoadInputScript(cl->inputScript, error, &engine.input());
+      if (!script) {
+        std::cerr << "kestrova: " << error << "\n";
+        engine::log::SetLogFile("");
+        return 2;
+      }
+    }
 
     std::unique_ptr<engine::app_backend::GameWindow> window;
     if (!cl->headless) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/app/EngineTypes.h"
+#include "engine/app/NoticeOverlay.h"
 #include "engine/assets/ContentScenes.h"
 #include "engine/assets/Resources.h"
 #include "engine/input/ScriptedInput.h"
@@ -61,6 +62,12 @@ void Engine::Boot(const EngineOptions& options) {
   if (const int stale = RemoveLeftoverTempFiles(dataFolder_); stale > 0)
     log::Info("removed {} unfinished temporary file(s) from {}", stale, dataFolder_.string());
   settings_ = SettingsStore::Open(dataFolder_ / "settings.db");
+  // A full disk or a read-only folder: the game plays on with its values in memory, and the
+  // player is told once, instead of every later write stopping the code that made it.
+  settings_->SetRefusedWriteHandler([this](const StoreError& e) {
+    notice_ = std::string(kCannotSave) + e.what();
+    log::Error("{}", notice_);
+  });
   saves_ = SaveGameStore::Open(dataFolder_ / "savegames.db");
   services_ = options.makeServices ? options.makeServices(*this)
                                    : std::make_unique<services::ServiceHub>(services::MakeLocalServices(
@@ -69,6 +76,8 @@ void Engine::Boot(const EngineOptions& options) {
     houseAdOverlay_ = std::make_unique<services::HouseAdOverlay>(*services_->houseAds);
     overlays_.Add(houseAdOverlay_.get());
   }
+  noticeOverlay_ = std::make_unique<NoticeOverlay>(notice_);
+  overlays_.Add(noticeOverlay_.get());
 }
 
 Engine::~Engine() {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/input/Input.h"
 #include "engine/runtime/Runtime.h"
@@ -32,6 +33,7 @@ namespace services {
 struct ServiceHub;
 class HouseAdOverlay;
 }
+class NoticeOverlay;
 
 struct EngineOptions {
   std::filesystem::path assetsRoot;  // empty: $KESTROVA_ASSETS, else the build's assets folder
@@ -63,6 +65,11 @@ class Engine {
   // What the window draws over the picture (the house advertisements, markers of the game).
   OverlayList& overlays() { return overlays_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
+  // The start of the notice shown when the settings store refuses a write.
+  static constexpr std::string_view kCannotSave = "Your progress cannot be saved: ";
+  // What the player must be told about the game itself, such as progress that cannot be
+  // saved; empty while all is well. The window shows it over the game.
+  const std::string& notice() const { return notice_; }
   // The data folder as the game builds file names from it: no trailing separator.
   std::string persistentDataPath() const;
 
@@ -82,6 +89,7 @@ class Engine {
   Engine* previous_ = nullptr;
   std::filesystem::path dataFolder_;
   std::filesystem::path previousCaptureFolder_;
+  std::string notice_;
   // Made first and gone first: the scenes' components may use every other part as they end.
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<Resources> resources_;
@@ -92,6 +100,7 @@ class Engine {
   std::unique_ptr<SaveGameStore> saves_;
   std::unique_ptr<services::ServiceHub> services_;
   std::unique_ptr<services::HouseAdOverlay> houseAdOverlay_;
+  std::unique_ptr<NoticeOverlay> noticeOverlay_;
   OverlayList overlays_;
 };
 

@@ -69,7 +69,10 @@ void Apply(const NodePlan& plan, GameObject& obj, Resources& resources, const st
 }  // namespace
 
 NodePlan ObjectLoader::ParseNode(const nlohmann::json& node, const std::string& where,
-                                 const std::string& file, TypeRegistry& types, Resources& resources) {
+                                 const std::string& file, TypeRegistry& types, Resources& resources,
+                                 int depth) {
+  if (depth > kMaxNesting)
+    Fail(file, where, "objects nest deeper than " + std::to_string(kMaxNesting) + " levels of \"children\"");
   if (!node.is_object()) Fail(file, where, "an object must be a JSON object");
   for (const auto& [key, value] : node.items())
     if (NodeKeys().count(key) == 0) Fail(file, where, "unknown object member '" + key + "'");
@@ -119,7 +122,7 @@ NodePlan ObjectLoader::ParseNode(const nlohmann::json& node, const std::string& 
     if (!node["children"].is_array()) Fail(file, here, "\"children\" must be a list");
     for (size_t i = 0; i < node["children"].size(); ++i)
       plan.children.push_back(ParseNode(node["children"][i], here + ".children[" + std::to_string(i) + "]",
-                                        file, types, resources));
+                                        file, types, resources, depth + 1));
   }
   return plan;
 }
@@ -136,7 +139,10 @@ void AttachChild(GameObject& parent, const std::shared_ptr<GameObject>& child) {
 
 std::shared_ptr<GameObject> BuildNode(const NodePlan& plan, LoadContext& ctx, TypeRegistry& types,
                                       Resources& resources, int depth) {
-  if (depth > 32) ctx.Fail("templates nest too deep (a template that places itself?)");
+  // Parsing bounds the nesting already; this guards trees built some other way, and names
+  // the object itself rather than the last field read.
+  if (depth > ObjectLoader::kMaxNesting)
+    Fail(ctx.file, plan.where, "templates nest too deep (a template that places itself?)");
   std::shared_ptr<GameObject> obj;
   if (plan.instanceOf != nullptr) {
     obj = ObjectLoader::Build(*plan.instanceOf, types, resources);

@@ -7,6 +7,7 @@
 #include "engine/runtime/FieldCodec.h"
 #include "engine/assets/ObjectLoader.h"
 #include "engine/runtime/TypeRegistry.h"
+#include "engine/runtime/ContentJson.h"
 #include "engine/runtime/Errors.h"
 
 namespace engine {
@@ -33,11 +34,7 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
   if (!in) throw ContentError(file.string() + ": cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    return nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw ContentError(file.string() + ": not valid JSON: " + e.what());
-  }
+  return ParseContentJson(ss.str(), file.string());
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <utility>
 
+#include "engine/runtime/ContentJson.h"
 #include "engine/runtime/Errors.h"
 
 namespace engine {
@@ -158,6 +160,23 @@ void Validate(const ButtonDefinition& b) {
 
 }  // namespace
 
+bool IsKeyName(std::string_view name) {
+  static const std::set<std::string_view> names = [] {
+    std::set<std::string_view> n = {
+        "left",    "right",     "up",     "down",      "pageup",     "pagedown", "home",
+        "end",     "insert",    "delete", "plus",      "minus",      "space",    "escape",
+        "return",  "backspace", "tab",    "leftshift", "rightshift", "leftctrl", "rightctrl",
+        "leftalt", "rightalt",  "f10",    "f11",       "f12"};
+    static const char* const kSingles[] = {"a",  "b",  "c",  "d",  "e",  "f",  "g",  "h",  "i", "j", "k", "l",
+                                           "m",  "n",  "o",  "p",  "q",  "r",  "s",  "t",  "u", "v", "w", "x",
+                                           "y",  "z",  "0",  "1",  "2",  "3",  "4",  "5",  "6", "7", "8", "9",
+                                           "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9"};
+    for (const char* k : kSingles) n.insert(k);
+    return n;
+  }();
+  return names.count(name) != 0;
+}
+
 // ---------------------------------------------------------------- definitions
 
 void Input::DefineAxis(AxisDefinition axis) {
@@ -187,12 +206,9 @@ bool Input::HasButton(std::string_view name) const {
 void Input::LoadDefinitions(const std::string& file) {
   std::ifstream in(file);
   if (!in) throw ContentError(file + ": cannot be read");
-  json doc;
-  try {
-    doc = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw ContentError(file + ": not valid JSON: " + e.what());
-  }
+  std::stringstream text;
+  text << in.rdbuf();
+  const json doc = ParseContentJson(text.str(), file);
   if (!doc.is_object()) throw ContentError(file + ": expected an object with \"axes\" and \"buttons\"");
   for (const auto& [k, v] : doc.items())
     if (k != "axes" && k != "buttons") throw ContentError(file + ": unknown key \"" + k + "\"");

@@ -21,6 +21,10 @@
 
 namespace engine {
 
+// Whether the platform reports a key by this name (the names above; see the window's
+// keyboard backend, which makes them).
+bool IsKeyName(std::string_view name);
+
 struct AxisDefinition {
   std::string name;
   std::vector<std::string> positiveKeys;

@@ -1,6 +1,7 @@
 #include "engine/input/ScriptedInput.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/input/Input.h"
 
@@ -20,7 +21,12 @@ ScriptedInput& ScriptedInput::Key(long long frame, std::string key, bool held) {
 
 ScriptedInput& ScriptedInput::Press(long long frame, std::string key, int frames) {
   Key(frame, key, true);
-  return Key(frame + std::max(1, frames), std::move(key), false);
+  // A press that would end past the last frame there can be ends there instead of wrapping.
+  const long long length = std::max(1, frames);
+  const long long end = frame > std::numeric_limits<long long>::max() - length
+                            ? std::numeric_limits<long long>::max()
+                            : frame + length;
+  return Key(end, std::move(key), false);
 }
 
 ScriptedInput& ScriptedInput::GamepadAxis(long long frame, std::string axis, float value) {

@@ -11,6 +11,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/runtime/TypeRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/ContentJson.h"
 #include "engine/runtime/Errors.h"
 
 namespace engine {
@@ -158,11 +159,7 @@ PhysicsSettings LoadPhysicsSettings(Resources& resources) {
     if (!in) throw ContentError(name + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    try {
-      doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-      throw ContentError(name + ": not valid JSON: " + e.what());
-    }
+    doc = ParseContentJson(text.str(), name);
   }
   if (!doc.is_object()) throw ContentError(name + ": expected a JSON object");
   for (const auto& [key, value] : doc.items()) {

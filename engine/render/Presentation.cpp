@@ -76,6 +76,21 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world, const Vec2& screenSize) const
   return {screen.x, screen.y, view.z};
 }
 
+namespace {
+Vec2& ScreenPixels() {
+  static Vec2 pixels{1920.f, 1080.f};
+  return pixels;
+}
+}  // namespace
+
+Vec2 Screen::size() {
+  return ScreenPixels();
+}
+
+void Screen::SetSize(const Vec2& pixels) {
+  ScreenPixels() = {std::max(pixels.x, 1.f), std::max(pixels.y, 1.f)};
+}
+
 void Camera::Register(TypeRegistry& types) {
   types.Component<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)

@@ -40,6 +40,14 @@ class Camera : public Component {
   static void Register(TypeRegistry& types);
 };
 
+// The screen the game is shown on, in pixels: the window sets it each frame; without one it
+// is the 1920x1080 reference screen, or what the run says.
+class Screen {
+ public:
+  static Vec2 size();
+  static void SetSize(const Vec2& pixels);
+};
+
 // A light is on while the component is enabled.
 class Light : public Component {
  public:

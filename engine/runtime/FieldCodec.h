@@ -11,6 +11,7 @@
 //   {"template": "JobPrefabs/JobStation"}          a template
 //   [{"target": "Canvas/Menu", "component": "UIHandler", "method": "OnPlay", "arg": 2}]
 //                                                  calls bound to a widget event
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -68,6 +69,15 @@ using CloneMap = std::unordered_map<const Object*, Object*>;
 std::shared_ptr<const Asset> ReadAssetRef(const nlohmann::json& value, LoadContext& ctx);
 const Template* ReadTemplateRef(const nlohmann::json& value, LoadContext& ctx);
 
+// A content number as a float: one beyond the float range is an error of the entry, not an
+// infinity that would turn up later as a plane flying off to nowhere.
+inline float ContentFloat(const nlohmann::json& j, LoadContext& ctx) {
+  const double v = j.get<double>();
+  if (std::abs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+    ctx.Fail("number out of range: " + j.dump());
+  return static_cast<float>(v);
+}
+
 template <class V>
 struct FieldCodec {
   static void Read(V& out, const nlohmann::json& j, LoadContext& ctx) {
@@ -86,7 +96,10 @@ struct FieldCodec {
       out = static_cast<V>(v);
     } else if constexpr (std::is_floating_point_v<V>) {
       if (!j.is_number()) ctx.Fail("expected a number, got " + j.dump());
-      out = j.get<V>();
+      if constexpr (std::is_same_v<V, float>)
+        out = ContentFloat(j, ctx);
+      else
+        out = j.get<V>();
     } else {
       static_assert(sizeof(V) == 0, "no content codec for this field type");
     }
@@ -120,7 +133,7 @@ void ReadFloats(V& out, const nlohmann::json& j, LoadContext& ctx) {
   if (!j.is_array() || j.size() != N) ctx.Fail("expected " + std::to_string(N) + " numbers, got " + j.dump());
   for (int i = 0; i < N; ++i) {
     if (!j[static_cast<size_t>(i)].is_number()) ctx.Fail("expected numbers, got " + j.dump());
-    out[i] = j[static_cast<size_t>(i)].get<float>();
+    out[i] = ContentFloat(j[static_cast<size_t>(i)], ctx);
   }
 }
 
@@ -144,7 +157,7 @@ struct FieldCodec<Color> : PlainCopy<Color> {
     float c[4] = {1.f, 1.f, 1.f, 1.f};
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) ctx.Fail("expected numbers, got " + j.dump());
-      c[i] = j[i].get<float>();
+      c[i] = ContentFloat(j[i], ctx);
     }
     out = {c[0], c[1], c[2], c[3]};
   }

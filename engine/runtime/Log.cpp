@@ -1,10 +1,11 @@
 #include "engine/runtime/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace engine {
@@ -44,11 +45,31 @@ std::shared_ptr<spdlog::logger>& Console(LogState& s) {
   return s.console;
 }
 
+constexpr char kFileLogger[] = "kestrova-file";
+
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 }  // namespace
 
 namespace log {
 
-void Write(LogLevel level, std::string_view text) {
+std::string Shortened(std::string_view text, size_t longest) {
+  if (text.size() <= longest) return std::string(text);
+  // Two thirds of the room for the start, where a value says what it is; the rest for the end,
+  // where messages put their reason.
+  size_t head = longest * 2 / 3;
+  size_t tail = text.size() - (longest - head);
+  while (head > 0 && IsContinuationByte(text[head])) --head;
+  while (tail < text.size() && IsContinuationByte(text[tail])) ++tail;
+  return fmt::format("{} ... [{} bytes left out] ... {}", text.substr(0, head), tail - head,
+                     text.substr(tail));
+}
+
+void Write(LogLevel level, std::string_view whole) {
+  const std::string shortened = whole.size() > kLongestLine ? Shortened(whole, kLongestLine) : std::string();
+  const std::string_view text = shortened.empty() ? whole : std::string_view(shortened);
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.consoleEnabled) Console(s)->log(ToSpd(level), "{}", text);
@@ -61,16 +82,27 @@ void SetConsoleEnabled(bool enabled) {
   State().consoleEnabled = enabled;
 }
 
-void SetLogFile(const std::string& path) {
+void SetLogFile(const std::string& path, size_t maxBytes, size_t kept) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.file) s.file->flush();
+  if (s.file) {
+    s.file->flush();
+    spdlog::drop(kFileLogger);
+  }
   s.file.reset();
   if (path.empty()) return;
   try {
     s.file = std::make_shared<spdlog::logger>(
-        "kestrova-file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false));
+        kFileLogger, std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, maxBytes, kept));
     s.file->flush_on(spdlog::level::warn);
+    // Registered, so that the once-a-second flush reaches it: a killed game keeps its last
+    // information lines too.
+    spdlog::register_logger(s.file);
+    static const bool flushing = [] {
+      spdlog::flush_every(std::chrono::seconds(1));
+      return true;
+    }();
+    (void)flushing;
   } catch (const spdlog::spdlog_ex& e) {
     if (s.consoleEnabled) Console(s)->error("cannot open the log file {}: {}", path, e.what());
   }

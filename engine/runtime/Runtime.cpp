@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/runtime/CloneTree.h"
@@ -61,7 +62,22 @@ SceneSource& Runtime::scenes() const {
 
 void Runtime::ReportError(Component& c, const char* hook, const char* what) {
   std::string where = c.IsDestroyed() || c.owner_ == nullptr ? "(gone)" : c.owner_->Path();
-  log::Error("{} in {}.{} on '{}': {}", "error", c.TypeName(), hook, where, what);
+  const std::string line = log::Shortened(
+      fmt::format("{} in {}.{} on '{}': {}", "error", c.TypeName(), hook, where, what), log::kLongestLine);
+  // The same error from the same place every step and frame is one line, and then a line a
+  // second at most that says how often it came again, not a hundred lines a second.
+  const auto now = std::chrono::steady_clock::now();
+  if (repeatedErrors_.size() > 1000) repeatedErrors_.clear();
+  auto [it, first] = repeatedErrors_.try_emplace(line, RepeatedError{now, 0});
+  RepeatedError& seen = it->second;
+  if (first) {
+    log::Error("{}", line);
+    return;
+  }
+  ++seen.since;
+  if (now - seen.lastLogged < std::chrono::seconds(1)) return;
+  log::Error("{} (again {} times since it was last logged)", line, seen.since);
+  seen = {now, 0};
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -10,9 +10,11 @@
 //   pending Starts; fixed steps (each: FixedUpdate, the fixed-step hook with its contact
 //   callbacks) as many as the scaled clock holds; pending Starts; Update; routines; LateUpdate;
 //   deferred destroys; scene change.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/runtime/Component.h"
@@ -153,6 +155,11 @@ class Runtime {
   SceneSource* scenes_ = nullptr;
   double frameEnd_ = 0.0;  // scaled time at the end of the frame begun
   double frameScaled_ = 0.0;
+  struct RepeatedError {
+    std::chrono::steady_clock::time_point lastLogged;
+    long long since = 0;  // times it came again since
+  };
+  std::unordered_map<std::string, RepeatedError> repeatedErrors_;
 
   std::unique_ptr<Scene> activeScene_;
   std::unique_ptr<Scene> persistentScene_;

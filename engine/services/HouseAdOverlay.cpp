@@ -45,14 +45,18 @@ float HouseAdOverlay::ReservedBottom(const Vec2& canvasSize) const {
   return r && ads_.Banner().position != BannerPosition::Top ? r->size().y : 0.f;
 }
 
+CanvasRect HouseAdOverlay::CloseButton(const Vec2& canvasSize) {
+  return {{canvasSize.x - 150.f, canvasSize.y - 150.f}, {canvasSize.x - 30.f, canvasSize.y - 30.f}};
+}
+
 void HouseAdOverlay::DrawOverlay(OverlayPainter& painter) {
   DrawBanner(painter);
-  closeButton_.reset();
   if (const AdOverlay* ad = ads_.ActiveOverlay()) DrawAdvertisement(painter, *ad);
 }
 
-void HouseAdOverlay::PressOverlay(const Vec2& at) {
-  if (closeButton_ && closeButton_->Contains(at)) ads_.CloseOverlay();
+void HouseAdOverlay::PressOverlay(const Vec2& at, const Vec2& canvasSize) {
+  const AdOverlay* ad = ads_.ActiveOverlay();
+  if (ad != nullptr && ad->closable && CloseButton(canvasSize).Contains(at)) ads_.CloseOverlay();
 }
 
 void HouseAdOverlay::DrawBanner(OverlayPainter& painter) const {
@@ -95,7 +99,7 @@ void HouseAdOverlay::DrawAdvertisement(OverlayPainter& painter, const AdOverlay&
   painter.FillRect(CanvasRect{track.min, {track.min.x + track.size().x * t, track.max.y}}, Rgba(250, 186, 48), 12.f);
 
   // The close button, top right, once it may be used.
-  const CanvasRect close{{canvas.x - 150.f, canvas.y - 150.f}, {canvas.x - 30.f, canvas.y - 30.f}};
+  const CanvasRect close = CloseButton(canvas);
   if (!ad.closable) {
     painter.Text(close, "\xC2\xB7\xC2\xB7\xC2\xB7", 40, Rgba(255, 255, 255, 120), TextAlign::Center, false);
     return;
@@ -105,7 +109,6 @@ void HouseAdOverlay::DrawAdvertisement(OverlayPainter& painter, const AdOverlay&
   const Vec2 m = close.center();
   painter.Line(m - k, m + k, Rgba(20, 24, 32), 8.f);
   painter.Line({m.x - k, m.y + k}, {m.x + k, m.y - k}, Rgba(20, 24, 32), 8.f);
-  closeButton_ = close;
 }
 
 }  // namespace engine::services

@@ -17,17 +17,18 @@ class HouseAdOverlay final : public ScreenOverlay {
   void DrawOverlay(OverlayPainter& painter) override;
   bool CoversScreen() const override { return ads_.ActiveOverlay() != nullptr; }
   // The close button, once it is shown, closes the advertisement.
-  void PressOverlay(const Vec2& at) override;
+  void PressOverlay(const Vec2& at, const Vec2& canvasSize) override;
 
   // Where the banner stands on a canvas of this size; none when it is not shown.
   std::optional<CanvasRect> BannerRect(const Vec2& canvasSize) const;
+  // Where a full-screen advertisement's close button stands, top right.
+  static CanvasRect CloseButton(const Vec2& canvasSize);
 
  private:
   void DrawBanner(OverlayPainter& painter) const;
   void DrawAdvertisement(OverlayPainter& painter, const AdOverlay& ad);
 
   HouseAdService& ads_;
-  std::optional<CanvasRect> closeButton_;  // as last drawn
 };
 
 }  // namespace engine::services

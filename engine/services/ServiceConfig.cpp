@@ -5,6 +5,9 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/runtime/ContentJson.h"
 
 namespace engine::services {
 namespace {
@@ -74,9 +77,11 @@ ServiceConfig LoadServiceConfig(const std::filesystem::path& assetsRoot) {
   if (!in) throw ConfigError(fmt::format("{}: cannot open the service settings", file.string()));
   json root;
   try {
-    root = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw ConfigError(fmt::format("{}: not valid JSON: {}", file.string(), e.what()));
+    std::stringstream text;
+    text << in.rdbuf();
+    root = ParseContentJson(text.str(), file.string());
+  } catch (const ContentError& e) {
+    throw ConfigError(e.what());
   }
 
   ConfigReader r(file, std::move(root));

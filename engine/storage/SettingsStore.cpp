@@ -5,7 +5,9 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include "engine/runtime/Log.h"
@@ -51,6 +53,7 @@ struct SettingsStore::Impl {
   Durability durability;
   mutable std::mutex mutex;
   std::unique_ptr<sqlite::Connection> db;
+  std::unique_ptr<sqlite::BackgroundCheckpoints> checkpoints;  // goes before db
   std::unique_ptr<sqlite::Statement> upsert;
   std::unique_ptr<sqlite::Statement> markFlush;
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values;
@@ -59,6 +62,15 @@ struct SettingsStore::Impl {
   bool unsynced = true;
   // A new file's name lives in the folder, which needs its own fsync; once is enough.
   bool folderSynced = false;
+  // Open batches, and what the keys written in the outermost one held before it (none: absent).
+  std::function<void(const StoreError&)> onRefused;
+  // Keys whose value in memory the file refused, and whether the handler was told.
+  std::unordered_map<std::string, Value> unsavedValues;
+  bool refusalReported = false;
+  int batchDepth = 0;
+  bool batchRefused = false;  // the open batch lives in memory only
+  std::unordered_map<std::string, std::optional<Value>> beforeBatch;
+  bool flushAfterBatch = false;
 
   // Reads every row into `values`. Rows this version cannot read (a type from a later version)
   // are left in the file and skipped.
@@ -110,31 +122,93 @@ struct SettingsStore::Impl {
     Load(connection);
   }
 
+  // One upsert of the statement; throws sqlite::Error.
+  void Upsert(std::string_view key, const Value& value) {
+    upsert->Bind(1, key);
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, int32_t>) {
+            upsert->Bind(2, int64_t{kInt});
+            upsert->Bind(3, int64_t{v});
+          } else if constexpr (std::is_same_v<T, float>) {
+            upsert->Bind(2, int64_t{kFloat});
+            upsert->Bind(3, static_cast<double>(v));
+          } else {
+            upsert->Bind(2, int64_t{kString});
+            upsert->Bind(3, std::string_view(v));
+          }
+        },
+        value);
+    upsert->Run();
+  }
+
+  // With a handler: the refused value stays in memory, and the file is tried again with it on
+  // the next write. Returns whether the refusal was taken care of so.
+  bool KeepRefused(std::string_view key, const Value& value, const StoreError& error) {
+    if (!onRefused) return false;
+    if (batchDepth > 0) {
+      batchRefused = true;  // the rest of the batch stays in memory, and all of it at its end
+    } else {
+      unsavedValues.insert_or_assign(std::string(key), value);
+    }
+    values.insert_or_assign(std::string(key), value);
+    Report(error);
+    return true;
+  }
+
+  void Report(const StoreError& error) {
+    if (std::exchange(refusalReported, true)) return;
+    onRefused(error);
+  }
+
+  // Writes the values a refused write left in memory only; true when none are left.
+  bool RetryUnsaved() {
+    for (auto it = unsavedValues.begin(); it != unsavedValues.end();) {
+      try {
+        Upsert(it->first, it->second);
+      } catch (const sqlite::Error&) {
+        upsert->Reset();
+        return false;
+      }
+      it = unsavedValues.erase(it);
+    }
+    refusalReported = false;
+    return true;
+  }
+
   void Write(std::string_view key, const Value& value) {
     std::lock_guard lock(mutex);
+    if (batchDepth > 0 && batchRefused) {
+      if (auto it = values.find(key); it != values.end() && SameValue(it->second, value)) return;
+      if (beforeBatch.find(std::string(key)) == beforeBatch.end()) {
+        auto it = values.find(key);
+        beforeBatch.emplace(std::string(key),
+                            it == values.end() ? std::nullopt : std::optional<Value>(it->second));
+      }
+      values.insert_or_assign(std::string(key), value);
+      return;
+    }
+    if (!unsavedValues.empty() && batchDepth == 0 && !RetryUnsaved()) {
+      KeepRefused(
+          key, value,
+          StoreError(file, fmt::format("settings store {}: cannot write key '{}'", file.string(), key)));
+      return;
+    }
     if (auto it = values.find(key); it != values.end() && SameValue(it->second, value)) return;
+    if (batchDepth > 0 && beforeBatch.find(std::string(key)) == beforeBatch.end()) {
+      auto it = values.find(key);
+      beforeBatch.emplace(std::string(key),
+                          it == values.end() ? std::nullopt : std::optional<Value>(it->second));
+    }
     try {
-      upsert->Bind(1, key);
-      std::visit(
-          [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, int32_t>) {
-              upsert->Bind(2, int64_t{kInt});
-              upsert->Bind(3, int64_t{v});
-            } else if constexpr (std::is_same_v<T, float>) {
-              upsert->Bind(2, int64_t{kFloat});
-              upsert->Bind(3, static_cast<double>(v));
-            } else {
-              upsert->Bind(2, int64_t{kString});
-              upsert->Bind(3, std::string_view(v));
-            }
-          },
-          value);
-      upsert->Run();
+      Upsert(key, value);
     } catch (const sqlite::Error& e) {
       upsert->Reset();
-      throw StoreError(
+      const StoreError error(
           file, fmt::format("settings store {}: cannot write key '{}' ({})", file.string(), key, e.what()));
+      if (KeepRefused(key, value, error)) return;
+      throw error;
     }
     if (auto it = values.find(key); it != values.end()) {
       it->second = value;
@@ -144,8 +218,85 @@ struct SettingsStore::Impl {
     unsynced = true;
   }
 
+  void BeginBatch() {
+    std::lock_guard lock(mutex);
+    if (batchDepth++ > 0) return;
+    batchRefused = false;
+    // With values only in memory already, the batch stays there too (see KeepRefused).
+    if (onRefused && !unsavedValues.empty() && !RetryUnsaved()) {
+      batchRefused = true;
+      return;
+    }
+    try {
+      db->Exec("BEGIN IMMEDIATE");
+    } catch (const sqlite::Error& e) {
+      const StoreError error(
+          file, fmt::format("settings store {}: cannot begin a batch ({})", file.string(), e.what()));
+      if (onRefused) {
+        batchRefused = true;
+        Report(error);
+        return;
+      }
+      --batchDepth;
+      throw error;
+    }
+  }
+
+  // Ends a batch; the outermost commits (or, when `commit` is false, takes everything back).
+  // Returns whether a flush waits for after it.
+  bool EndBatch(bool commit) {
+    std::lock_guard lock(mutex);
+    if (--batchDepth > 0) return false;
+    if (batchRefused && commit) {
+      // The file refused part of it: all of it stays in memory, to be written later.
+      try {
+        db->Exec("ROLLBACK");
+      } catch (const sqlite::Error&) {
+        // No transaction was open, or SQLite ended it itself.
+      }
+      for (const auto& [key, before] : beforeBatch)
+        if (auto it = values.find(key); it != values.end()) unsavedValues.insert_or_assign(key, it->second);
+      beforeBatch.clear();
+      flushAfterBatch = false;
+      return false;
+    }
+    if (commit) {
+      try {
+        db->Exec("COMMIT");
+        beforeBatch.clear();
+        return std::exchange(flushAfterBatch, false);
+      } catch (const sqlite::Error& e) {
+        RollBack();
+        throw StoreError(file, fmt::format("settings store {}: cannot commit ({})", file.string(), e.what()));
+      }
+    }
+    RollBack();
+    return false;
+  }
+
+  void RollBack() {
+    try {
+      db->Exec("ROLLBACK");
+    } catch (const sqlite::Error&) {
+      // SQLite has rolled back by itself after a failed commit; nothing is left to undo there.
+    }
+    for (auto& [key, before] : beforeBatch) {
+      if (batchRefused) unsavedValues.erase(key);
+      if (before)
+        values.insert_or_assign(key, *before);
+      else
+        values.erase(key);
+    }
+    beforeBatch.clear();
+    flushAfterBatch = false;
+  }
+
   void Flush() {
     std::lock_guard lock(mutex);
+    if (batchDepth > 0) {
+      flushAfterBatch = true;
+      return;
+    }
     // Every Set has already been committed on its own, which is all ProcessKill needs.
     if (durability != Durability::PowerLoss || !unsynced) return;
     // In WAL mode a commit under synchronous=FULL ends with an fsync of the WAL, and that fsync
@@ -201,6 +352,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
   } catch (const sqlite::Error& e) {
     throw StoreError(file, fmt::format("cannot open settings store {}: {}", file.string(), e.what()));
   }
+  // A commit on the game's thread never waits for the WAL to be folded back into the file.
+  impl->checkpoints = std::make_unique<sqlite::BackgroundCheckpoints>(*impl->db, file);
   return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
 }
 
@@ -244,7 +397,36 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void SettingsStore::Flush() {
+  if (unsaved()) return;  // nothing more can be made durable now; the refusal was reported
   impl_->Flush();
+}
+
+void SettingsStore::SetRefusedWriteHandler(std::function<void(const StoreError&)> handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->onRefused = std::move(handler);
+}
+
+bool SettingsStore::unsaved() const {
+  std::lock_guard lock(impl_->mutex);
+  return !impl_->unsavedValues.empty();
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+  store_.impl_->BeginBatch();
+}
+
+SettingsStore::Batch::~Batch() {
+  if (done_) return;
+  try {
+    store_.impl_->EndBatch(false);
+  } catch (const std::exception& e) {
+    log::Error("{}", e.what());
+  }
+}
+
+void SettingsStore::Batch::Commit() {
+  done_ = true;
+  if (store_.impl_->EndBatch(true)) store_.impl_->Flush();
 }
 
 const std::filesystem::path& SettingsStore::file() const {

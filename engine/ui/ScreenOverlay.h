@@ -27,6 +27,8 @@ class OverlayPainter {
  public:
   virtual ~OverlayPainter() = default;
   virtual Vec2 canvasSize() const = 0;
+  // Where the interface is laid out: the canvas less the strips overlays keep.
+  virtual CanvasRect interfaceArea() const = 0;
   virtual void FillRect(const CanvasRect& r, const Color& c, float rounding) = 0;
   // Corners' colours: top left, top right, bottom right, bottom left.
   virtual void FillGradient(const CanvasRect& r, const Color& topLeft, const Color& topRight,
@@ -59,9 +61,12 @@ class ScreenOverlay {
   }
   virtual void DrawOverlay(OverlayPainter& painter) = 0;
   // While true the overlay covers the screen: the interface gets no touches, and touches that
-  // land go to PressOverlay.
+  // land go to PressOverlay (at a point of a canvas of canvasSize).
   virtual bool CoversScreen() const { return false; }
-  virtual void PressOverlay(const Vec2& at) { (void)at; }
+  virtual void PressOverlay(const Vec2& at, const Vec2& canvasSize) {
+    (void)at;
+    (void)canvasSize;
+  }
 };
 
 // The overlays drawn in a window, in the order they were added; their owners add and remove

@@ -1,5 +1,6 @@
 #include "game/career/JobSystem.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/assets/Resources.h"
@@ -55,10 +56,39 @@ engine::GameObject& PlaceTemplate(std::string_view path, const engine::GameObjec
   return made;
 }
 
-// The job in progress as stored, or nothing (logged) when its file is missing or damaged.
-std::optional<MissionParameters> StoredJob() {
+// Why a stored job cannot be paid, or "" when it can: the generator only makes jobs of the two
+// types, paid in coins or cash, with counts and amounts of zero or more.
+std::string WhyNotPayable(const MissionParameters& m) {
+  if (m.type != job::Passengers && m.type != job::Cargo) return "its type is neither Passengers nor Cargo";
+  if (m.rewardType != currency::COIN && m.rewardType != currency::CASH)
+    return "its reward is neither COIN nor CASH";
+  const std::pair<const char*, int> counts[] = {{"passangers", m.passangers},
+                                                {"cargo", m.cargo},
+                                                {"rewardCoin", m.rewardCoin},
+                                                {"rewardCash", m.rewardCash},
+                                                {"rewardExp", m.rewardExp}};
+  for (const auto& [name, value] : counts)
+    if (value < 0) return std::string(name) + " is negative (" + std::to_string(value) + ")";
+  return "";
+}
+
+// The stored job, refused like an unreadable file when it holds what no job can.
+MissionParameters LoadPayableJob() {
+  MissionParameters m = SaveSystem::LoadMission();
+  if (const std::string why = WhyNotPayable(m); !why.empty())
+    throw SaveRecordError(SaveSystem::CurrentMissionPath() + " does not hold a possible job: " + why);
+  return m;
+}
+
+// The job in progress as stored, or nothing (logged) when its file is missing or damaged, or
+// names a city the world does not have.
+std::optional<MissionParameters> StoredJob(const CityRegistry& cities) {
   try {
-    return SaveSystem::LoadMission();
+    MissionParameters m = LoadPayableJob();
+    if (!cities.contains(m.destination))
+      throw SaveRecordError(SaveSystem::CurrentMissionPath() +
+                            " names a destination the world does not have: '" + m.destination + "'");
+    return m;
   } catch (const std::exception& e) {
     engine::log::Warning("The job in progress cannot be resumed ({}); new jobs are offered instead",
                          e.what());
@@ -79,7 +109,7 @@ void JobSystem::Start() {
 void JobSystem::CheckForMissionOnResume() {
   auto& store = engine::settings();
   if (store.GetInt(keys::CurrentMission) >= 0) {
-    if (std::optional<MissionParameters> job = StoredJob()) {
+    if (std::optional<MissionParameters> job = StoredJob(cityHandler->Pairs)) {
       RunMission(*job);
       return;
     }
@@ -89,6 +119,22 @@ void JobSystem::CheckForMissionOnResume() {
   }
   CreateJobStation(originCity);
   uIHandler->destination->text = kNoDestination;
+  OfferUnpaidReward();
+}
+
+void JobSystem::OfferUnpaidReward() {
+  auto& store = engine::settings();
+  if (store.GetInt(keys::UnpaidReward) == 0) return;
+  // The game went away between a delivery and its pay-out: the job file still holds the
+  // delivered job, so its reward dialog opens again, to be taken once.
+  try {
+    LoadPayableJob();
+  } catch (const std::exception& e) {
+    engine::log::Warning("The reward of the last delivered job cannot be offered again ({})", e.what());
+    store.SetInt(keys::UnpaidReward, 0);
+    return;
+  }
+  uIHandler->TriggerReward();
 }
 
 void JobSystem::CreateJobStation(const std::string& CityName) {
@@ -114,10 +160,10 @@ MissionParameters JobSystem::GenerateMission() {
   const int drawable = static_cast<int>(cities.size()) - 1;  // the last city is never drawn
   int others = 0;
   for (int i = 0; i < drawable; ++i) others += cities[i]->CityName != originCity ? 1 : 0;
-  if (others < 2)
+  if (others < 1)
     throw engine::ArgumentError("no jobs can be drawn from '" + originCity +
-                                "': it needs two cities or more besides it among the first " +
-                                std::to_string(drawable) + " of the world");
+                                "': no city besides it among the first " +
+                                std::to_string(std::max(drawable, 0)) + " of the world");
   auto& random = engine::runtime().random();
   // A draw of the origin starts the whole job again, so every job is drawn the same way.
   for (;;) {
@@ -185,7 +231,15 @@ void JobSystem::RunMission(const MissionParameters& mission) {
 
 void JobSystem::EndMission() {
   lineRenderer->SetEnabled(false);
-  engine::settings().SetInt(keys::CurrentMission, kNoJob);
+  {
+    // Delivered and not yet paid, in one step: a kill before the pay-out finds the reward
+    // still owed, never a job that is neither running nor owed.
+    auto& store = engine::settings();
+    engine::SettingsStore::Batch batch(store);
+    store.SetInt(keys::CurrentMission, kNoJob);
+    store.SetInt(keys::UnpaidReward, 1);
+    batch.Commit();
+  }
   originCity = destinationName;
   missionParameters.clear();
   CreateJobStation(originCity);
@@ -195,25 +249,32 @@ void JobSystem::EndMission() {
 }
 
 void JobSystem::GetRewardValues() {
-  currentMission = SaveSystem::LoadMission();
+  currentMission = LoadPayableJob();
   const MissionParameters& m = *currentMission;
   InGameUIHandler& hud = *uIHandler;
   const bool coin = PaysCoins(m);
   ShowReward(*hud.rewardValue, *hud.rewardCurrencyCoin, *hud.rewardCurrencyCash, coin, RewardAmount(m));
   ShowReward(*hud.rewardDoubleValue, *hud.rewardDoubleCurrencyCoin, *hud.rewardDoubleCurrencyCash, coin,
-             job::kRewardMultiplier * RewardAmount(m));
+             job::Multiplied(RewardAmount(m)));
   hud.rewardExp->text = engine::text::FormatInt(m.rewardExp);
   engine::log::Error("Reward:  Without multiplier {} With multiplier {}", m.rewardCoin,
-                     job::kRewardMultiplier * m.rewardCoin);
+                     job::Multiplied(m.rewardCoin));
 }
 
 void JobSystem::MissionComplete() {
   if (!currentMission)
     throw engine::NullReferenceError("no delivered job to pay: the reward dialog was not opened");
   const MissionParameters& m = *currentMission;
-  currencyManager->UpdateCurrency(m.rewardType, job::kRewardMultiplier * RewardAmount(m));
-  currencyManager->UpdateCurrency(std::string(currency::EXP), job::kRewardMultiplier * m.rewardExp);
   auto& store = engine::settings();
+  {
+    // The pay-out and the end of what is owed, in one step: a kill pays all of it or none,
+    // and a reward is never paid twice.
+    engine::SettingsStore::Batch batch(store);
+    currencyManager->UpdateCurrency(m.rewardType, job::Multiplied(RewardAmount(m)));
+    currencyManager->UpdateCurrency(std::string(currency::EXP), job::Multiplied(m.rewardExp));
+    store.SetInt(keys::UnpaidReward, 0);
+    batch.Commit();
+  }
   if (store.GetInt(keys::RateUs) == 0) {
     rateUs->SetActive(true);
     store.SetInt(keys::RateUs, 1);

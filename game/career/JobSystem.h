@@ -6,6 +6,7 @@
 // -1, a station stands at originCity) or on a job ("CurrentMission" = the board row, the job
 // in "/CurrentMission.json"). The job file is always written before the mark, so a resume
 // never finds the mark without its job.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ inline constexpr std::string_view Passengers = "Passengers";
 inline constexpr std::string_view Cargo = "Cargo";
 inline constexpr int kRewardMultiplier = 2;  // career pay-outs and level-mission rewards
 inline constexpr int kBoardRows = 3;
+// An amount times the reward multiplier. Amounts are 32-bit like the balances they are paid
+// into, and wrap around the same way instead of overflowing.
+constexpr int Multiplied(int amount) {
+  return static_cast<int>(static_cast<uint32_t>(amount) * static_cast<uint32_t>(kRewardMultiplier));
+}
 }  // namespace job
 
 class JobSystem : public engine::Component {
@@ -57,8 +63,8 @@ class JobSystem : public engine::Component {
   void CreateJobStation(const std::string& CityName);
   // Appends three new jobs and shows the first three of the list on the board.
   void DisplayAvailableMissions();
-  // One random job to a city other than originCity. Throws engine::ArgumentError when
-  // fewer than two drawable cities differ from the origin (the last city is never drawn).
+  // One random job to a city other than originCity. Throws engine::ArgumentError when no
+  // drawable city differs from the origin (the last city is never drawn).
   MissionParameters GenerateMission();
   // Stores the board's row index (0..2) as the job in progress and starts it.
   void BeginMission(int index);
@@ -80,6 +86,9 @@ class JobSystem : public engine::Component {
 
  private:
   MinimapSetup& MinimapOnThisObject() const;
+  // Opens the reward dialog of a delivered job whose reward was not taken before the game
+  // went away, once the station stands.
+  void OfferUnpaidReward();
 };
 
 }  // namespace game

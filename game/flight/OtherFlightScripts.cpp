@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/runtime/TypeRegistry.h"
 #include "engine/input/Input.h"
@@ -203,12 +204,59 @@ void HeadsUpDisplay::Start() {
 }
 
 namespace {
+
+// The interface is laid out on a canvas 1080 units high and as wide as the screen's aspect.
+constexpr float kCanvasHeight = 1080.f;
+
+struct CanvasRect {
+  engine::Vec2 min, max;
+};
+
+// Where an anchored rectangle's own reference point (its pivot between its anchors) lies in
+// its parent's rectangle.
+engine::Vec2 AnchorPoint(const engine::UIRect& r, const CanvasRect& parent) {
+  const engine::Vec2 size = parent.max - parent.min;
+  const engine::Vec2 a0 = parent.min + r.anchorMin * size, a1 = parent.min + r.anchorMax * size;
+  return a0 + (a1 - a0) * r.pivot;
+}
+
+// The rectangle an object is laid out in, as the interface lays it out: the whole canvas at
+// the top, an object without a UIRect filling its parent's.
+CanvasRect LaidOut(const engine::GameObject* obj, const engine::Vec2& canvas) {
+  if (obj == nullptr) return {{0.f, 0.f}, canvas};
+  const engine::Transform* up = obj->transform().parent();
+  const CanvasRect parent = LaidOut(up != nullptr ? &up->gameObject() : nullptr, canvas);
+  const auto* r = obj->GetComponent<engine::UIRect>();
+  if (r == nullptr) return parent;
+  const engine::Vec2 size = parent.max - parent.min;
+  const engine::Vec2 a0 = parent.min + r->anchorMin * size, a1 = parent.min + r->anchorMax * size;
+  const engine::Vec2 own = (a1 - a0) + r->sizeDelta;
+  const engine::Vec2 min = AnchorPoint(*r, parent) + r->anchoredPosition - own * r->pivot;
+  return {min, min + own};
+}
+
+// Puts the image's pivot (its centre by default) on the screen point of a world position, on
+// any screen shape and with any anchors.
 void PlaceAtScreenPoint(engine::Image& image, const engine::Vec3& world) {
   engine::Camera* cam = engine::Camera::main();
-  if (cam == nullptr) return;
-  const engine::Vec3 screen = cam->WorldToScreenPoint(world);
-  if (auto* r = image.gameObject().GetComponent<engine::UIRect>()) r->anchoredPosition = {screen.x, screen.y};
+  auto* r = image.gameObject().GetComponent<engine::UIRect>();
+  if (cam == nullptr || r == nullptr) return;
+  const engine::Vec2 pixels = engine::Screen::size();
+  const float scale = pixels.y / kCanvasHeight;
+  const engine::Vec3 screen = cam->WorldToScreenPoint(world, pixels);
+  const engine::Vec2 point{screen.x / scale, screen.y / scale};
+  const engine::Transform* up = image.gameObject().transform().parent();
+  const CanvasRect parent =
+      LaidOut(up != nullptr ? &up->gameObject() : nullptr, {pixels.x / scale, kCanvasHeight});
+  r->anchoredPosition = point - AnchorPoint(*r, parent);
 }
+
+// At least three digits, zero-padded after the sign: 33 is "033", -5 is "-005".
+std::string ThreeDigits(long long value) {
+  if (value >= 0) return fmt::format("{:03d}", value);
+  return "-" + fmt::format("{:03d}", 0ull - static_cast<unsigned long long>(value));
+}
+
 }  // namespace
 
 void HeadsUpDisplay::Update() {
@@ -229,7 +277,7 @@ void HeadsUpDisplay::Update() {
     const auto* stick = body.gameObject().GetComponent<StickInput>();
     const float t = stick != nullptr ? stick->throttle : StickInput::ThrottleNeutral;
     const long long shown = std::lround(t * 100.f);
-    throttle->text = fmt::format("{:03d}", shown);
+    throttle->text = ThreeDigits(shown);
   }
 }
 

@@ -189,15 +189,15 @@ void InGameUIHandler::TriggerFastTravel() {
 }
 
 void InGameUIHandler::SetMissionData(Mission& mission) {
-  mission.rewardCoin *= job::kRewardMultiplier;
-  mission.rewardExp *= job::kRewardMultiplier;
+  mission.rewardCoin = job::Multiplied(mission.rewardCoin);
+  mission.rewardExp = job::Multiplied(mission.rewardExp);
   const std::string coins = engine::text::FormatInt(mission.rewardCoin);
   TextAt(*MissionReward, kCoinLabel).text = coins;
   TextAt(*MissionReward, kExpLabel).text = engine::text::FormatInt(mission.rewardExp);
   TextAt(*MissionReward, kDoubleOfferLabel).text =
-      engine::text::FormatInt(job::kRewardMultiplier * mission.rewardCoin);
+      engine::text::FormatInt(job::Multiplied(mission.rewardCoin));
   tempMission = mission;
-  currencyReward = job::kRewardMultiplier * mission.rewardCoin;
+  currencyReward = job::Multiplied(mission.rewardCoin);
   MissionReward->SetActive(true);
   Controls->SetActive(false);
 }

@@ -26,6 +26,9 @@ int32_t WrappingSub(int32_t a, int32_t b) {
 
 void CurrencyManager::UpdateCurrency(const std::string& field, int newValue) {
   auto& store = engine::settings();
+  // A level-up's changes (level, experience, both bonuses) reach the file together, so a kill
+  // never keeps the level without its bonus.
+  engine::SettingsStore::Batch batch(store);
   if (field == currency::COIN) {
     store.SetInt(keys::PlayerCoins, WrappingAdd(store.GetInt(keys::PlayerCoins), newValue));
   } else if (field == currency::CASH) {
@@ -39,6 +42,7 @@ void CurrencyManager::UpdateCurrency(const std::string& field, int newValue) {
     }
   }
   store.Flush();
+  batch.Commit();
   if (engine::activeScene().buildIndex() == scenes::kMenu) userCurrency->uiHandler->UpdateCurrency();
 }
 

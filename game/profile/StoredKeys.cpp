@@ -28,6 +28,9 @@ constexpr std::array kCatalogue = {
     KeyInfo{MissionTypeGame, Int, "0", "career of the flight scene: 0 open world, 1 level mission"},
     KeyInfo{OriginCity, String, "", "city where the open-world career starts"},
     KeyInfo{CurrentMission, Int, "0", "-1: no job in progress; 0..2: the row of the job in progress"},
+    KeyInfo{UnpaidReward, Int, "0",
+            "1: the job in the job file was delivered and its reward not taken yet; the next "
+            "career flight opens its reward dialog again"},
     KeyInfo{MISSION_ATTEMPTS, Int, "0", "started open-world jobs, sent with an analytics event"},
     KeyInfo{OPEN_WORLD_ATTEMPTS, Int, "0", "open-world flights, sent with an analytics event"},
     KeyInfo{LEVELS_ATTEMPTS, Int, "0", "level-mission flights, sent with an analytics event"},

@@ -18,6 +18,7 @@ inline constexpr std::string_view FirstGame = "FirstGame";
 inline constexpr std::string_view MissionTypeGame = "MissionTypeGame";
 inline constexpr std::string_view OriginCity = "OriginCity";
 inline constexpr std::string_view CurrentMission = "CurrentMission";
+inline constexpr std::string_view UnpaidReward = "UnpaidReward";
 inline constexpr std::string_view MISSION_ATTEMPTS = "MISSION_ATTEMPTS";
 inline constexpr std::string_view OPEN_WORLD_ATTEMPTS = "OPEN_WORLD_ATTEMPTS";
 inline constexpr std::string_view LEVELS_ATTEMPTS = "LEVELS_ATTEMPTS";

@@ -96,7 +96,12 @@ void AdManager::OnAdEvent(const AdEvent& event) {
     case AdEventKind::RewardedVideoRewarded:
       // Whatever the placement, the reward is the latest request's.
       engine::log::Info("ads: rewarded video paid {} {}", event.reward.amount, event.reward.name);
-      if (tempReward) (*tempReward)();
+      if (tempReward) {
+        // Runs a copy: a callback that asks for another video replaces tempReward, and with it
+        // the function that is running, while it runs.
+        const AdRewardCallback reward = *tempReward;
+        reward();
+      }
       break;
     case AdEventKind::InterstitialClosed:
       engine::log::Info("ads: {}; loading the next interstitial", Describe(event));

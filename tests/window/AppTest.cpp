@@ -50,6 +50,17 @@ TEST(CommandLine, BadSizesAndAScreenshotWithoutFramesAreRefused) {
   EXPECT_NE(error.find("--frames"), std::string::npos);
 }
 
+TEST(CommandLine, AScreenshotWithoutAWindowIsRefused) {
+  std::string error;
+  for (const auto& args :
+       {std::vector<std::string>{"--headless", "--frames", "3", "--screenshot", "a.png"},
+        std::vector<std::string>{"--screenshot", "a.png", "--frames", "3", "--headless"}}) {
+    EXPECT_FALSE(Parse(args, &error));
+    EXPECT_NE(error.find("--screenshot"), std::string::npos) << error;
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  }
+}
+
 class ScriptFile : public testing::Test {
  protected:
   std::optional<app::InputScript> Load(const std::string& text, std::string& error) {
@@ -92,6 +103,57 @@ TEST_F(ScriptFile, AMalformedLineIsNamed) {
   EXPECT_FALSE(Load("0 key g sideways\n", error));
   EXPECT_FALSE(Load("g down\n", error));
   EXPECT_FALSE(Load("1 touch a down 1 2\n", error));
+}
+
+// Every step is checked when the script is read, with its line named, rather than failing (or
+// doing nothing) when it comes due.
+TEST_F(ScriptFile, StepsThatCannotBePlayedAreRefusedAtLoadWithTheirLine) {
+  struct Case {
+    const char* line;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"9223372036854775807 press g", "a frame is a number from 0 to 2147483647"},
+      {"2147483648 key g down", "a frame is a number from 0 to"},
+      {"99999999999999999999 key g down", "a step starts with its frame number"},
+      {"-1 key g down", "a frame is a number from 0 to"},
+      {"5x key g down", "a step starts with its frame number"},
+      {"0 press g 0", "a press lasts a whole number of frames from 1"},
+      {"0 press g 9223372036854775807", "a press lasts a whole number of frames"},
+      {"0 press g two", "a press lasts a whole number of frames"},
+      {"0 press shift", "no key is named 'shift'"},
+      {"0 key G down", "no key is named 'G'"},
+      {"0 axis Vertcal 1", "no input axis is named 'Vertcal'"},
+      {"0 clear Pitch", "no input axis is named 'Pitch'"},
+      {"0 axis Vertical nan", "an axis needs a value"},
+      {"0 axis Vertical 1e99", "an axis needs a value"},
+      {"0 touch 1x down 5 5", "a touch names its pointer by number"},
+      {"0 touch 1 down 5", "expected 'touch <id> down|move|up <x> <y>'"},
+      {"0 touch 1 down 5 inf", "expected 'touch <id> down|move|up <x> <y>'"},
+      {"0 touch 1 slide 5 5", "a touch goes 'down', 'move' or 'up'"},
+  };
+  testing_support::TestRuntime t;  // the shipped input definitions
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto file = folder_.path() / "script.txt";
+    std::ofstream(file) << "# a comment\n0 key g down\n" << c.line << "\n";
+    std::string error;
+    EXPECT_FALSE(app::LoadInputScript(file, error, &t.engine().input()));
+    EXPECT_NE(error.find("script.txt:3: " + std::string(c.why)), std::string::npos) << error;
+  }
+  // The shipped scripts load against the shipped definitions, line endings of either kind.
+  const auto file = folder_.path() / "good.txt";
+  std::ofstream(file) << "0 press pageup 60\r\n10 axis Vertical -0.35\r\n20 clear Vertical\n"
+                         "30 touch -1 down 960 538\n31 touch -1 up 960.5 538\n40 screenshot a.png\n";
+  std::string error;
+  const auto script = app::LoadInputScript(file, error, &t.engine().input());
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->input.lastFrame(), 60);
+  EXPECT_EQ(script->TouchesAt(31).at(0).x, 960.5f);
+  for (const char* shipped : {"career-job.input", "flight-to-brinmoor.input"}) {
+    const auto path = testing_support::AssetsRoot().parent_path() / "scripts" / shipped;
+    EXPECT_TRUE(app::LoadInputScript(path, error, &t.engine().input())) << error;
+  }
 }
 
 }  // namespace

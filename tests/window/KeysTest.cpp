@@ -13,6 +13,14 @@ using engine::input_backend::AxisValue;
 using engine::input_backend::ButtonName;
 using engine::input_backend::KeyName;
 
+// 1 when the key has a name, which must be one scripts may use.
+int CheckedName(SDL_Keycode key) {
+  const std::string_view name = KeyName(key);
+  if (name.empty()) return 0;
+  EXPECT_TRUE(engine::IsKeyName(name)) << name;
+  return 1;
+}
+
 TEST(KeyName, NamesTheKeysOfTheInputConfig) {
   EXPECT_EQ(KeyName(SDLK_a), "a");
   EXPECT_EQ(KeyName(SDLK_z), "z");
@@ -27,6 +35,18 @@ TEST(KeyName, NamesTheKeysOfTheInputConfig) {
   EXPECT_EQ(KeyName(SDLK_ESCAPE), "escape");
   EXPECT_EQ(KeyName(SDLK_F12), "f12");
   EXPECT_EQ(KeyName(SDLK_LSHIFT), "leftshift");
+}
+
+// Scripts are checked against the engine's list of key names: every key the keyboard
+// backend names is on it, and nothing it never reports.
+TEST(KeyName, EveryNameTheKeyboardGivesIsAKeyNameScriptsMayUse) {
+  int named = 0;
+  for (SDL_Keycode key = 0; key < 0x80; ++key) named += CheckedName(key);
+  for (SDL_Keycode key = SDLK_CAPSLOCK; key <= SDLK_APP2; ++key) named += CheckedName(key);
+  EXPECT_GT(named, 26 + 10 + 12 + 10);  // letters, digits, F1-F12 and the rest of the table
+  EXPECT_FALSE(engine::IsKeyName("shift"));
+  EXPECT_FALSE(engine::IsKeyName("A"));
+  EXPECT_FALSE(engine::IsKeyName(""));
 }
 
 TEST(KeyName, PlusAndMinusOnTheMainRowAndTheKeypadAlike) {

@@ -12,6 +12,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/ui/ScreenOverlay.h"
 #include "engine/input/backend/SdlInput.h"
+#include "engine/render/Presentation.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/runtime/Platform.h"
 #include "engine/render/backend/Gl.h"
@@ -117,7 +118,7 @@ struct GameWindow::Impl {
     const Vec2 at = canvas.FromScreen(pixels);
     if (ScreenOverlay* cover = engine.overlays().Covering()) {
       // An overlay covers everything (an advertisement): only it answers.
-      if (type == SDL_MOUSEBUTTONDOWN) cover->PressOverlay(at);
+      if (type == SDL_MOUSEBUTTONDOWN) cover->PressOverlay(at, canvas.size);
       return;
     }
     // Every event sees the interface as the previous one left it.
@@ -365,6 +366,7 @@ void GameWindow::WaitForEvents(int milliseconds) {
 }
 
 void GameWindow::Draw(float unscaledSeconds) {
+  Screen::SetSize(impl_->Drawable());
   Impl& w = *impl_;
   const auto start = std::chrono::steady_clock::now();
   const Vec2 size = w.Drawable();

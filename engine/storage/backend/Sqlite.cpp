@@ -2,7 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "engine/runtime/Log.h"
 #include "engine/storage/Files.h"
@@ -149,6 +158,89 @@ std::string_view Statement::Text(int column) const {
   return {text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))};
 }
 
+// --- Checkpoints on a thread of their own ---
+
+struct BackgroundCheckpoints::State {
+  std::filesystem::path file;
+  int pages = 0;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool wanted = false;
+  bool stopping = false;
+  std::atomic<int64_t> done{0};
+  std::thread thread;
+
+  void Run() {
+    std::unique_ptr<Connection> own;
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [&] { return wanted || stopping; });
+      if (stopping) return;
+      wanted = false;
+      lock.unlock();
+      try {
+        // Its own connection; the store's closes last and folds in whatever is left.
+        if (!own) {
+          own = std::make_unique<Connection>(file);
+          // A connection learns that the file is in WAL mode only once it reads it.
+          own->QueryText("SELECT count(*) FROM sqlite_master");
+        }
+        // Passive: copies what no reader still needs and never waits for, or blocks, a writer.
+        const int rc =
+            sqlite3_wal_checkpoint_v2(own->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY) own->Fail(rc);
+        ++done;
+      } catch (const std::exception& e) {
+        log::Warning("{}: a checkpoint of its WAL failed ({}); the next commit asks again", file.string(),
+                     e.what());
+      }
+      lock.lock();
+    }
+  }
+};
+
+BackgroundCheckpoints::BackgroundCheckpoints(Connection& db, const std::filesystem::path& file, int pages)
+    : db_(db), state_(std::make_unique<State>()) {
+  state_->file = file;
+  state_->pages = pages;
+  state_->thread = std::thread([s = state_.get()] { s->Run(); });
+  // Replaces the automatic checkpoint, which is itself a commit hook.
+  sqlite3_wal_hook(db_.handle(), &BackgroundCheckpoints::OnCommit, state_.get());
+}
+
+BackgroundCheckpoints::~BackgroundCheckpoints() {
+  sqlite3_wal_hook(db_.handle(), nullptr, nullptr);
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+  }
+  state_->wake.notify_one();
+  state_->thread.join();
+}
+
+int64_t BackgroundCheckpoints::done() const {
+  return state_->done.load();
+}
+
+int BackgroundCheckpoints::OnCommit(void* state, sqlite3* db, const char*, int pages) {
+  auto* s = static_cast<State*>(state);
+  // The WAL starts again from its beginning only once a checkpoint has caught up with every
+  // commit. Commits in a long unbroken run outpace the thread; past four times the mark this
+  // commit folds the WAL in itself, as SQLite's own checkpoint would, so it stays bounded.
+  if (pages >= 4 * s->pages) {
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+  }
+  if (pages >= s->pages) {
+    {
+      std::lock_guard lock(s->mutex);
+      s->wanted = true;
+    }
+    s->wake.notify_one();
+  }
+  return SQLITE_OK;
+}
+
 // --- Opening with recovery ---
 
 namespace {
@@ -198,6 +290,79 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_v
   return target;
 }
 
+uint32_t Word(const unsigned char* p, bool bigEndian) {
+  return bigEndian ? (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]
+                   : (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+}
+
+// SQLite's WAL checksum over `size` bytes (a multiple of 8), continuing from s.
+void WalChecksum(const unsigned char* data, size_t size, bool bigEndian, uint32_t s[2]) {
+  for (size_t i = 0; i + 8 <= size; i += 8) {
+    s[0] += Word(data + i, bigEndian) + s[1];
+    s[1] += Word(data + i + 4, bigEndian) + s[0];
+  }
+}
+
+// Why the WAL beside `file` is damaged, or "" when it is sound (or absent). SQLite reads a
+// WAL only up to its first bad frame and ignores one with a bad header, silently; the last
+// frame a killed game wrote may be torn, which is no damage, but a bad frame with good frames
+// of the same generation after it, or a bad header, is.
+std::string WalDamage(const std::filesystem::path& file) {
+  std::ifstream in(WithSuffix(file, "-wal"), std::ios::binary);
+  if (!in) return "";
+  const std::string wal((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (wal.empty()) return "";
+  constexpr size_t kHeader = 32, kFrameHeader = 24;
+  if (wal.size() < kHeader) return "it is shorter than its header";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(wal.data());
+  const uint32_t magic = Word(bytes, true);
+  if (magic != 0x377f0682 && magic != 0x377f0683) return "its header is not a WAL header";
+  const bool bigEndian = (magic & 1) != 0;
+  const uint32_t pageSize = Word(bytes + 8, true);
+  if (Word(bytes + 4, true) != 3007000 || pageSize < 512 || pageSize > 65536 ||
+      (pageSize & (pageSize - 1)) != 0)
+    return "its header is damaged";
+  uint32_t sum[2] = {0, 0};
+  WalChecksum(bytes, 24, bigEndian, sum);
+  if (sum[0] != Word(bytes + 24, true) || sum[1] != Word(bytes + 28, true))
+    return "its header fails its checksum";
+  const size_t frame = kFrameHeader + pageSize;
+  const auto sameGeneration = [&](size_t at) { return std::memcmp(bytes + at + 8, bytes + 16, 8) == 0; };
+  for (size_t at = kHeader, n = 1; at + frame <= wal.size(); at += frame, ++n) {
+    if (!sameGeneration(at)) break;  // frames of an earlier generation: the WAL ends here
+    uint32_t next[2] = {sum[0], sum[1]};
+    WalChecksum(bytes + at, 8, bigEndian, next);
+    WalChecksum(bytes + at + kFrameHeader, pageSize, bigEndian, next);
+    if (next[0] == Word(bytes + at + 16, true) && next[1] == Word(bytes + at + 20, true)) {
+      sum[0] = next[0];
+      sum[1] = next[1];
+      continue;
+    }
+    for (size_t later = at + frame; later + frame <= wal.size(); later += frame)
+      if (sameGeneration(later)) return "frame " + std::to_string(n) + " fails its checksum";
+    break;  // the last frame written, torn by a kill: no damage
+  }
+  return "";
+}
+
+// Copies the file and its -wal/-shm aside under a free ".corrupt" name, leaving them in place.
+std::filesystem::path CopyAside(const std::filesystem::path& file, std::string_view what) {
+  std::filesystem::path target = WithSuffix(file, ".corrupt");
+  for (int n = 2; AnyExists(target) && n <= 1000; ++n)
+    target = WithSuffix(file, fmt::format(".corrupt.{}", n));
+  for (std::string_view suffix : {"", "-wal", "-shm"}) {
+    std::error_code ec;
+    if (!std::filesystem::exists(WithSuffix(file, suffix), ec)) continue;
+    std::filesystem::copy_file(WithSuffix(file, suffix), WithSuffix(target, suffix),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+      throw StoreError(file, fmt::format("{} {} has a damaged WAL that cannot be kept aside at {}: {}", what,
+                                         file.string(), target.string(), ec.message()));
+    }
+  }
+  return target;
+}
+
 std::unique_ptr<Connection> TryOpen(const std::filesystem::path& file,
                                     const std::function<void(Connection&)>& prepare) {
   auto db = std::make_unique<Connection>(file);
@@ -210,10 +375,34 @@ std::unique_ptr<Connection> TryOpen(const std::filesystem::path& file,
 
 std::unique_ptr<Connection> OpenRecovering(const std::filesystem::path& file, std::string_view what,
                                            const std::function<void(Connection&)>& prepare) {
+  // Checked before SQLite opens it, which would read past the damage without a word and then
+  // overwrite the WAL: a copy of everything is kept to recover from, and the store goes on
+  // with what SQLite can read. (When the database itself turns out unreadable, it is moved
+  // aside whole below instead.)
+  const std::string walDamage = WalDamage(file);
+  std::optional<std::filesystem::path> keptAt;
+  if (!walDamage.empty()) {
+    keptAt = CopyAside(file, what);
+    // The index of the WAL was made for it before the damage; SQLite rebuilds it from the
+    // frames that check out.
+    std::error_code ec;
+    std::filesystem::remove(WithSuffix(file, "-shm"), ec);
+  }
   std::string reason;
   try {
-    return TryOpen(file, prepare);
+    auto db = TryOpen(file, prepare);
+    if (keptAt) {
+      log::Error(
+          "{} {} has a damaged WAL ({}); kept it with the database at {} and went on with what could be read",
+          what, file.string(), walDamage, keptAt->string());
+    }
+    return db;
   } catch (const Error& e) {
+    if (keptAt) {
+      std::error_code ec;
+      for (std::string_view suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(WithSuffix(*keptAt, suffix), ec);
+    }
     // Nothing to move aside when there is no file: the folder is missing or not writable.
     if (!e.FileIsUnreadable() || !AnyExists(file)) {
       throw StoreError(file, fmt::format("cannot open {} {}: {}", what, file.string(), e.what()));

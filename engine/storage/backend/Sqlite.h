@@ -88,6 +88,29 @@ class Connection {
   sqlite3* db_ = nullptr;
 };
 
+// Folds a store's WAL back into its database on a thread of its own, so that the commits of
+// the game's thread never wait for a checkpoint's page copies and fsyncs. It replaces the
+// connection's automatic checkpoints: once a commit leaves `pages` pages or more in the WAL,
+// the thread runs a passive checkpoint (which never blocks a writer) through a connection of
+// its own. Only a long unbroken run of commits that outpaces it (four times `pages`) makes a
+// commit fold the WAL in itself. Must be destroyed before `db`.
+class BackgroundCheckpoints {
+ public:
+  BackgroundCheckpoints(Connection& db, const std::filesystem::path& file, int pages = 1000);
+  ~BackgroundCheckpoints();
+  BackgroundCheckpoints(const BackgroundCheckpoints&) = delete;
+  BackgroundCheckpoints& operator=(const BackgroundCheckpoints&) = delete;
+
+  // Checkpoints run so far (for tests).
+  int64_t done() const;
+
+ private:
+  struct State;
+  static int OnCommit(void* state, sqlite3* db, const char* name, int pages);
+  Connection& db_;
+  std::unique_ptr<State> state_;
+};
+
 // Opens `file` and runs `prepare` on it (schema, pragmas, reading what the store keeps). When
 // that shows the file is unreadable, the file and its -wal/-shm are moved aside to
 // `<file>.corrupt` (or `.corrupt.2`, ... when taken), one error line says so, and `prepare` runs

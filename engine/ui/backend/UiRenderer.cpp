@@ -338,6 +338,9 @@ class UiRenderer::Painter final : public OverlayPainter {
   Painter(UiRenderer& ui, ImDrawList& dl, const Canvas& canvas) : ui_(ui), dl_(dl), canvas_(canvas) {}
 
   Vec2 canvasSize() const override { return canvas_.size; }
+  CanvasRect interfaceArea() const override {
+    return {{0.f, canvas_.bannerBottom}, {canvas_.size.x, canvas_.size.y - canvas_.bannerTop}};
+  }
   void FillRect(const CanvasRect& r, const Color& c, float rounding) override {
     const ScreenRect sr = ToScreen(Rect{r.min, r.max}, canvas_);
     dl_.AddRectFilled(V(sr.min), V(sr.max), Col(c), rounding * canvas_.scale);

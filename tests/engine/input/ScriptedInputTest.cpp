@@ -2,6 +2,7 @@
 // each frame, and driven by a script in scripted play.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -83,6 +84,21 @@ TEST(ScriptedInputSteps, ApplyCatchesUpOnEveryDueStepAndStepsOfOneFrameKeepTheir
   script.GamepadAxis(0, "leftx", 0.5f);
   EXPECT_FALSE(script.done());
   script.Apply(in, 8);
+  EXPECT_TRUE(script.done());
+}
+
+TEST(ScriptedInputSteps, APressRunningPastTheLastFrameEndsThereInsteadOfWrapping) {
+  constexpr long long kLast = std::numeric_limits<long long>::max();
+  ScriptedInput script;
+  script.Press(kLast - 1, "g", 5);
+  EXPECT_EQ(script.lastFrame(), kLast);
+  engine::Input input;
+  script.Apply(input, kLast - 1);
+  input.BeginFrame(1.f / 60.f);
+  EXPECT_TRUE(input.GetKey("g"));
+  script.Apply(input, kLast);
+  input.BeginFrame(1.f / 60.f);
+  EXPECT_FALSE(input.GetKey("g"));
   EXPECT_TRUE(script.done());
 }
 

@@ -1,7 +1,9 @@
 // Order of the lifecycle calls, deferred destroys, checked references and contained errors.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "engine/assets/Resources.h"
 #include "tests/engine/runtime/Probe.h"
@@ -168,7 +170,33 @@ TEST_F(Lifecycle, ErrorsStopOnlyTheCallbackThatRaisedThem) {
   EXPECT_EQ(ProbeOn("Good")->updates, 3);
   EXPECT_EQ(ProbeOn("Noisy")->updates, 3);
   EXPECT_TRUE(t_->log().Contains(engine::LogLevel::Error, "Probe.Awake on 'Bad': boom in Awake"));
-  EXPECT_EQ(t_->log().Count(engine::LogLevel::Error), 4u);  // one Awake, three Updates
+  // One line for the Awake, and one for the Update that failed in each of the three frames.
+  EXPECT_EQ(t_->log().Count(engine::LogLevel::Error), 2u);
+}
+
+TEST_F(Lifecycle, AnErrorRepeatedEveryFrameIsOneLineThenALineASecondWithItsCount) {
+  Load(json::array(
+      {{{"name", "Noisy"},
+        {"components", {{{"type", "Probe"}, {"fields", {{"label", "noisy"}, {"throwIn", "Update"}}}}}}},
+       {{"name", "Other"},
+        {"components",
+         {{{"type", "Probe"}, {"fields", {{"label", "other"}, {"throwIn", "FixedUpdate"}}}}}}}}));
+  t_->Frames(300, 1.0 / 60.0);  // five seconds of game time, run in far less than a second
+  const auto lines = t_->log().Texts(engine::LogLevel::Error);
+  ASSERT_EQ(lines.size(), 2u);  // one for each error, whatever the number of frames
+  const std::string both = lines[0] + "\n" + lines[1];
+  EXPECT_NE(both.find("Probe.FixedUpdate on 'Other': boom in FixedUpdate"), std::string::npos) << both;
+  EXPECT_NE(both.find("Probe.Update on 'Noisy': boom in Update"), std::string::npos) << both;
+  EXPECT_EQ(ProbeOn("Noisy")->updates, 300);  // the game went on every frame
+  // A second later the next one says how often it came meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  t_->Frames(2, 1.0 / 60.0);
+  const auto after = t_->log().Texts(engine::LogLevel::Error);
+  ASSERT_EQ(after.size(), 4u);  // one more line for each
+  const std::string news = after[2] + "\n" + after[3];
+  EXPECT_NE(news.find("boom in Update (again 300 times since it was last logged)"), std::string::npos)
+      << news;
+  EXPECT_NE(news.find("boom in FixedUpdate (again "), std::string::npos) << news;
 }
 
 TEST_F(Lifecycle, ComponentAddedToALiveObjectAwakesAtOnce) {

@@ -186,6 +186,74 @@ TEST(ContentErrors, ABrokenFileIsALoadErrorNotACrash) {
   EXPECT_EQ(t.engine().resources().Load("Missing"), nullptr);
 }
 
+// Objects nested `depth` levels of "children" deep, each with a field, written as text: a
+// tree this deep cannot go through the JSON library's own (recursive) writer.
+std::string NestedObjects(int depth) {
+  std::string text;
+  for (int i = 0; i <= depth; ++i) {
+    text += R"({"name": "N)" + std::to_string(i) +
+            R"(", "components": [{"type": "Probe", "fields": {"label": "x"}}], "children": [)";
+  }
+  for (int i = 0; i <= depth; ++i) text += "]}";
+  return text;
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// A tree nested too deep is refused at the object that goes too deep, in scenes and templates
+// alike, however deep it goes; the shipped content nests 9 levels at most.
+TEST(ContentErrors, NestingTooDeepNamesTheObjectThatGoesTooDeep) {
+  constexpr int kLimit = 32;
+  for (const int depth : {kLimit + 1, 1000, 100000}) {
+    for (const bool scene : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "depth " << depth << (scene ? " in a scene" : " in a template"));
+      ContentFolder content;
+      content.Scenes({json::array()});
+      const std::string tree = NestedObjects(depth);
+      const auto file = content.root() / (scene ? "scenes/S0.json" : "Deep.json");
+      WriteText(file, scene ? R"({"scene": {"objects": [)" + tree + "]}}" : R"({"template": )" + tree + "}");
+      TestRuntime t(ProbeOptions(content));
+      try {
+        if (scene)
+          t.rt().LoadSceneNow(0);
+        else
+          t.engine().resources().LoadTemplate("Deep");
+        ADD_FAILURE() << "loaded without an error";
+      } catch (const engine::ContentError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find(file.filename().string()), std::string::npos) << msg.substr(0, 300);
+        // The entry named is where the nesting goes too deep, not some field read before it:
+        // the object 33 levels down, or, in a file nested deeper than any content is, the
+        // point where the file itself goes too deep.
+        const std::string entry = "'N" + std::to_string(kLimit) + "'.children[0]";
+        const bool atTheObject =
+            msg.find(entry + ": objects nest deeper than 32 levels") != std::string::npos;
+        const bool inTheFile = msg.find(".children[0].children[0].") != std::string::npos &&
+                               msg.find(": nested deeper than 200 levels") != std::string::npos;
+        EXPECT_TRUE(depth == kLimit + 1 ? atTheObject : atTheObject || inTheFile)
+            << msg.substr(0, 150) << "..." << msg.substr(msg.size() - 150);
+        EXPECT_EQ(msg.find("Probe.label"), std::string::npos) << msg.substr(0, 300);
+      }
+    }
+  }
+}
+
+TEST(ContentLimits, ThirtyTwoLevelsOfChildrenLoad) {
+  ContentFolder content;
+  content.Scenes({json::array()});
+  WriteText(content.root() / "Deep.json", R"({"template": )" + NestedObjects(32) + "}");
+  TestRuntime t(ProbeOptions(content));
+  const engine::Template* deep = t.engine().resources().LoadTemplate("Deep");
+  ASSERT_NE(deep, nullptr);
+  const engine::NodePlan* node = &deep->roots.at(0);
+  int levels = 0;
+  for (; !node->children.empty(); node = &node->children[0]) ++levels;
+  EXPECT_EQ(levels, 32);
+}
+
 TEST(TypeDefaults, ReadFromANewInstance) {
   ContentFolder content;
   content.Scenes({json::array()});

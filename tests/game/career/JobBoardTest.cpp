@@ -1,5 +1,6 @@
 // The job board: the station a career flight starts with, the jobs it offers, the board's
 // labels, and taking a job.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -189,6 +190,7 @@ struct TooFewCase {
   std::vector<std::string> cities;
   std::string origin;
   bool draws;
+  std::vector<std::string> destinations = {};  // every destination that may be drawn
 };
 
 class TooFewCities : public CareerFlight, public testing::WithParamInterface<TooFewCase> {};
@@ -198,7 +200,11 @@ TEST_P(TooFewCities, FailWithAClearErrorInsteadOfDrawingForever) {
   Jobs().cityHandler->Cities = CitiesNamed(*this, GetParam().cities);
   Jobs().originCity = GetParam().origin;
   if (GetParam().draws) {
-    EXPECT_NE(Jobs().GenerateMission().destination, GetParam().origin);
+    const auto& allowed = GetParam().destinations;
+    for (int i = 0; i < 20; ++i) {
+      const std::string to = Jobs().GenerateMission().destination;
+      EXPECT_NE(std::find(allowed.begin(), allowed.end(), to), allowed.end()) << to;
+    }
   } else {
     try {
       Jobs().GenerateMission();
@@ -211,11 +217,16 @@ TEST_P(TooFewCities, FailWithAClearErrorInsteadOfDrawingForever) {
 
 INSTANTIATE_TEST_SUITE_P(
     Career, TooFewCities,
-    testing::Values(TooFewCase{{"Alderport", "Brinmoor", "Caskwell"}, "Alderport", false},
-                    TooFewCase{{"Alderport", "Brinmoor"}, "Caskwell", false},
-                    TooFewCase{{"Alderport"}, "Brinmoor", false},
-                    TooFewCase{{"Alderport", "Brinmoor", "Caskwell"}, "Caskwell", true},
-                    TooFewCase{{"Alderport", "Brinmoor", "Caskwell", "Duneholt"}, "Alderport", true}));
+    testing::Values(
+        TooFewCase{{"Alderport", "Brinmoor"}, "Alderport", false},
+        TooFewCase{{"Alderport"}, "Brinmoor", false}, TooFewCase{{}, "Brinmoor", false},
+        // Three cities: every job goes to the one other drawable city.
+        TooFewCase{{"Alderport", "Brinmoor", "Caskwell"}, "Alderport", true, {"Brinmoor"}},
+        TooFewCase{{"Alderport", "Brinmoor", "Caskwell"}, "Brinmoor", true, {"Alderport"}},
+        TooFewCase{{"Alderport", "Brinmoor"}, "Caskwell", true, {"Alderport"}},
+        TooFewCase{{"Alderport", "Brinmoor", "Caskwell"}, "Caskwell", true, {"Alderport", "Brinmoor"}},
+        TooFewCase{
+            {"Alderport", "Brinmoor", "Caskwell", "Duneholt"}, "Alderport", true, {"Brinmoor", "Caskwell"}}));
 
 TEST_F(JobBoard, EveryCityOfTheShippedWorldOffersJobs) {
   StartCareer();

@@ -226,6 +226,75 @@ TEST_F(JobRun, AJobInProgressSurvivesARestartAndResumesAtOnce) {
   EXPECT_EQ(Label("Info/Destination"), "None");
 }
 
+// The game goes away between the delivery and the Take: the reward is still owed, and the next
+// career flight opens its dialog again, to be paid once.
+TEST_F(JobRun, ARewardNotTakenBeforeTheGameWentAwayIsOfferedAgainOnceAtTheNextStart) {
+  testing_support::TempFolder device;
+  Boot(device.path());
+  StoreMenuChoice();
+  Fly();
+  NoLevelUps();
+  TakeJob(CashJob("Caskwell", 900, 200), 0);
+  Deliver();
+  ASSERT_TRUE(Shown("Reward"));
+  const int cash = Cash(), exp = Exp();
+  t.reset();  // killed with the dialog open: every value was written through
+
+  for (int start = 0; start < 2; ++start) {  // a second start before the Take offers it again
+    Boot(device.path());
+    Fly();
+    NoLevelUps();
+    EXPECT_EQ(Stored(keys::UnpaidReward), 1);
+    ASSERT_TRUE(Shown("Reward")) << "start " << start;
+    EXPECT_FALSE(Shown("Controls"));
+    EXPECT_EQ(Label("Reward/Card/rewardValue"), "900");
+    EXPECT_EQ(Label("Reward/Card/rewardDoubleValue"), "1,800");
+    // The career stands at the stored origin with a new station, as after any delivery.
+    ASSERT_NE(Station(), nullptr);
+    EXPECT_EQ(DeliveryPoint(), nullptr);
+    EXPECT_EQ(Cash(), cash);
+    if (start == 0) t.reset();
+  }
+  Click("Reward/Card/Take");
+  EXPECT_EQ(Cash(), cash + 1800);
+  EXPECT_EQ(Exp(), exp + 400);
+  EXPECT_EQ(Stored(keys::UnpaidReward), 0);
+  t.reset();
+
+  Boot(device.path());
+  Fly();
+  EXPECT_FALSE(Shown("Reward"));
+  EXPECT_EQ(Cash(), cash + 1800);
+}
+
+TEST_F(JobRun, ARewardTakenAtOnceIsNotOfferedAgain) {
+  testing_support::TempFolder device;
+  Boot(device.path());
+  StoreMenuChoice();
+  Fly();
+  TakeJob(CoinJob(kTo, 10000, 300));
+  Deliver();
+  EXPECT_EQ(Stored(keys::UnpaidReward), 1);
+  Click("Reward/Card/Take");
+  EXPECT_EQ(Stored(keys::UnpaidReward), 0);
+  t.reset();
+  Boot(device.path());
+  Fly();
+  EXPECT_FALSE(Shown("Reward"));
+}
+
+TEST_F(JobRun, AnOwedRewardWhoseJobFileIsGoneIsDroppedWithAWarning) {
+  testing_support::TempFolder device;
+  Boot(device.path());
+  StoreMenuChoice();
+  engine().settings().SetInt(keys::UnpaidReward, 1);
+  Fly();
+  EXPECT_FALSE(Shown("Reward"));
+  EXPECT_EQ(Stored(keys::UnpaidReward), 0);
+  EXPECT_TRUE(t->log().Contains(engine::LogLevel::Warning, "cannot be offered again"));
+  EXPECT_NE(Station(), nullptr);
+}
+
 TEST_F(JobRun, ThePlanesTriggerSphereStaysOnThePlaneBody) {
   StartCareer();
   const auto& sphere = *Comp<game::LevelHandler>("Plane").sphereCollider;

@@ -282,6 +282,94 @@ TEST_F(Parts, HeadsUpDisplayNamesWhatIsMissingAndShowsTheNeutralThrottle) {
   EXPECT_FALSE(t->log().Contains(engine::LogLevel::Warning, "no reference plane"));
 }
 
+struct HudCase {
+  const char* name;
+  engine::Vec2 screen;
+  engine::Vec2 anchor;    // anchorMin = anchorMax of the cross and the marker
+  engine::Vec2 expected;  // their anchoredPosition: the screen's centre seen from the anchor
+};
+
+class HudPlacement : public Parts, public testing::WithParamInterface<HudCase> {
+ protected:
+  ~HudPlacement() override { engine::Screen::SetSize({1920, 1080}); }
+};
+
+// The plane flies straight away from the camera, so its nose and its flight path both point
+// at the middle of the screen, whatever the screen's shape and the elements' anchors.
+TEST_P(HudPlacement, PutsTheCrossAndTheMarkerOnTheirScreenPoint) {
+  const HudCase& c = GetParam();
+  const json anchors = {c.anchor.x, c.anchor.y};
+  const auto image = [&](const char* name) {
+    return json{{"name", name},
+                {"components",
+                 {{{"type", "UIRect"}, {"fields", {{"anchorMin", anchors}, {"anchorMax", anchors}}}},
+                  {{"type", "Image"}}}}};
+  };
+  Start(json::array(
+      {{{"name", "Eye"}, {"tag", "MainCamera"}, {"components", {{{"type", "Camera"}}}}},
+       {{"name", "Jet"},
+        {"position", {0, 0, 50}},
+        {"components",
+         {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}}, {{"type", "BoxCollider"}}}}},
+       {{"name", "Canvas"}, {"children", {image("Cross"), image("Marker")}}},
+       {{"name", "Hud3"},
+        {"components",
+         {{{"type", "HeadsUpDisplay"},
+           {"fields",
+            {{"plane", {{"ref", "Jet"}, {"component", "Rigidbody"}}},
+             {"cross", {{"ref", "Canvas/Cross"}, {"component", "Image"}}},
+             {"fpm", {{"ref", "Canvas/Marker"}, {"component", "Image"}}}}}}}}}}));
+  engine::Screen::SetSize(c.screen);
+  Obj("Jet").GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 30});
+  t->Frames(2);
+  for (const char* element : {"Canvas/Cross", "Canvas/Marker"}) {
+    const engine::Vec2 at = Obj(element).GetComponent<engine::UIRect>()->anchoredPosition;
+    EXPECT_NEAR(at.x, c.expected.x, 0.01f) << element;
+    EXPECT_NEAR(at.y, c.expected.y, 0.01f) << element;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, HudPlacement,
+    testing::Values(HudCase{"CentreAnchorsOn16by9", {1920, 1080}, {0.5f, 0.5f}, {0, 0}},
+                    HudCase{"CentreAnchorsOn20by9", {2400, 1080}, {0.5f, 0.5f}, {0, 0}},
+                    HudCase{"BottomLeftAnchorsOn20by9", {2400, 1080}, {0, 0}, {1200, 540}},
+                    HudCase{"TopRightAnchorsOn4by3AtTwiceTheSize", {2880, 2160}, {1, 1}, {-720, -540}}),
+    [](const testing::TestParamInfo<HudCase>& info) { return info.param.name; });
+
+struct ThrottleCase {
+  const char* name;
+  float throttle;
+  const char* shown;
+};
+
+class HudThrottle : public Parts, public testing::WithParamInterface<ThrottleCase> {};
+
+TEST_P(HudThrottle, IsWrittenWithThreeDigitsAfterItsSign) {
+  Start(json::array({{{"name", "Jet"},
+                      {"components",
+                       {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}},
+                        {{"type", "BoxCollider"}},
+                        {{"type", "StickInput"}, {"fields", {{"throttle", GetParam().throttle}}}}}}},
+                     {{"name", "Throttle"}, {"components", {{{"type", "Text"}}}}},
+                     {{"name", "Hud4"},
+                      {"components",
+                       {{{"type", "HeadsUpDisplay"},
+                         {"fields",
+                          {{"plane", {{"ref", "Jet"}, {"component", "Rigidbody"}}},
+                           {"throttle", {{"ref", "Throttle"}, {"component", "Text"}}}}}}}}}}));
+  t->Frames(1);
+  EXPECT_EQ(Obj("Throttle").GetComponent<engine::Text>()->text, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, HudThrottle,
+                         testing::Values(ThrottleCase{"MinusFive", -0.05f, "-005"},
+                                         ThrottleCase{"MinusHundred", -1.f, "-100"},
+                                         ThrottleCase{"Zero", 0.f, "000"},
+                                         ThrottleCase{"Neutral", 0.33f, "033"},
+                                         ThrottleCase{"Full", 1.f, "100"}),
+                         [](const testing::TestParamInfo<ThrottleCase>& info) { return info.param.name; });
+
 TEST_F(Parts, FlightScriptFliesForwardAtItsAmbientSpeedAndTurnsWithTheAxes) {
   Start(json::array({{{"name", "Flyer"},
                       {"components",

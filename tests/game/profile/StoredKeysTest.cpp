@@ -32,6 +32,7 @@ const FixedKey kFixedKeys[] = {
     {keys::MissionTypeGame, "MissionTypeGame", KeyType::Int, "0"},
     {keys::OriginCity, "OriginCity", KeyType::String, ""},
     {keys::CurrentMission, "CurrentMission", KeyType::Int, "0"},
+    {keys::UnpaidReward, "UnpaidReward", KeyType::Int, "0"},
     {keys::MISSION_ATTEMPTS, "MISSION_ATTEMPTS", KeyType::Int, "0"},
     {keys::OPEN_WORLD_ATTEMPTS, "OPEN_WORLD_ATTEMPTS", KeyType::Int, "0"},
     {keys::LEVELS_ATTEMPTS, "LEVELS_ATTEMPTS", KeyType::Int, "0"},

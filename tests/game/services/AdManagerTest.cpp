@@ -236,6 +236,30 @@ TEST_F(AdManagerTest, ARewardRunsTheStoredCallbackWhateverItsPlacement) {
   EXPECT_EQ(runs, 2);
 }
 
+TEST_F(AdManagerTest, ACallbackThatAsksForAnotherVideoFinishesAndTheNewRequestIsKept) {
+  std::vector<std::string> ran;
+  int second = 0;
+  AdManager* manager = &Manager();
+  const std::string label(64, 'f');                       // on the heap, inside the first callback's state
+  ads->SetRewardedOutcome(RewardedOutcome::ClosesEarly);  // only the events sent below pay
+  Manager().CallAddAndExecuteFunctionAfterSucces(
+      ads::AD_X2MISIONFINISH, {"First", [&, manager, label] {
+                                 manager->CallAddAndExecuteFunctionAfterSucces(ads::AD_DAILY,
+                                                                               Counting("Second", second));
+                                 ran.push_back(label);  // its own state, after the request replaced it
+                               }});
+  ads->Emit(AdEvent::Rewarded("AD_X2MISIONFINISH", {"Reward", 1}));
+  t->Frames(1);
+  EXPECT_EQ(ran, std::vector<std::string>{label});
+  EXPECT_EQ(second, 0);
+  ASSERT_TRUE(Manager().tempReward.has_value());
+  EXPECT_EQ(Manager().tempReward->target, "Second");
+  ads->Emit(AdEvent::Rewarded("AD_DAILY", {"Reward", 1}));
+  t->Frames(1);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(ran.size(), 1u);
+}
+
 TEST_F(AdManagerTest, ARewardWithNoRequestRunsNothing) {
   ads->Emit(AdEvent::Rewarded("AD_DAILY", {"Coins", 5}));
   t->Frames(1);
