@@ -73,10 +73,10 @@ engine::ScriptedInput Flight() {
   return s;
 }
 
-void FlightFrame(benchmark::State& state, int width, int height, int samples) {
-  testing_support::TestRuntime t;
-  engine::Runtime& rt = t.rt();
-  const double rssBefore = ResidentMegabytes();
+// The window the frame is drawn in, without vsync, on a player's flight-ready profile; none,
+// with the benchmark skipped, when there is no display.
+std::unique_ptr<engine::app_backend::GameWindow> OpenWindow(testing_support::TestRuntime& t, int width, int height,
+                                                            int samples, benchmark::State& state) {
   engine::app_backend::WindowOptions options;
   options.width = width;
   options.height = height;
@@ -86,9 +86,18 @@ void FlightFrame(benchmark::State& state, int width, int height, int samples) {
   auto window = engine::app_backend::GameWindow::Open(t.engine(), options, error);
   if (!window) {
     state.SkipWithError(("needs a display (run it under xvfb-run): " + error).c_str());
-    return;
+    return nullptr;
   }
   window_tests::WriteFlightProfile(t.engine());
+  return window;
+}
+
+void FlightFrame(benchmark::State& state, int width, int height, int samples) {
+  testing_support::TestRuntime t;
+  engine::Runtime& rt = t.rt();
+  const double rssBefore = ResidentMegabytes();
+  auto window = OpenWindow(t, width, height, samples, state);
+  if (!window) return;
   rt.LoadSceneNow(kFlightScene);
   // This measures flying: the career's job station on the take-off run goes (a frame of no
   // time puts it up), as when the pilot passes on the job board.
@@ -150,17 +159,8 @@ void FlightFramePhoneMultisampled(benchmark::State& state) {
 void MenuFramePhone(benchmark::State& state) {
   testing_support::TestRuntime t;
   engine::Runtime& rt = t.rt();
-  engine::app_backend::WindowOptions options;
-  options.width = 2400;
-  options.height = 1080;
-  options.vsync = false;
-  std::string error;
-  auto window = engine::app_backend::GameWindow::Open(t.engine(), options, error);
-  if (!window) {
-    state.SkipWithError(("needs a display (run it under xvfb-run): " + error).c_str());
-    return;
-  }
-  window_tests::WriteFlightProfile(t.engine());
+  auto window = OpenWindow(t, 2400, 1080, -1, state);
+  if (!window) return;
   rt.LoadSceneNow(kMenuScene);
   t.engine().Frame(kFrameSeconds);
   if (engine::GameObject* menu = rt.FindObject("Canvas/Menu"))

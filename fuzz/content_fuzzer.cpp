@@ -6,17 +6,15 @@
 #include "engine/app/Engine.h"
 #include "fuzz/support/ContentInput.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "fuzz/support/KnownIssues.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzz::ContentInput input(fuzz::GameRuntime());
-  if (fuzz::known::NestsTooDeep(data, size)) return 0;
   try {
     input.Load(data, size);
   } catch (const engine::ContentError& e) {
     fuzz::Refused("content", e.what());
   } catch (const std::exception& e) {
-    if (!fuzz::known::IsNumberOverflow(e)) fuzz::UnexpectedError("content", e);
+    fuzz::UnexpectedError("content", e);
   }
   return 0;
 }

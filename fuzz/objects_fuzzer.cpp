@@ -6,7 +6,6 @@
 #include "engine/app/Engine.h"
 #include "fuzz/support/ContentInput.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "fuzz/support/KnownIssues.h"
 
 namespace {
 
@@ -23,7 +22,6 @@ void DestroyEverything(engine::Engine& rt) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static engine::Engine& rt = fuzz::GameRuntime();
   static fuzz::ContentInput input(rt);
-  if (fuzz::known::NestsTooDeep(data, size)) return 0;
   std::vector<std::shared_ptr<engine::GameObject>> roots;
   try {
     roots = input.Load(data, size);
@@ -31,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Refused("objects", e.what());
     return 0;
   } catch (const std::exception& e) {
-    if (!fuzz::known::IsNumberOverflow(e)) fuzz::UnexpectedError("objects", e);
+    fuzz::UnexpectedError("objects", e);
     return 0;
   }
   if (roots.empty()) return 0;

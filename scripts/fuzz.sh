@@ -5,7 +5,6 @@
 #
 #   scripts/fuzz.sh                 every target, FUZZ_SECONDS (default 60) shared among them
 #   scripts/fuzz.sh content job     only these targets
-#   FUZZ_KNOWN=report scripts/fuzz.sh   fail on the known faults too
 #
 # New inputs found go to build-fuzz/corpus/<target>; a crashing input to
 # build-fuzz/findings/<target>/, with the command to replay it printed.
@@ -34,10 +33,6 @@ cmake --build "$build" --target $(printf '%s_fuzzer ' "${targets[@]}") "${apps[@
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 ubsan="halt_on_error=1:print_stacktrace=1"
-if [ "${FUZZ_KNOWN:-tolerate}" = "tolerate" ]; then
-  export KESTROVA_FUZZ_KNOWN=tolerate
-  ubsan="$ubsan:suppressions=$here/fuzz/known-issues.supp"
-fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-$ubsan}"
 
 failed=()

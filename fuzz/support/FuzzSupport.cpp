@@ -111,13 +111,6 @@ engine::Engine& GameRuntime() {
   return *slot;
 }
 
-bool TolerateKnownIssues() {
-  static const bool tolerate = [] {
-    const char* v = std::getenv("KESTROVA_FUZZ_KNOWN");
-    return v != nullptr && std::string_view(v) == "tolerate";
-  }();
-  return tolerate;
-}
 
 void Refused(std::string_view target, std::string_view why) {
   static const bool verbose = std::getenv("KESTROVA_FUZZ_LOG") != nullptr;

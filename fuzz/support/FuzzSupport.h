@@ -28,9 +28,6 @@ void WriteBytes(const std::filesystem::path& file, const uint8_t* data, size_t s
 // KESTROVA_FUZZ_LOG is set.
 engine::Engine& GameRuntime();
 
-// KESTROVA_FUZZ_KNOWN=tolerate (the short run in CI) lets the faults listed in KnownIssues.h
-// pass; unset, they crash like any other finding.
-bool TolerateKnownIssues();
 
 // An input refused as the code under test promises; printed when KESTROVA_FUZZ_LOG is set,
 // to see why a seed does not get further.
