@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
+#include "engine/app/backend/Window.h"
 #include "engine/input/Joystick.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/app/backend/Window.h"
-#include "engine/app/Engine.h"
 #include "game/menu/UIHandler.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
@@ -75,8 +75,9 @@ engine::ScriptedInput Flight() {
 
 // The window the frame is drawn in, without vsync, on a player's flight-ready profile; none,
 // with the benchmark skipped, when there is no display.
-std::unique_ptr<engine::app_backend::GameWindow> OpenWindow(testing_support::TestRuntime& t, int width, int height,
-                                                            int samples, benchmark::State& state) {
+std::unique_ptr<engine::app_backend::GameWindow> OpenWindow(testing_support::TestRuntime& t, int width,
+                                                            int height, int samples,
+                                                            benchmark::State& state) {
   engine::app_backend::WindowOptions options;
   options.width = width;
   options.height = height;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/Samples.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/app/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/flight/FlightController.h"

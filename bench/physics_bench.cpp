@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "bench/Samples.h"
+#include "engine/app/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/app/Engine.h"
 #include "tests/support/TestRuntime.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
 #include "engine/runtime/TypeRegistry.h"
-#include "engine/app/Engine.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/Files.h"
 #include "engine/ui/Widgets.h"

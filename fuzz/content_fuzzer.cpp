@@ -2,8 +2,8 @@
 // game's real content, read and checked against the game's types and then built into objects,
 // as Resources and ObjectLoader do for the game. A ContentError is the expected answer to bad
 // content; a crash, a sanitizer report or any other error is a finding.
-#include "engine/runtime/Errors.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/Errors.h"
 #include "fuzz/support/ContentInput.h"
 #include "fuzz/support/FuzzSupport.h"
 

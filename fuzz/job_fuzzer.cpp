@@ -5,8 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/runtime/GameObject.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/GameObject.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/SettingsStore.h"
 #include "fuzz/support/FuzzSupport.h"

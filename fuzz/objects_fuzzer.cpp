@@ -2,8 +2,8 @@
 // put into the running game as Instantiate does, run for a few frames and destroyed again.
 // The runtime contains what a component throws and logs it; a crash or a sanitizer report is
 // a finding, as is an error of another kind from the loader.
-#include "engine/runtime/Errors.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/Errors.h"
 #include "fuzz/support/ContentInput.h"
 #include "fuzz/support/FuzzSupport.h"
 

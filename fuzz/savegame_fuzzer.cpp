@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
 #include "engine/runtime/Errors.h"
-#include "engine/app/Engine.h"
 #include "engine/storage/SaveGameStore.h"
 #include "engine/storage/backend/Sqlite.h"
 #include "fuzz/support/FuzzSupport.h"

@@ -17,7 +17,8 @@ namespace app {
 
 class HeadlessTouches {
  public:
-  HeadlessTouches(engine::Engine& engine, const engine::Vec2& screenPixels) : engine_(engine), screen_(screenPixels) {}
+  HeadlessTouches(engine::Engine& engine, const engine::Vec2& screenPixels)
+      : engine_(engine), screen_(screenPixels) {}
 
   // Touches in canvas units, in script order.
   void Apply(const std::vector<InputScript::Touch>& touches);

@@ -11,10 +11,10 @@
 #include "apps/kestrova/CommandLine.h"
 #include "apps/kestrova/HeadlessTouches.h"
 #include "apps/kestrova/InputScript.h"
+#include "engine/app/Engine.h"
+#include "engine/app/backend/Window.h"
 #include "engine/render/Presentation.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/app/backend/Window.h"
-#include "engine/app/Engine.h"
 #include "game/GameTypes.h"
 #include "game/Scenes.h"
 
@@ -39,8 +39,7 @@ void ScriptedScreenshots(const std::optional<app::InputScript>& script, engine::
     engine::ScreenCapture::CaptureScreenshot(std::filesystem::absolute(file).string());
 }
 
-int RunHeadless(engine::Engine& engine, const app::CommandLine& cl,
-                std::optional<app::InputScript>& script) {
+int RunHeadless(engine::Engine& engine, const app::CommandLine& cl, std::optional<app::InputScript>& script) {
   // No window: 60 frames a second of real time, or as fast as it goes with --headless.
   constexpr auto kFrame = std::chrono::microseconds(16667);
   const int frames = cl.frames >= 0 ? cl.frames : 120;
@@ -56,8 +55,8 @@ int RunHeadless(engine::Engine& engine, const app::CommandLine& cl,
   return 0;
 }
 
-int RunWindowed(engine::Engine& engine, engine::app_backend::GameWindow& window,
-                const app::CommandLine& cl, std::optional<app::InputScript>& script) {
+int RunWindowed(engine::Engine& engine, engine::app_backend::GameWindow& window, const app::CommandLine& cl,
+                std::optional<app::InputScript>& script) {
   using Clock = std::chrono::steady_clock;
   // Frames come no faster than the display shows them, vsync or not.
   const auto period = std::chrono::duration_cast<Clock::duration>(
@@ -81,8 +80,8 @@ int RunWindowed(engine::Engine& engine, engine::app_backend::GameWindow& window,
     ApplyScript(script, engine);
     if (script)
       for (const auto& t : script->TouchesAt(engine.runtime().time().frameCount))
-        window.InjectPointer(
-            t.pointer, static_cast<engine::app_backend::GameWindow::PointerPhase>(t.phase), {t.x, t.y});
+        window.InjectPointer(t.pointer, static_cast<engine::app_backend::GameWindow::PointerPhase>(t.phase),
+                             {t.x, t.y});
     engine.Frame(dt);
     ScriptedScreenshots(script, engine);
     window.Draw(static_cast<float>(dt));

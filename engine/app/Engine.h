@@ -32,7 +32,7 @@ class Engine;
 namespace services {
 struct ServiceHub;
 class HouseAdOverlay;
-}
+}  // namespace services
 class NoticeOverlay;
 
 struct EngineOptions {

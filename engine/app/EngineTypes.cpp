@@ -1,10 +1,10 @@
 #include "engine/app/EngineTypes.h"
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Presentation.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {

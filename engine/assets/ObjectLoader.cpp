@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "engine/runtime/FieldCodec.h"
 #include "engine/assets/Resources.h"
+#include "engine/runtime/FieldCodec.h"
 #include "engine/runtime/TypeRegistry.h"
 
 namespace engine {

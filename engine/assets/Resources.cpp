@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/runtime/FieldCodec.h"
 #include "engine/assets/ObjectLoader.h"
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/ContentJson.h"
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/FieldCodec.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace engine {
 

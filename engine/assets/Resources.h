@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/runtime/Asset.h"
 #include "engine/assets/Template.h"
+#include "engine/runtime/Asset.h"
 #include "engine/runtime/ContentLookup.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace engine {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "engine/assets/Resources.h"
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/ContentJson.h"
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace engine {
 namespace {

@@ -30,8 +30,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/runtime/FieldCodec.h"
 #include "engine/runtime/Component.h"
+#include "engine/runtime/FieldCodec.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Ref.h"
 

@@ -4,8 +4,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace engine {
 namespace {

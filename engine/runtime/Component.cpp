@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace engine {
 

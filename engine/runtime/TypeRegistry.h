@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/runtime/FieldCodec.h"
 #include "engine/runtime/Component.h"
+#include "engine/runtime/FieldCodec.h"
 
 namespace engine {
 

@@ -77,8 +77,11 @@ void HouseAdOverlay::DrawAdvertisement(OverlayPainter& painter, const AdOverlay&
   const Vec2 c = canvas * 0.5f;
   const Vec2 card{1100.f, 560.f};
   const Vec2 a = c - card * 0.5f, b = c + card * 0.5f;
-  const auto row = [&](float fromTop, float toTop) { return CanvasRect{{a.x, b.y - toTop}, {b.x, b.y - fromTop}}; };
-  painter.FillGradient(CanvasRect{a, b}, Rgba(24, 78, 160), Rgba(40, 120, 200), Rgba(14, 40, 90), Rgba(10, 30, 70));
+  const auto row = [&](float fromTop, float toTop) {
+    return CanvasRect{{a.x, b.y - toTop}, {b.x, b.y - fromTop}};
+  };
+  painter.FillGradient(CanvasRect{a, b}, Rgba(24, 78, 160), Rgba(40, 120, 200), Rgba(14, 40, 90),
+                       Rgba(10, 30, 70));
   const bool rewarded = ad.kind == AdOverlayKind::RewardedVideo;
   painter.Text(row(60, 170), "Kestrova Air", 84, Rgba(255, 255, 255), TextAlign::Center, true);
   painter.Text(row(190, 260), "Fly further. Earn more.", 44, Rgba(220, 232, 255), TextAlign::Center, false);
@@ -91,12 +94,14 @@ void HouseAdOverlay::DrawAdvertisement(OverlayPainter& painter, const AdOverlay&
     status = "Advertisement";
   painter.Text(row(320, 390), status, 40, Rgba(255, 214, 90), TextAlign::Center, false);
   if (rewarded && ad.closable && !ad.rewarded)
-    painter.Text(row(385, 430), "Closing now gives no reward", 28, Rgba(200, 210, 230, 220), TextAlign::Center, false);
+    painter.Text(row(385, 430), "Closing now gives no reward", 28, Rgba(200, 210, 230, 220),
+                 TextAlign::Center, false);
   // Progress along the bottom of the card.
   const float t = ad.lengthSeconds > 0.f ? std::clamp(ad.secondsWatched / ad.lengthSeconds, 0.f, 1.f) : 1.f;
   const CanvasRect track{{a.x + 80.f, a.y + 66.f}, {b.x - 80.f, a.y + 90.f}};
   painter.FillRect(track, Rgba(0, 0, 0, 120), 12.f);
-  painter.FillRect(CanvasRect{track.min, {track.min.x + track.size().x * t, track.max.y}}, Rgba(250, 186, 48), 12.f);
+  painter.FillRect(CanvasRect{track.min, {track.min.x + track.size().x * t, track.max.y}}, Rgba(250, 186, 48),
+                   12.f);
 
   // The close button, top right, once it may be used.
   const CanvasRect close = CloseButton(canvas);

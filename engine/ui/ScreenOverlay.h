@@ -77,7 +77,9 @@ class OverlayList {
     if (overlay != nullptr && std::find(items_.begin(), items_.end(), overlay) == items_.end())
       items_.push_back(overlay);
   }
-  void Remove(ScreenOverlay* overlay) { items_.erase(std::remove(items_.begin(), items_.end(), overlay), items_.end()); }
+  void Remove(ScreenOverlay* overlay) {
+    items_.erase(std::remove(items_.begin(), items_.end(), overlay), items_.end());
+  }
   const std::vector<ScreenOverlay*>& items() const { return items_; }
   // The first overlay covering the screen, or none.
   ScreenOverlay* Covering() const {

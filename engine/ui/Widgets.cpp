@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/app/Engine.h"
 #include "engine/assets/ObjectLoader.h"
 #include "engine/assets/Resources.h"
-#include "engine/app/Engine.h"
 #include "fuzz/support/FuzzSupport.h"
 
 namespace fuzz {
@@ -34,7 +34,8 @@ std::vector<std::shared_ptr<engine::GameObject>> ContentInput::Load(const uint8_
   if (resources.Load(kInputPath) != nullptr) return {};  // an asset: read and checked
   if (const engine::Template* tmpl = resources.LoadTemplate(kInputPath))
     return {engine::ObjectLoader::Build(*tmpl, rt_.runtime().types(), resources)};
-  return engine::ObjectLoader::BuildScene(resources.LoadSceneData(sceneIndex_), rt_.runtime().types(), resources);
+  return engine::ObjectLoader::BuildScene(resources.LoadSceneData(sceneIndex_), rt_.runtime().types(),
+                                          resources);
 }
 
 }  // namespace fuzz

@@ -12,8 +12,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/runtime/Log.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/Log.h"
 #include "game/GameTypes.h"
 
 namespace fuzz {
@@ -110,7 +110,6 @@ engine::Engine& GameRuntime() {
   }
   return *slot;
 }
-
 
 void Refused(std::string_view target, std::string_view why) {
   static const bool verbose = std::getenv("KESTROVA_FUZZ_LOG") != nullptr;

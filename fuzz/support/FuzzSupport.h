@@ -28,7 +28,6 @@ void WriteBytes(const std::filesystem::path& file, const uint8_t* data, size_t s
 // KESTROVA_FUZZ_LOG is set.
 engine::Engine& GameRuntime();
 
-
 // An input refused as the code under test promises; printed when KESTROVA_FUZZ_LOG is set,
 // to see why a seed does not get further.
 void Refused(std::string_view target, std::string_view why);

@@ -1,9 +1,9 @@
 #include "game/career/City.h"
 
-#include "engine/assets/Resources.h"
-#include "engine/runtime/TypeRegistry.h"
-#include "engine/physics/Physics.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/Resources.h"
+#include "engine/physics/Physics.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "game/career/World.h"
 
 namespace game {

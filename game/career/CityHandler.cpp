@@ -1,9 +1,9 @@
 #include "game/career/CityHandler.h"
 
-#include "engine/assets/Resources.h"
-#include "engine/runtime/TypeRegistry.h"
-#include "engine/runtime/Errors.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/Resources.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace game {
 namespace {

@@ -1,8 +1,8 @@
 #include "game/career/DisableOnEnter.h"
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "game/career/JobSystem.h"
 #include "game/career/LevelHandler.h"
 #include "game/career/World.h"

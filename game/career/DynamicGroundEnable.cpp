@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/assets/Resources.h"
-#include "engine/runtime/TypeRegistry.h"
-#include "engine/physics/Physics.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/Resources.h"
+#include "engine/physics/Physics.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "game/career/World.h"
 
 namespace game {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"

@@ -1,8 +1,8 @@
 #include "game/career/JobTriggers.h"
 
-#include "engine/runtime/TypeRegistry.h"
-#include "engine/physics/Physics.h"
 #include "engine/app/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/career/JobSystem.h"

@@ -1,9 +1,9 @@
 #include "game/career/LevelHandler.h"
 
-#include "engine/runtime/TypeRegistry.h"
+#include "engine/app/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/Log.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "game/career/CityHandler.h"
 #include "game/career/JobSystem.h"
 #include "game/flight/FlightController.h"

@@ -1,8 +1,8 @@
 #include "game/career/MinimapSetup.h"
 
-#include "engine/runtime/TypeRegistry.h"
-#include "engine/render/Presentation.h"
 #include "engine/app/Engine.h"
+#include "engine/render/Presentation.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/career/CityHandler.h"
 #include "game/career/JobSystem.h"

@@ -1,7 +1,7 @@
 #include "game/flight/AnimatorSetup.h"
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace game {
 

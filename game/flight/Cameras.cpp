@@ -1,9 +1,9 @@
 #include "game/flight/Cameras.h"
 
-#include "engine/assets/Resources.h"
-#include "engine/runtime/TypeRegistry.h"
-#include "engine/runtime/GameObject.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/Resources.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/flight/FlightController.h"
 #include "game/planes/PlaneParameters.h"

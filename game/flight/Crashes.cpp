@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "game/flight/FlightController.h"
 #include "game/hud/InGameUIHandler.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/assets/Resources.h"
-#include "engine/runtime/TypeRegistry.h"
-#include "engine/runtime/GameObject.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/Resources.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"

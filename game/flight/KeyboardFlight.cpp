@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 #include "game/flight/FlightController.h"
 #include "game/hud/InGameUIHandler.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "engine/runtime/TypeRegistry.h"
+#include "engine/app/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/text/NumberFormat.h"
 #include "engine/ui/Widgets.h"
 

@@ -1,10 +1,10 @@
 #include "game/flight/PlaneLoader.h"
 
+#include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SaveGameStore.h"
 #include "engine/storage/SettingsStore.h"

@@ -25,7 +25,8 @@ void MinimapMarker::DrawOverlay(engine::OverlayPainter& painter) {
   const engine::Vec2 c = view.center();
   const float k = size;
   const std::vector<engine::Vec2> arrow = {c + engine::Vec2{0.f, k}, c + engine::Vec2{k * 0.75f, -k},
-                                           c + engine::Vec2{0.f, -k * 0.45f}, c + engine::Vec2{-k * 0.75f, -k}};
+                                           c + engine::Vec2{0.f, -k * 0.45f},
+                                           c + engine::Vec2{-k * 0.75f, -k}};
   painter.PushClip(view);
   // An arrow head: two convex halves either side of its spine, outlined.
   painter.FillTriangle(arrow[0], arrow[1], arrow[2], color);

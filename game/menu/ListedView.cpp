@@ -1,7 +1,7 @@
 #include "game/menu/ListedView.h"
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/Scenes.h"
 #include "game/profile/StoredKeys.h"

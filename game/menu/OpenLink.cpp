@@ -1,10 +1,10 @@
 #include "game/menu/OpenLink.h"
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Platform.h"
 #include "engine/runtime/Ref.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/menu/PulseUIScript.h"
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace game {
 

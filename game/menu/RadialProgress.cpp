@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "game/menu/RateUsMenu.h"
 
-#include "engine/runtime/TypeRegistry.h"
+#include "engine/app/Engine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Platform.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/profile/StoredKeys.h"
 

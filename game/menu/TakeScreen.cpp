@@ -1,8 +1,8 @@
 #include "game/menu/TakeScreen.h"
 
-#include "engine/runtime/TypeRegistry.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/app/Engine.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/runtime/TypeRegistry.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/menu/TimedEnable.h"
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 
 namespace game {

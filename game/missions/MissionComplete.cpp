@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
-#include "engine/runtime/TypeRegistry.h"
+#include "engine/app/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SaveGameStore.h"
 #include "engine/storage/SettingsStore.h"

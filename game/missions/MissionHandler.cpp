@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
-#include "engine/runtime/TypeRegistry.h"
+#include "engine/app/Engine.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/storage/SaveGameStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/missions/MissionSetup.h"

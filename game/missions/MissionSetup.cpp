@@ -1,7 +1,7 @@
 #include "game/missions/MissionSetup.h"
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"

@@ -1,10 +1,10 @@
 #include "game/planes/PlaneAssembler.h"
 
+#include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/Log.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/flight/Cameras.h"
 #include "game/menu/UIHandler.h"

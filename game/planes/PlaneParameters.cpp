@@ -1,8 +1,8 @@
 #include "game/planes/PlaneParameters.h"
 
+#include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
 #include "engine/runtime/TypeRegistry.h"
-#include "engine/app/Engine.h"
 
 namespace game {
 

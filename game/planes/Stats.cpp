@@ -1,8 +1,8 @@
 #include "game/planes/Stats.h"
 
+#include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
 #include "engine/runtime/TypeRegistry.h"
-#include "engine/app/Engine.h"
 #include "game/planes/PlaneAssembler.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 // The hangar and market half of the menu controller: the panels of the two views, the stat
 // panel of the shown plane, buying, the message pop-up, back and the currency bar.
-#include "engine/runtime/Errors.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/Errors.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"
 #include "game/menu/SplitCamelCaseExtension.h"

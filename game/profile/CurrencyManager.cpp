@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/Scenes.h"
 #include "game/menu/UIHandler.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
 #include "engine/runtime/TypeRegistry.h"
-#include "engine/app/Engine.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/planes/PlaneParameters.h"
 #include "game/profile/StoredKeys.h"

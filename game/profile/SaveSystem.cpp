@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/storage/Files.h"
 
 namespace game {

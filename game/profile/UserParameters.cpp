@@ -1,7 +1,7 @@
 #include "game/profile/UserParameters.h"
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/menu/UIHandler.h"
 #include "game/profile/StoredKeys.h"

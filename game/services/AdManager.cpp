@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/runtime/TypeRegistry.h"
+#include "engine/app/Engine.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/services/ServiceHub.h"
 
 namespace game {

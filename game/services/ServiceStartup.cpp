@@ -1,7 +1,7 @@
 #include "game/services/ServiceStartup.h"
 
-#include "engine/runtime/Log.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/Log.h"
 #include "engine/services/ServiceHub.h"
 #include "game/services/GameAnalytics.h"
 

@@ -155,11 +155,19 @@ class MoneyPath : public testing::Test {
                 std::chrono::microseconds& took) {
     const auto script = folder.path() / "round.input";
     std::ofstream(script) << Script(start, takeAt);
-    const std::vector<std::string> args = {
-        "--headless",   "--scene",     "1",            "--size",        "1920x1080",
-        "--frames",     std::to_string(takeAt + 30),
-        "--data-dir",   data.string(), "--assets-dir", assets.string(), "--input-script",
-        script.string()};
+    const std::vector<std::string> args = {"--headless",
+                                           "--scene",
+                                           "1",
+                                           "--size",
+                                           "1920x1080",
+                                           "--frames",
+                                           std::to_string(takeAt + 30),
+                                           "--data-dir",
+                                           data.string(),
+                                           "--assets-dir",
+                                           assets.string(),
+                                           "--input-script",
+                                           script.string()};
     const auto begin = Clock::now();
     GameProcess game(args, folder.path() / "output.txt");
     const auto deadline = begin + killAfter;

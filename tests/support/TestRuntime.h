@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/Log.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/Log.h"
 
 namespace testing_support {
 

@@ -5,8 +5,8 @@
 #include <climits>
 #include <string>
 
-#include "engine/assets/Resources.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/Resources.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/hud/InGameUIHandler.h"
 #include "game/planes/PlaneParameters.h"

@@ -3,12 +3,12 @@
 // did not change.
 #include <gtest/gtest.h>
 
-#include "tests/window/FlightProfile.h"
 #include "game/flight/Cameras.h"
 #include "game/flight/FlightController.h"
 #include "game/flight/KeyboardFlight.h"
 #include "game/hud/InGameUIHandler.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/window/FlightProfile.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace window_tests {
@@ -126,12 +126,13 @@ TEST(FlightSceneControls, HeldButtonsAndTheirKeysSendTheSameValues) {
   ASSERT_NE(fc, nullptr);
   using F = game::FlightController;
   const HeldControl cases[] = {
-      {"RollLeft", "left", &F::A},     {"RollRight", "right", &F::D}, {"PitchDown", "up", &F::W},
-      {"PitchUp", "down", &F::S},      {"YawLeft", "q", &F::Q},       {"YawRight", "e", &F::E},
+      {"RollLeft", "left", &F::A}, {"RollRight", "right", &F::D}, {"PitchDown", "up", &F::W},
+      {"PitchUp", "down", &F::S},  {"YawLeft", "q", &F::Q},       {"YawRight", "e", &F::E},
   };
   for (const HeldControl& c : cases) {
     SCOPED_TRACE(c.button);
-    engine::GameObject* object = t.rt().FindObject(std::string("Canvas/HUD/Controls/ButtonInput/") + c.button);
+    engine::GameObject* object =
+        t.rt().FindObject(std::string("Canvas/HUD/Controls/ButtonInput/") + c.button);
     ASSERT_NE(object, nullptr);
     auto* button = object->GetComponent<engine::Button>();
     ASSERT_TRUE(button->PointerDown());

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/window/FlightProfile.h"
 #include "engine/services/HouseAdService.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
 #include "game/hud/InGameUIHandler.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/window/FlightProfile.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace window_tests {

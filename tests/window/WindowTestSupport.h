@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/runtime/GameObject.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/GameObject.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestRuntime.h"
 

@@ -9,26 +9,26 @@
 #include <optional>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
-#include "engine/ui/ScreenOverlay.h"
 #include "engine/input/backend/SdlInput.h"
 #include "engine/render/Presentation.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/runtime/Platform.h"
 #include "engine/render/backend/Gl.h"
 #include "engine/render/backend/SceneContent.h"
 #include "engine/render/backend/SceneRenderer.h"
 #include "engine/runtime/Log.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/Platform.h"
+#include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/backend/PointerRouter.h"
 #include "engine/ui/backend/UiLayout.h"
 #include "engine/ui/backend/UiRenderer.h"
 
 namespace engine::app_backend {
 
+using render_backend::RenderStats;
 using render_backend::SceneContent;
 using render_backend::SceneRenderer;
-using render_backend::RenderStats;
 namespace {
 
 constexpr long kMultisampledPixels = 1920L * 1080L;

@@ -85,11 +85,14 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
-int AsFilter(uint32_t bits) { return static_cast<int>(bits); }
+int AsFilter(uint32_t bits) {
+  return static_cast<int>(bits);
+}
 
 uint64_t ChainStamp(const GameObject& obj) {
   uint64_t s = 0;
-  for (const GameObject* o = &obj; o != nullptr; o = o->parent()) s = std::max(s, o->transform().changeStamp());
+  for (const GameObject* o = &obj; o != nullptr; o = o->parent())
+    s = std::max(s, o->transform().changeStamp());
   return s;
 }
 
@@ -105,7 +108,9 @@ void Watch(GameObject& obj) {
   for (GameObject* o = &obj; o != nullptr; o = o->parent()) o->transform().SetWatched(true);
 }
 
-float MaxComponent(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
+float MaxComponent(const Vec3& v) {
+  return std::max(v.x, std::max(v.y, v.z));
+}
 
 // Ray hits: the nearest collider on the mask, triggers never.
 struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -129,7 +134,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     collider = c;
     return r.m_hitFraction;
   }
@@ -162,10 +168,12 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     if (tag == nullptr) return m_closestHitFraction;
     const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
     const ColliderEntry* c = ColliderOf(*tag, index);
-    if (c == nullptr || c->trigger || !part.world->settings().Collides(part.layer, c->layer)) return m_closestHitFraction;
-    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.dot(dir) > -0.1f) return m_closestHitFraction;          // grazing or moving away
+    if (c == nullptr || c->trigger || !part.world->settings().Collides(part.layer, c->layer))
+      return m_closestHitFraction;
+    const btVector3 n = normalInWorldSpace
+                            ? r.m_hitNormalLocal
+                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(dir) > -0.1f) return m_closestHitFraction;  // grazing or moving away
     if (skipTouching && r.m_hitFraction * length < 2 * kTouchSlop) return m_closestHitFraction;
     if (r.m_hitFraction < m_closestHitFraction) {
       m_closestHitFraction = r.m_hitFraction;
@@ -186,7 +194,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 struct NearCallback : btBroadphaseAabbCallback {
   explicit NearCallback(std::vector<ColliderEntry*>& out) : out(out) {}
   bool process(const btBroadphaseProxy* proxy) override {
-    if (const ObjectTag* tag = TagOf(proxy); tag != nullptr && tag->collider != nullptr) out.push_back(tag->collider);
+    if (const ObjectTag* tag = TagOf(proxy); tag != nullptr && tag->collider != nullptr)
+      out.push_back(tag->collider);
     return true;
   }
   std::vector<ColliderEntry*>& out;
@@ -204,7 +213,8 @@ btVector3 ShapeInertia(const btCollisionShape& shape, btScalar mass) {
   btVector3 hi;
   shape.getAabb(btTransform::getIdentity(), lo, hi);
   const btVector3 e = hi - lo;
-  return btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(), e.x() * e.x() + e.y() * e.y()) *
+  return btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(),
+                   e.x() * e.x() + e.y() * e.y()) *
          (mass / 12.f);
 }
 
@@ -281,7 +291,8 @@ void PhysicsWorld::Impl::Add(Rigidbody& rb) {
   bodies.push_back(std::move(entry));
   // Colliders below may have been static or on a body further up: they move to this one.
   for (Collider* c : obj.GetComponentsInChildren<Collider>(true))
-    if (auto* ce = static_cast<ColliderEntry*>(c->handle_); ce != nullptr && ce->world == this) MarkDirty(*ce);
+    if (auto* ce = static_cast<ColliderEntry*>(c->handle_); ce != nullptr && ce->world == this)
+      MarkDirty(*ce);
   b.shapeDirty = true;
 }
 
@@ -385,7 +396,8 @@ void PhysicsWorld::Impl::ProcessMoved() {
       stack.pop_back();
       for (const auto& comp : o->components())
         if (auto* col = dynamic_cast<Collider*>(comp.get()))
-          if (auto* e = static_cast<ColliderEntry*>(col->handle_); e != nullptr && e->world == this && e->role == Role::Static) {
+          if (auto* e = static_cast<ColliderEntry*>(col->handle_);
+              e != nullptr && e->world == this && e->role == Role::Static) {
             anyStatic = true;
             MarkDirty(*e);
           }
@@ -450,7 +462,8 @@ void PhysicsWorld::Impl::ApplyFields(BodyEntry& b) {
 void PhysicsWorld::Impl::ApplyMode(BodyEntry& b) {
   btRigidBody& body = *b.body;
   if (body.isInWorld()) sim->removeRigidBody(&body);
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (b.kinematic) {
     body.setMassProps(0.f, btVector3(0.f, 0.f, 0.f));
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;  // setMassProps marked it static: it is not
@@ -507,7 +520,8 @@ void PhysicsWorld::Impl::Reshape(BodyEntry& b) {
   const btVector3 com = ToBt(b.centerOfMass);
   btScalar tensor[3][3] = {};
   for (const ColliderEntry* c : b.parts) {
-    const btScalar m = totalVolume > 0.f ? mass * c->volume / totalVolume : mass / static_cast<btScalar>(b.parts.size());
+    const btScalar m =
+        totalVolume > 0.f ? mass * c->volume / totalVolume : mass / static_cast<btScalar>(b.parts.size());
     const btVector3 principal = ShapeInertia(*c->shape, m);
     const btMatrix3x3& r = c->local.getBasis();
     const btVector3 o = c->local.getOrigin() - com;
@@ -521,8 +535,8 @@ void PhysicsWorld::Impl::Reshape(BodyEntry& b) {
   }
   if (b.parts.empty())
     for (int i = 0; i < 3; ++i) tensor[i][i] = mass / 6.f;  // a unit cube's
-  btMatrix3x3 t(tensor[0][0], tensor[0][1], tensor[0][2], tensor[1][0], tensor[1][1], tensor[1][2], tensor[2][0],
-                tensor[2][1], tensor[2][2]);
+  btMatrix3x3 t(tensor[0][0], tensor[0][1], tensor[0][2], tensor[1][0], tensor[1][1], tensor[1][2],
+                tensor[2][0], tensor[2][1], tensor[2][2]);
   btMatrix3x3 axes;
   t.diagonalize(axes, 1e-5f, 20);
   const btScalar floor = mass * 1e-4f;
@@ -563,9 +577,9 @@ void PhysicsWorld::Impl::Refresh(ColliderEntry& c) {
     c.trigger = trigger;
   }
   BodyEntry* body = FindBody(obj);
-  const Role role = c.wheel ? (body != nullptr ? Role::Wheel : Role::Idle)
-                            : body != nullptr ? (c.trigger ? Role::Rider : Role::Part)
-                                              : Role::Static;
+  const Role role = c.wheel           ? (body != nullptr ? Role::Wheel : Role::Idle)
+                    : body != nullptr ? (c.trigger ? Role::Rider : Role::Part)
+                                      : Role::Static;
   const Vec3 scale = obj.transform().lossyScale();
   const bool forBody = role == Role::Part;
   const bool reshape = !c.wheel && (c.shape == nullptr || scale != c.builtScale || obj.layer() != c.layer ||
@@ -574,7 +588,9 @@ void PhysicsWorld::Impl::Refresh(ColliderEntry& c) {
     // Same place in the world, new placement (or, for a wheel, a new layer to cast on).
     c.layer = obj.layer();
     switch (c.role) {
-      case Role::Static: PlaceStatic(c); break;
+      case Role::Static:
+        PlaceStatic(c);
+        break;
       case Role::Part:
       case Role::Rider:
       case Role::Wheel: {
@@ -586,7 +602,8 @@ void PhysicsWorld::Impl::Refresh(ColliderEntry& c) {
         if (c.role == Role::Rider) UpdateRiders(*body);
         break;
       }
-      default: break;
+      default:
+        break;
     }
     return;
   }
@@ -626,23 +643,28 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& c, bool forBody) {
     const float radial = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
     const float r = std::abs(capsule->radius) * radial;
     const float h = std::max(0.f, std::abs(capsule->height) * scale[axis] - 2.f * r);
-    if (axis == 0) c.shape = std::make_unique<btCapsuleShapeX>(r, h);
-    else if (axis == 1) c.shape = std::make_unique<btCapsuleShape>(r, h);
-    else c.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+    if (axis == 0)
+      c.shape = std::make_unique<btCapsuleShapeX>(r, h);
+    else if (axis == 1)
+      c.shape = std::make_unique<btCapsuleShape>(r, h);
+    else
+      c.shape = std::make_unique<btCapsuleShapeZ>(r, h);
     c.volume = SIMD_PI * r * r * h + 4.f / 3.f * SIMD_PI * r * r * r;
   } else if (auto* mesh = dynamic_cast<MeshCollider*>(&col)) {
     const size_t nv = mesh->vertices.size();
     if (nv < 3 || mesh->triangles.empty() || mesh->triangles.size() % 3 != 0)
       return fail("a mesh needs three vertices or more and triangles of three indices");
     for (int i : mesh->triangles)
-      if (i < 0 || static_cast<size_t>(i) >= nv) return fail("triangle index " + std::to_string(i) + " is out of range");
+      if (i < 0 || static_cast<size_t>(i) >= nv)
+        return fail("triangle index " + std::to_string(i) + " is out of range");
     c.meshVertices.clear();
     for (const Vec3& v : mesh->vertices) {
       const Vec3 s = v * col.transform().lossyScale();
       c.meshVertices.insert(c.meshVertices.end(), {s.x, s.y, s.z});
     }
     if (forBody) {
-      auto hull = std::make_unique<btConvexHullShape>(c.meshVertices.data(), static_cast<int>(nv), 3 * sizeof(btScalar));
+      auto hull = std::make_unique<btConvexHullShape>(c.meshVertices.data(), static_cast<int>(nv),
+                                                      3 * sizeof(btScalar));
       hull->setMargin(0.01f);
       c.shape = std::move(hull);
     } else {
@@ -658,17 +680,18 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& c, bool forBody) {
     const btVector3 e = hi - lo;
     c.volume = e.x() * e.y() * e.z();
   } else if (auto* terrain = dynamic_cast<TerrainCollider*>(&col)) {
-    if (terrain->rows < 2 || terrain->columns < 2) return fail("a terrain needs 2 rows and 2 columns or more");
+    if (terrain->rows < 2 || terrain->columns < 2)
+      return fail("a terrain needs 2 rows and 2 columns or more");
     const size_t n = static_cast<size_t>(terrain->rows) * static_cast<size_t>(terrain->columns);
     if (terrain->heights.size() != n)
-      return fail("a terrain of " + std::to_string(terrain->rows) + " x " + std::to_string(terrain->columns) + " needs " +
-                  std::to_string(n) + " heights, not " + std::to_string(terrain->heights.size()));
+      return fail("a terrain of " + std::to_string(terrain->rows) + " x " + std::to_string(terrain->columns) +
+                  " needs " + std::to_string(n) + " heights, not " + std::to_string(terrain->heights.size()));
     c.heights = terrain->heights;
     const auto [lo, hi] = std::minmax_element(c.heights.begin(), c.heights.end());
     const float minH = *lo;
     const float maxH = *hi;
-    auto field = std::make_unique<btHeightfieldTerrainShape>(terrain->columns, terrain->rows, c.heights.data(), minH, maxH,
-                                                              1, false);
+    auto field = std::make_unique<btHeightfieldTerrainShape>(terrain->columns, terrain->rows,
+                                                             c.heights.data(), minH, maxH, 1, false);
     const float dx = terrain->size.x / static_cast<float>(terrain->columns - 1);
     const float dz = terrain->size.z / static_cast<float>(terrain->rows - 1);
     field->setLocalScaling(btVector3(dx * scale.x, scale.y, dz * scale.z));
@@ -737,21 +760,25 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c, Role role, BodyEntry* body) {
         c.simObject = std::make_unique<btCollisionObject>();
         c.simObject->setCollisionShape(c.shape.get());
         c.simObject->setUserPointer(&c.tag);
-        c.simObject->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        c.simObject->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
         c.simObject->forceActivationState(DISABLE_DEACTIVATION);
-        sim->addCollisionObject(c.simObject.get(), AsFilter(bit), AsFilter(settings().CollisionMask(c.layer)));
+        sim->addCollisionObject(c.simObject.get(), AsFilter(bit),
+                                AsFilter(settings().CollisionMask(c.layer)));
         UpdateRiders(*body);
         sim->updateSingleAabb(c.simObject.get());
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
 void PhysicsWorld::Impl::Detach(ColliderEntry& c) {
   if (c.simObject != nullptr) {
-    if (c.role == Role::Static) StreamOut(c);
+    if (c.role == Role::Static)
+      StreamOut(c);
     else {
       sim->removeCollisionObject(c.simObject.get());
       c.simObject.reset();
@@ -762,7 +789,9 @@ void PhysicsWorld::Impl::Detach(ColliderEntry& c) {
     c.queryObject.reset();
   }
   if (BodyEntry* b = c.body) {
-    auto drop = [&c](std::vector<ColliderEntry*>& v) { v.erase(std::remove(v.begin(), v.end(), &c), v.end()); };
+    auto drop = [&c](std::vector<ColliderEntry*>& v) {
+      v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+    };
     drop(b->parts);
     drop(b->riders);
     drop(b->wheels);
@@ -791,7 +820,8 @@ void PhysicsWorld::Impl::StreamIn(ColliderEntry& c) {
   c.simObject->setWorldTransform(c.pose);
   // Static objects sleep: the simulation neither refreshes their bounds nor pairs two of them.
   c.simObject->forceActivationState(ISLAND_SLEEPING);
-  sim->addCollisionObject(c.simObject.get(), AsFilter(1u << c.layer), AsFilter(settings().CollisionMask(c.layer)));
+  sim->addCollisionObject(c.simObject.get(), AsFilter(1u << c.layer),
+                          AsFilter(settings().CollisionMask(c.layer)));
   c.streamedIndex = static_cast<int>(streamed.size());
   streamed.push_back(&c);
 }
@@ -867,7 +897,8 @@ void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
     const Vec3 up = t.up();
     const float reach = std::max(0.f, wheel.suspensionDistance) + std::max(0.f, wheel.radius);
     RaycastHit hit;
-    wheel.grounded_ = reach > 0.f && Raycast(origin, -up, reach, settings().CollisionMask(c->layer), &hit, &b, false);
+    wheel.grounded_ =
+        reach > 0.f && Raycast(origin, -up, reach, settings().CollisionMask(c->layer), &hit, &b, false);
     wheel.groundHit_ = wheel.grounded_ ? hit : RaycastHit{};
     if (!wheel.grounded_ || b.kinematic) continue;
     const btVector3 at = ToBt(hit.point);
@@ -880,8 +911,10 @@ void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
     const JointSpring& spring = wheel.suspensionSpring;
     // The damper never more than stops the wheel's share of the body in one step (a stiff one
     // would otherwise throw it back).
-    const float damp = std::clamp(spring.damper * rate, -std::abs(rate) * share / dt, std::abs(rate) * share / dt);
-    const float push = spring.spring * (compression - wheel.suspensionDistance * spring.targetPosition) + damp;
+    const float damp =
+        std::clamp(spring.damper * rate, -std::abs(rate) * share / dt, std::abs(rate) * share / dt);
+    const float push =
+        spring.spring * (compression - wheel.suspensionDistance * spring.targetPosition) + damp;
     btVector3 f(0.f, 0.f, 0.f);
     if (push > 0.f) f += ToBt(up) * push;
     // Drive and brake along the body's forward, laid on the ground.
@@ -926,7 +959,8 @@ void PhysicsWorld::Impl::Prepare(BodyEntry& b, float dt) {
   btVector3 omega = body.getAngularVelocity() + b.deltaW;
   v *= std::clamp(1.f - b.rb->drag * dt, 0.f, 1.f);
   omega *= std::clamp(1.f - b.rb->angularDrag * dt, 0.f, 1.f);
-  const bool pushed = !b.force.fuzzyZero() || !b.torque.fuzzyZero() || !b.deltaV.fuzzyZero() || !b.deltaW.fuzzyZero();
+  const bool pushed =
+      !b.force.fuzzyZero() || !b.torque.fuzzyZero() || !b.deltaV.fuzzyZero() || !b.deltaW.fuzzyZero();
   if (!b.force.fuzzyZero()) body.applyCentralForce(b.force);
   if (!b.torque.fuzzyZero()) body.applyTorque(b.torque);
   const btVector3 gravity = b.useGravity ? ToBt(settings().gravity) : btVector3(0.f, 0.f, 0.f);
@@ -934,7 +968,8 @@ void PhysicsWorld::Impl::Prepare(BodyEntry& b, float dt) {
   body.setLinearVelocity(v);
   body.setAngularVelocity(omega);
   if (pushed || move || b.teleported) body.activate(true);
-  b.ownPredicted = body.isActive() ? (v + (b.force * body.getInvMass() + gravity) * dt) * dt : btVector3(0.f, 0.f, 0.f);
+  b.ownPredicted =
+      body.isActive() ? (v + (b.force * body.getInvMass() + gravity) * dt) * dt : btVector3(0.f, 0.f, 0.f);
   // The move, done in Move once the statics on its way are in.
   if (move) {
     b.moving = true;
@@ -990,7 +1025,8 @@ void PhysicsWorld::Impl::Move(BodyEntry& b, float dt) {
     if (first >= 1.f) break;
     // Into it by a little, unless it is there already (then not deeper).
     const btScalar free = first * length;
-    const btVector3 advance = left * std::min<btScalar>(1.f, (free > kSweepDepth ? free + kSweepDepth : free) / length);
+    const btVector3 advance =
+        left * std::min<btScalar>(1.f, (free > kSweepDepth ? free + kSweepDepth : free) / length);
     at.setOrigin(at.getOrigin() + advance);
     at.setBasis(b.moveTarget.getBasis());
     left -= advance;
@@ -1157,7 +1193,8 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
       Event e;
       e.kind = Event::Kind::CollisionEnter;
       e.other = Ref<Collider>(other.collider);
-      e.otherObject = Ref<GameObject>(other.body != nullptr ? &other.body->rb->gameObject() : &other.collider->gameObject());
+      e.otherObject = Ref<GameObject>(other.body != nullptr ? &other.body->rb->gameObject()
+                                                            : &other.collider->gameObject());
       e.otherBody = Ref<Rigidbody>(other.body != nullptr ? other.body->rb : nullptr);
       e.impulse = ToVec(impulse);
       e.relativeVelocity = ToVec(relative);
@@ -1226,7 +1263,8 @@ void PhysicsWorld::Impl::Deliver(std::vector<Event>& events) {
         collision.impulse = e.impulse;
         collision.relativeVelocity = e.relativeVelocity;
         collision.point = e.point;
-        rt->SendToComponents(*target, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(collision); });
+        rt->SendToComponents(*target, "OnCollisionEnter",
+                             [&](Component& c) { c.OnCollisionEnter(collision); });
         break;
       }
       case Event::Kind::TriggerEnter:
@@ -1241,8 +1279,8 @@ void PhysicsWorld::Impl::Deliver(std::vector<Event>& events) {
 
 // ---------------------------------------------------------------- queries
 
-bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                                 RaycastHit* hit, const BodyEntry* ignore, bool sync) {
+bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                 uint32_t layerMask, RaycastHit* hit, const BodyEntry* ignore, bool sync) {
   const float length = glm::length(direction);
   if (!(length > 1e-12f) || !(maxDistance > 0.f)) return false;
   if (sync && !stepping) Sync();
@@ -1291,20 +1329,34 @@ PhysicsWorld* PhysicsWorld::CurrentOrNull() {
   return current_;
 }
 
-void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
+void PhysicsWorld::Step(float dt) {
+  impl_->Step(dt);
+}
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                            RaycastHit* hit) const {
   return impl_->Raycast(origin, direction, maxDistance, layerMask, hit, nullptr, true);
 }
 
-void PhysicsWorld::Add(Rigidbody& body) { impl_->Add(body); }
-void PhysicsWorld::Remove(Rigidbody& body) { impl_->Remove(body); }
-void PhysicsWorld::Add(Collider& collider) { impl_->Add(collider); }
-void PhysicsWorld::Remove(Collider& collider) { impl_->Remove(collider); }
+void PhysicsWorld::Add(Rigidbody& body) {
+  impl_->Add(body);
+}
+void PhysicsWorld::Remove(Rigidbody& body) {
+  impl_->Remove(body);
+}
+void PhysicsWorld::Add(Collider& collider) {
+  impl_->Add(collider);
+}
+void PhysicsWorld::Remove(Collider& collider) {
+  impl_->Remove(collider);
+}
 
-size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
-size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::bodyCount() const {
+  return impl_->bodies.size();
+}
+size_t PhysicsWorld::colliderCount() const {
+  return impl_->colliders.size();
+}
 size_t PhysicsWorld::simulatedCount() const {
   return static_cast<size_t>(impl_->sim->getNumCollisionObjects());
 }

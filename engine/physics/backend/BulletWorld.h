@@ -134,11 +134,21 @@ struct BodyEntry {
   btScalar sweepLimit = 0.f;
 };
 
-inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform Pose(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+inline Vec3 ToVec(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quat ToQuat(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform Pose(const Vec3& p, const Quat& q) {
+  return btTransform(ToBt(q), ToBt(p));
+}
 
 }  // namespace engine::bullet
 
@@ -168,8 +178,8 @@ struct PhysicsWorld::Impl {
 
   // PhysicsWorld's operations.
   void Step(float dt);
-  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask, RaycastHit* hit,
-               const bullet::BodyEntry* ignore, bool sync);
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+               RaycastHit* hit, const bullet::BodyEntry* ignore, bool sync);
   void Add(Rigidbody& rb);
   void Remove(Rigidbody& rb);
   void Add(Collider& c);
@@ -205,8 +215,8 @@ struct PhysicsWorld::Impl {
   void StreamOut(bullet::ColliderEntry& c);
   void Move(bullet::BodyEntry& b, float dt);
   void Sweep(bullet::BodyEntry& b);
-  btScalar SweepParts(const bullet::BodyEntry& b, const btTransform& from, const btTransform& to, btVector3* normal,
-                      bool skipTouching) const;
+  btScalar SweepParts(const bullet::BodyEntry& b, const btTransform& from, const btTransform& to,
+                      btVector3* normal, bool skipTouching) const;
   void Finish(bullet::BodyEntry& b);
   void Collect(std::vector<Event>& events);
   void AddTargets(const bullet::ColliderEntry& c, Event e, std::vector<Event>& events) const;

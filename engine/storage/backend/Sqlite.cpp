@@ -38,13 +38,14 @@ bool Error::FileIsUnreadable() const noexcept {
   }
 }
 
-bool Error::DiskIsFull() const noexcept { return (code_ & 0xff) == SQLITE_FULL; }
+bool Error::DiskIsFull() const noexcept {
+  return (code_ & 0xff) == SQLITE_FULL;
+}
 
 // --- Connection ---
 
 Connection::Connection(const std::filesystem::path& file) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                    SQLITE_OPEN_EXRESCODE;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     // The handle exists even on failure (unless memory ran out) and holds the message.
@@ -99,7 +100,9 @@ Statement::Statement(Connection& db, std::string_view sql) : db_(db) {
   if (rc != SQLITE_OK) db.Fail(rc);
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+  sqlite3_finalize(stmt_);
+}
 
 void Statement::Reset() noexcept {
   sqlite3_reset(stmt_);
@@ -108,8 +111,7 @@ void Statement::Reset() noexcept {
 
 void Statement::Bind(int index, std::string_view text) {
   // SQLITE_TRANSIENT: SQLite copies the text, so the caller's view may die before the step.
-  const int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+  const int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   if (rc != SQLITE_OK) db_.Fail(rc);
 }
 
@@ -140,17 +142,26 @@ void Statement::Run() {
 
 ColumnType Statement::Type(int column) const {
   switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER: return ColumnType::Integer;
-    case SQLITE_FLOAT: return ColumnType::Float;
-    case SQLITE_TEXT: return ColumnType::Text;
-    case SQLITE_BLOB: return ColumnType::Blob;
-    default: return ColumnType::Null;
+    case SQLITE_INTEGER:
+      return ColumnType::Integer;
+    case SQLITE_FLOAT:
+      return ColumnType::Float;
+    case SQLITE_TEXT:
+      return ColumnType::Text;
+    case SQLITE_BLOB:
+      return ColumnType::Blob;
+    default:
+      return ColumnType::Null;
   }
 }
 
-int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+int64_t Statement::Int(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
 
-double Statement::Float(int column) const { return sqlite3_column_double(stmt_, column); }
+double Statement::Float(int column) const {
+  return sqlite3_column_double(stmt_, column);
+}
 
 std::string_view Statement::Text(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -259,9 +270,9 @@ bool AnyExists(const std::filesystem::path& file) {
   return false;
 }
 
-// Moves the file and its -wal/-shm (or rollback -journal) aside, keeping them together under a name not yet taken,
-// so that SQLite can still open the copy (with its WAL) to look at later. The WAL goes first:
-// a fresh database must never meet the old WAL, which SQLite would replay into it.
+// Moves the file and its -wal/-shm (or rollback -journal) aside, keeping them together under a name not yet
+// taken, so that SQLite can still open the copy (with its WAL) to look at later. The WAL goes first: a fresh
+// database must never meet the old WAL, which SQLite would replay into it.
 std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view what) {
   std::filesystem::path target = WithSuffix(file, ".corrupt");
   for (int n = 2; AnyExists(target); ++n) {
@@ -278,8 +289,8 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_v
     if (!std::filesystem::exists(from, ec)) continue;
     std::filesystem::rename(from, WithSuffix(target, suffix), ec);
     if (ec) {
-      throw StoreError(file, fmt::format("{} {} is unreadable and cannot be moved aside to {}: {}",
-                                         what, file.string(), target.string(), ec.message()));
+      throw StoreError(file, fmt::format("{} {} is unreadable and cannot be moved aside to {}: {}", what,
+                                         file.string(), target.string(), ec.message()));
     }
   }
   try {
@@ -413,8 +424,8 @@ std::unique_ptr<Connection> OpenRecovering(const std::filesystem::path& file, st
   const std::filesystem::path movedTo = MoveAside(file, what);
   try {
     auto db = TryOpen(file, prepare);
-    log::Error("{} {} is unreadable ({}); moved it to {} and started a fresh one", what,
-               file.string(), reason, movedTo.string());
+    log::Error("{} {} is unreadable ({}); moved it to {} and started a fresh one", what, file.string(),
+               reason, movedTo.string());
     return db;
   } catch (const Error& e) {
     throw StoreError(file, fmt::format("{} {} is unreadable ({}); moved it to {} but cannot start a "

@@ -77,8 +77,8 @@ class Connection {
   // The first column of the first row of `sql` as text ("" when there is no row).
   std::string QueryText(std::string_view sql);
 
-  // Reads every page (without writing) and throws a corruption Error when the file is damaged anywhere, so that
-  // damage shows at open rather than on some later write.
+  // Reads every page (without writing) and throws a corruption Error when the file is damaged anywhere, so
+  // that damage shows at open rather than on some later write.
   void CheckIntegrity();
 
   [[noreturn]] void Fail(int code) const;

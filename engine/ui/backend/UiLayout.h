@@ -60,7 +60,6 @@ std::vector<UiNode> LayoutInterface(Runtime& runtime, const Canvas& canvas);
 // The canvas with the strips the overlays keep along its edges cleared of the interface.
 Canvas ClearOfOverlays(Canvas canvas, const OverlayList& overlays);
 
-
 // The topmost node taking the pointer at point, or -1.
 int HitTest(const std::vector<UiNode>& nodes, const Vec2& point);
 // The node that handles a pointer landing on node hit: the nearest one at or above it with a

@@ -82,7 +82,8 @@ bool DrawBuiltinPicture(ImDrawList& dl, const ScreenRect& r, std::string_view sp
   const float outer = std::min(r.size().x, r.size().y) * 0.48f, inner = outer * 0.42f;
   ImVec2 pts[10];
   for (int i = 0; i < 10; ++i) {
-    const float a = -std::numbers::pi_v<float> * 0.5f + static_cast<float>(i) * std::numbers::pi_v<float> / 5.f;
+    const float a =
+        -std::numbers::pi_v<float> * 0.5f + static_cast<float>(i) * std::numbers::pi_v<float> / 5.f;
     const float rad = i % 2 == 0 ? outer : inner;
     pts[i] = ImVec2(c.x + std::cos(a) * rad, c.y + std::sin(a) * rad);
   }
@@ -345,8 +346,8 @@ class UiRenderer::Painter final : public OverlayPainter {
     const ScreenRect sr = ToScreen(Rect{r.min, r.max}, canvas_);
     dl_.AddRectFilled(V(sr.min), V(sr.max), Col(c), rounding * canvas_.scale);
   }
-  void FillGradient(const CanvasRect& r, const Color& topLeft, const Color& topRight, const Color& bottomRight,
-                    const Color& bottomLeft) override {
+  void FillGradient(const CanvasRect& r, const Color& topLeft, const Color& topRight,
+                    const Color& bottomRight, const Color& bottomLeft) override {
     const ScreenRect sr = ToScreen(Rect{r.min, r.max}, canvas_);
     dl_.AddRectFilledMultiColor(V(sr.min), V(sr.max), Col(topLeft), Col(topRight), Col(bottomRight),
                                 Col(bottomLeft));
@@ -371,8 +372,8 @@ class UiRenderer::Painter final : public OverlayPainter {
             bool shadow) override {
     const ScreenRect sr = ToScreen(Rect{r.min, r.max}, canvas_);
     const std::string owned(text);
-    ui_.DrawText(dl_, owned.c_str(), Rect{sr.min, sr.max}, size * canvas_.scale, Col(c), static_cast<int>(align),
-                 shadow);
+    ui_.DrawText(dl_, owned.c_str(), Rect{sr.min, sr.max}, size * canvas_.scale, Col(c),
+                 static_cast<int>(align), shadow);
   }
   void PushClip(const CanvasRect& r) override {
     const ScreenRect sr = ToScreen(Rect{r.min, r.max}, canvas_);
@@ -389,8 +390,8 @@ class UiRenderer::Painter final : public OverlayPainter {
 };
 
 void UiRenderer::DrawOverlays(const OverlayList& overlays, ScreenOverlay::Layer layer, const Canvas& canvas) {
-  ImDrawList& dl =
-      layer == ScreenOverlay::Layer::UnderInterface ? *ImGui::GetBackgroundDrawList() : *ImGui::GetForegroundDrawList();
+  ImDrawList& dl = layer == ScreenOverlay::Layer::UnderInterface ? *ImGui::GetBackgroundDrawList()
+                                                                 : *ImGui::GetForegroundDrawList();
   Painter painter(*this, dl, canvas);
   for (ScreenOverlay* overlay : overlays.items())
     if (overlay->layer() == layer) overlay->DrawOverlay(painter);

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Resources.h"
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace physics_tests {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/app/Engine.h"
 #include "tests/support/TestRuntime.h"
 
 namespace physics_tests {

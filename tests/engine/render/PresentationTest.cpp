@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/input/Joystick.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/TestRuntime.h"
 

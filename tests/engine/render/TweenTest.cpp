@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "engine/app/Engine.h"
 #include "engine/render/Tween.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/app/Engine.h"
 #include "tests/support/TestRuntime.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Ref.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "tests/support/TestRuntime.h"
 
 namespace runtime_tests {

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/app/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/app/Engine.h"
 #include "engine/services/ServiceConfig.h"
 #include "engine/services/testing/RecordingAnalytics.h"
 #include "engine/services/testing/ScriptedAdService.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/TypeRegistry.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Ref.h"
+#include "engine/runtime/TypeRegistry.h"
 #include "game/career/City.h"
 #include "game/career/CityHandler.h"
 #include "tests/game/support/CareerContent.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/physics/Physics.h"
 #include "engine/app/Engine.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
 #include "game/career/City.h"
 #include "tests/game/support/CareerContent.h"

@@ -437,7 +437,8 @@ TEST_F(RealFlight, EveryRunwaysTakeOffAndLandingPathsAreClearOfBuildingsAndField
       const Vec3 along = runway.forward() * way;
       for (const float side : {-20.f, 0.f, 20.f})
         for (const float height : {3.f, 20.f, 40.f, 60.f}) {
-          const Vec3 from = runway.position() + along * halfLength + runway.right() * side + Vec3(0, height, 0);
+          const Vec3 from =
+              runway.position() + along * halfLength + runway.right() * side + Vec3(0, height, 0);
           engine::RaycastHit hit;
           EXPECT_FALSE(engine::physics::Raycast(from, along, kBeyond, obstacles, &hit))
               << "hit " << (hit.collider ? hit.collider->gameObject().Path() : "?") << " " << hit.distance

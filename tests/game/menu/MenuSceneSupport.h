@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/GameObject.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/GameObject.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/services/testing/ScriptedServices.h"
 #include "engine/ui/Widgets.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/runtime/GameObject.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/GameObject.h"
 #include "engine/services/testing/ScriptedServices.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Widgets.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/render/Tween.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/app/Engine.h"
 #include "engine/services/testing/RecordingAnalytics.h"
 #include "engine/services/testing/ScriptedServices.h"
 #include "engine/storage/SettingsStore.h"

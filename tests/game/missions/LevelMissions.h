@@ -77,7 +77,9 @@ class LevelMissions : public CareerFlight {
   bool RowLocked(int k) { return Row(k).locked->activeSelf(); }
   engine::Button& StartButton(int k) { return *Row(k).unlocked->GetComponent<engine::Button>(); }
 
-  game::Mission Entry(int k) { return engine().saves().Load<game::Mission>(game::SaveSystem::MissionEntry(k)); }
+  game::Mission Entry(int k) {
+    return engine().saves().Load<game::Mission>(game::SaveSystem::MissionEntry(k));
+  }
   void Store(int k, const game::Mission& m) { engine().saves().Save(game::SaveSystem::MissionEntry(k), m); }
   int Key(std::string_view key) { return engine().settings().GetInt(key); }
 

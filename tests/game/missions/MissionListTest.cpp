@@ -140,9 +140,10 @@ TEST_F(LevelMissions, MissingOrSpoiledEntriesAreGeneratedAnewWithOneWarningBefor
     Store(k, m);
   }
   const game::Mission kept = Entry(1);
-  engine().saves().SaveJson("Mission4", "not a mission");                        // not a record at all
-  engine().saves().SaveJson("Mission7", {{"pathIndex", 9}, {"rewardCoin", 1}});  // a course that does not exist
-  engine().saves().SaveJson("Mission9", {{"pathIndex", 2.5}});                   // a member of the wrong kind
+  engine().saves().SaveJson("Mission4", "not a mission");  // not a record at all
+  engine().saves().SaveJson("Mission7",
+                            {{"pathIndex", 9}, {"rewardCoin", 1}});  // a course that does not exist
+  engine().saves().SaveJson("Mission9", {{"pathIndex", 2.5}});       // a member of the wrong kind
   t->log().Clear();
 
   Handler().Initialize();

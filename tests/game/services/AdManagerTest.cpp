@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/app/Engine.h"
 #include "engine/services/ServiceConfig.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/services/testing/ScriptedServices.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/runtime/GameObject.h"
 #include "engine/app/Engine.h"
+#include "engine/runtime/GameObject.h"
 #include "engine/services/testing/RecordingAnalytics.h"
 #include "engine/services/testing/ScriptedAdService.h"
 #include "game/hud/InGameUIHandler.h"
