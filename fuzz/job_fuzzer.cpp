@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::Finding("job", "a job read back differs from the one written");
     jobs.GetRewardValues();
     jobs.MissionComplete();
+  } catch (const game::SaveRecordError& e) {
+    fuzz::Refused("job", e.what());  // a job no board could have offered: refused at the reward
   } catch (const std::exception& e) {
     fuzz::UnexpectedError("job", e);
   }

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   }
   engine::net::SwarmOptions o;
   int seconds = 30;
-  for (int i = 1; i < argc; ++i) {
+  // Options come in pairs, a name and its value.
+  for (int i = 1; i < argc; i += 2) {
     std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = v != nullptr;
@@ -75,7 +76,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kestrova-bots: bad option %s\n%s", a.c_str(), kUsage);
       return 2;
     }
-    ++i;
   }
   o.host = settings.host;
   o.port = settings.port;
