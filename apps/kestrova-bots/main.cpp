@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     if (a == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (a == "--server" && ok) {
+    }
+    if (a == "--server" && ok) {
       ok = engine::net::ApplyServerOverride(v, settings, error);
     } else if (a == "--bots" && ok) {
       ok = ParseInt(v, 1, 4000, o.bots);

@@ -111,6 +111,7 @@ void Client::Impl::On(msg::RoomList& m) {
   }
   for (const auto& [name, r] : roomCache) shown[name] = r;
   std::vector<RoomInfo> list;
+  list.reserve(shown.size());
   for (auto& [name, r] : shown) list.push_back(r);
   Notify([&](ClientListener& l) { l.OnRoomListUpdate(list); });
 }

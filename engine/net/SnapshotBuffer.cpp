@@ -51,9 +51,9 @@ void SnapshotBuffer::Push(const ObjectState& state, double arrivalSeconds) {
   double offset = arrivalSeconds - time;
   clockOffset_ = clockOffset_ ? std::min(*clockOffset_, offset) : offset;
 
-  Sample_ sample{time, state.seq, Pose{state.position, state.rotation, state.velocity, false}};
+  Snapshot sample{time, state.seq, Pose{state.position, state.rotation, state.velocity, false}};
   auto at = std::lower_bound(samples_.begin(), samples_.end(), time,
-                             [](const Sample_& s, double t) { return s.time < t; });
+                             [](const Snapshot& s, double t) { return s.time < t; });
   if (at != samples_.end() && at->time == time) return;                         // a duplicate
   if (at == samples_.begin() && samples_.size() >= settings_.capacity) return;  // older than all kept
   samples_.insert(at, sample);
@@ -65,15 +65,15 @@ std::optional<Pose> SnapshotBuffer::Sample(double nowSeconds) const {
   double render = nowSeconds - *clockOffset_ - settings_.delaySeconds;
   if (render <= samples_.front().time) return samples_.front().pose;
   if (render >= samples_.back().time) {
-    const Sample_* before = samples_.size() > 1 ? &samples_[samples_.size() - 2] : nullptr;
+    const Snapshot* before = samples_.size() > 1 ? &samples_[samples_.size() - 2] : nullptr;
     return After(before, samples_.back(), render);
   }
   auto next = std::upper_bound(samples_.begin(), samples_.end(), render,
-                               [](double t, const Sample_& s) { return t < s.time; });
+                               [](double t, const Snapshot& s) { return t < s.time; });
   return Between(*(next - 1), *next, render);
 }
 
-Pose SnapshotBuffer::Between(const Sample_& a, const Sample_& b, double time) const {
+Pose SnapshotBuffer::Between(const Snapshot& a, const Snapshot& b, double time) const {
   double gap = b.time - a.time;
   double u = std::clamp((time - a.time) / gap, 0.0, 1.0);
   Pose out;
@@ -96,7 +96,7 @@ Pose SnapshotBuffer::Between(const Sample_& a, const Sample_& b, double time) co
 
 // Carries the object on from its newest sample: by its velocity, and by the change of velocity
 // since the sample before, so a plane in a turn keeps turning instead of flying off on the tangent.
-Pose SnapshotBuffer::After(const Sample_* before, const Sample_& last, double time) const {
+Pose SnapshotBuffer::After(const Snapshot* before, const Snapshot& last, double time) const {
   double ahead = std::min(time - last.time, settings_.maxExtrapolationSeconds);
   Pose out = last.pose;
   NetVec3 acceleration;

@@ -36,17 +36,17 @@ class SnapshotBuffer {
   size_t Size() const { return samples_.size(); }
 
  private:
-  struct Sample_ {
+  struct Snapshot {
     double time;  // owner's clock, seconds
     uint32_t seq;
     Pose pose;
   };
 
-  Pose Between(const Sample_& a, const Sample_& b, double time) const;
-  Pose After(const Sample_* before, const Sample_& last, double time) const;
+  Pose Between(const Snapshot& a, const Snapshot& b, double time) const;
+  Pose After(const Snapshot* before, const Snapshot& last, double time) const;
 
   InterpolationSettings settings_;
-  std::deque<Sample_> samples_;
+  std::deque<Snapshot> samples_;
   // Smallest (arrival - owner time) seen: the owner's clock in ours, plus the fastest trip.
   // Later samples that took longer show as jitter, which the delay absorbs.
   std::optional<double> clockOffset_;

@@ -33,7 +33,7 @@ inline constexpr size_t kLogFilesKept = 3;
 // of bytes left out between them, cut at character boundaries.
 std::string Shortened(std::string_view text, size_t longest);
 
-void Write(LogLevel level, std::string_view text);
+void Write(LogLevel level, std::string_view whole);
 
 namespace detail {
 inline std::string ShortValue(std::string_view text) {

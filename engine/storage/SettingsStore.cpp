@@ -208,7 +208,7 @@ struct SettingsStore::Impl {
       const StoreError error(
           file, fmt::format("settings store {}: cannot write key '{}' ({})", file.string(), key, e.what()));
       if (KeepRefused(key, value, error)) return;
-      throw error;
+      throw StoreError(error);
     }
     if (auto it = values.find(key); it != values.end()) {
       it->second = value;
@@ -238,7 +238,7 @@ struct SettingsStore::Impl {
         return;
       }
       --batchDepth;
-      throw error;
+      throw StoreError(error);
     }
   }
 

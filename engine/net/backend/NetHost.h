@@ -48,7 +48,7 @@ class NetHost {
   std::optional<PeerId> Connect(const std::string& host, uint16_t port);
 
   // Queues a datagram; false when the peer is gone or the packet cannot be made.
-  bool Send(PeerId peer, Channel channel, const uint8_t* data, size_t size);
+  bool Send(PeerId id, Channel channel, const uint8_t* data, size_t size);
   bool Send(PeerId peer, Channel channel, const std::vector<uint8_t>& bytes) {
     return Send(peer, channel, bytes.data(), bytes.size());
   }
@@ -61,12 +61,12 @@ class NetHost {
 
   // Goodbye after the queued messages (or at once, dropping them, when a host is closing and
   // cannot wait for the peer to take them); the Disconnected event follows.
-  void Disconnect(PeerId peer, bool afterQueued = true);
+  void Disconnect(PeerId id, bool afterQueued = true);
   // Goodbye at once; no Disconnected event is reported for it.
-  void DisconnectNow(PeerId peer);
+  void DisconnectNow(PeerId id);
 
   size_t PeerCount() const;
-  uint32_t RoundTripMs(PeerId peer) const;
+  uint32_t RoundTripMs(PeerId id) const;
   uint64_t BytesSent() const;
   uint64_t BytesReceived() const;
 

@@ -111,7 +111,8 @@ TEST_P(BadPayloadTest, PeerIsDroppedOthersGoOn) {
   EXPECT_TRUE(mallory.AwaitDisconnect());
   ASSERT_TRUE(PumpUntil(Honest(), [&] { return ann->rec.left.size() == 1; }));
   EXPECT_EQ(ann->rec.left[0].nickName, "Mallory");
-  EXPECT_GE(server.Stats().droppedPeers, dropped + 1);
+  // The server thread counts the drop on its own tick; wait for it rather than race it.
+  EXPECT_TRUE(PumpUntil(Honest(), [&] { return server.Stats().droppedPeers >= dropped + 1; }));
   ExpectHonestClientsUnharmed();
 }
 
