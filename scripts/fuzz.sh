@@ -23,6 +23,7 @@ each=$(( total / ${#targets[@]} ))
 build="$here/build-fuzz"
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTROVA_FUZZ=ON -DKESTROVA_BENCH=OFF -DKESTROVA_WERROR="${KESTROVA_WERROR:-OFF}" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 # The game's programs too, so this is also the clang build of everything the game ships.
 apps=()

@@ -7,8 +7,12 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 sanitize="${KESTROVA_SANITIZE:-OFF}"
 build="$here/build"
 [ "$sanitize" = "ON" ] && build="$here/build-sanitize"
+extra=()
+# The sanitizer pass builds no benchmarks and keeps line tables only (-g1): its stacks still
+# name files and lines, and it compiles much faster on CI's two cores.
+[ "$sanitize" = "ON" ] && extra=(-DKESTROVA_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZE="$sanitize" \
-  -DKESTROVA_WERROR="${KESTROVA_WERROR:-OFF}"
+  -DKESTROVA_WERROR="${KESTROVA_WERROR:-OFF}" "${extra[@]}"
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
 if [ "$sanitize" = "ON" ]; then
