@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git python3
   libsdl2-dev libimgui-dev libbullet-dev libenet-dev libflatbuffers-dev flatbuffers-compiler libsqlite3-dev
   nlohmann-json3-dev libicu-dev libglm-dev libspdlog-dev libfmt-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
