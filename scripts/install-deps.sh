@@ -8,6 +8,7 @@ packages=(
   build-essential cmake pkg-config git python3
   libsdl2-dev libimgui-dev libbullet-dev libenet-dev libflatbuffers-dev flatbuffers-compiler libsqlite3-dev
   nlohmann-json3-dev libicu-dev libglm-dev libspdlog-dev libfmt-dev libstb-dev
+  libtinygltf-dev libhiredis-dev libsodium-dev redis-server
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev locales
 )
