@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/net/ConnectionSettings.h"
+
 namespace app {
 namespace {
 
@@ -31,6 +33,8 @@ std::string UsageText() {
          "  --headless          run without a window\n"
          "  --frames N          quit after N frames\n"
          "  --scene N           start in the scene with build index N (0 menu, 1 flight, 2 room)\n"
+         "  --server HOST:PORT  play multiplayer on that room server (default: assets/config/network.json,\n"
+         "                      where the game hosts the rooms itself on this machine)\n"
          "  --fullscreen        start full screen (F11 switches at any time)\n"
          "  --size WxH          window size, default 1280x720\n"
          "  --no-vsync          do not wait for the display between frames\n"
@@ -68,6 +72,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       const std::string* v = value("a folder");
       if (v == nullptr) return std::nullopt;
       cl.assetsDir = *v;
+    } else if (a == "--server") {
+      const std::string* v = value("HOST:PORT");
+      if (v == nullptr) return std::nullopt;
+      engine::net::ConnectionSettings check;
+      std::string why;
+      if (!engine::net::ApplyServerOverride(*v, check, why)) {
+        error = "--server needs HOST:PORT, such as 192.168.1.20:5056: " + why;
+        return std::nullopt;
+      }
+      cl.server = *v;
     } else if (a == "--screenshot") {
       const std::string* v = value("a file name");
       if (v == nullptr) return std::nullopt;

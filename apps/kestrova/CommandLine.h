@@ -14,6 +14,7 @@ struct CommandLine {
   bool vsync = true;
   std::string dataDir;    // empty: the default persistent data folder
   std::string assetsDir;  // empty: the build's assets folder
+  std::string server;     // HOST:PORT of the room server; empty: the configured one
   int frames = -1;        // frames to run before quitting; -1: until the game quits
   int scene = 0;          // build index to start in
   bool sceneGiven = false;

@@ -12,6 +12,7 @@
 #include "apps/kestrova/HeadlessTouches.h"
 #include "apps/kestrova/InputScript.h"
 #include "engine/app/Engine.h"
+#include "engine/app/Multiplayer.h"
 #include "engine/app/backend/Window.h"
 #include "engine/render/Presentation.h"
 #include "engine/render/ScreenCapture.h"
@@ -141,6 +142,11 @@ int main(int argc, char** argv) {
     engine::Engine engine(options);
     engine::log::SetLogFile((engine.dataFolder() / "kestrova.log").string());
     engine::log::Info("kestrova {} starting; data folder {}", KESTROVA_VERSION, engine.persistentDataPath());
+    if (!cl->server.empty() && !engine.multiplayer().SetServerOverride(cl->server, error)) {
+      std::cerr << "kestrova: --server: " << error << "\n";
+      engine::log::SetLogFile("");
+      return 2;
+    }
     if (script) {
       script = app::LoadInputScript(cl->inputScript, error, &engine.input());
       if (!script) {

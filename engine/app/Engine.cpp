@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/app/EngineTypes.h"
+#include "engine/app/Multiplayer.h"
 #include "engine/app/NoticeOverlay.h"
 #include "engine/assets/ContentScenes.h"
 #include "engine/assets/Resources.h"
@@ -49,7 +50,8 @@ void Engine::Boot(const EngineOptions& options) {
   TypeRegistry& types = runtime_->types();
   RegisterEngineTypes(types);
   if (options.registerTypes) options.registerTypes(types);
-  resources_ = std::make_unique<Resources>(ResolveAssetsRoot(options.assetsRoot), types);
+  assetsRoot_ = ResolveAssetsRoot(options.assetsRoot);
+  resources_ = std::make_unique<Resources>(assetsRoot_, types);
   scenes_ = std::make_unique<ContentScenes>(*resources_, types);
   runtime_->SetSceneSource(scenes_.get());
   physics_ = std::make_unique<PhysicsWorld>(LoadPhysicsSettings(*resources_));
@@ -106,6 +108,13 @@ Engine* Engine::CurrentOrNull() {
   return current_;
 }
 
+Multiplayer& Engine::multiplayer() {
+  if (!multiplayer_)
+    multiplayer_ =
+        std::make_unique<Multiplayer>(assetsRoot_, [this](int index) { runtime_->LoadScene(index); });
+  return *multiplayer_;
+}
+
 std::string Engine::persistentDataPath() const {
   std::string p = dataFolder_.string();
   while (p.size() > 1 && p.back() == '/') p.pop_back();
@@ -116,6 +125,8 @@ void Engine::Frame(double unscaledSeconds) {
   runtime_->BeginFrame(unscaledSeconds);
   const float realSeconds = runtime_->time().unscaledDeltaTime;
   services_->Update(realSeconds);
+  // The room service keeps its connection alive behind an advertisement too.
+  if (multiplayer_) multiplayer_->Service();
   if (services_->CoversTheGame()) {
     runtime_->RunCoveredFrame();
     return;

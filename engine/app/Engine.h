@@ -34,6 +34,7 @@ struct ServiceHub;
 class HouseAdOverlay;
 }  // namespace services
 class NoticeOverlay;
+class Multiplayer;
 
 struct EngineOptions {
   std::filesystem::path assetsRoot;  // empty: $KESTROVA_ASSETS, else the build's assets folder
@@ -64,6 +65,8 @@ class Engine {
   services::ServiceHub& services() { return *services_; }
   // What the window draws over the picture (the house advertisements, markers of the game).
   OverlayList& overlays() { return overlays_; }
+  // The room service connection, made when first asked for and kept across scene loads.
+  Multiplayer& multiplayer();
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
   // The start of the notice shown when the settings store refuses a write.
   static constexpr std::string_view kCannotSave = "Your progress cannot be saved: ";
@@ -102,6 +105,8 @@ class Engine {
   std::unique_ptr<services::HouseAdOverlay> houseAdOverlay_;
   std::unique_ptr<NoticeOverlay> noticeOverlay_;
   OverlayList overlays_;
+  std::filesystem::path assetsRoot_;
+  std::unique_ptr<Multiplayer> multiplayer_;
 };
 
 // Shorthands for the current engine's services.
@@ -119,6 +124,9 @@ inline services::ServiceHub& serviceHub() {
 }
 inline Input& input() {
   return Engine::Current().input();
+}
+inline Multiplayer& multiplayer() {
+  return Engine::Current().multiplayer();
 }
 inline OverlayList& overlays() {
   return Engine::Current().overlays();

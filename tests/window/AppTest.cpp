@@ -50,6 +50,17 @@ TEST(CommandLine, BadSizesAndAScreenshotWithoutFramesAreRefused) {
   EXPECT_NE(error.find("--frames"), std::string::npos);
 }
 
+TEST(CommandLine, TheRoomServerIsGivenAsHostAndPort) {
+  const auto cl = Parse({"--server", "192.168.1.20:5056"});
+  ASSERT_TRUE(cl);
+  EXPECT_EQ(cl->server, "192.168.1.20:5056");
+  std::string error;
+  for (const char* bad : {"192.168.1.20", "host:", ":5056", "host:99999", "host:port"}) {
+    EXPECT_FALSE(Parse({"--server", bad}, &error)) << bad;
+    EXPECT_NE(error.find("--server"), std::string::npos) << error;
+  }
+}
+
 TEST(CommandLine, AScreenshotWithoutAWindowIsRefused) {
   std::string error;
   for (const auto& args :
