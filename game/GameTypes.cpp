@@ -31,6 +31,10 @@
 #include "game/missions/MissionComplete.h"
 #include "game/missions/MissionHandler.h"
 #include "game/missions/MissionSetup.h"
+#include "game/multiplayer/Launcher.h"
+#include "game/multiplayer/LobbyUI.h"
+#include "game/multiplayer/PlayerListItem.h"
+#include "game/multiplayer/RoomListItem.h"
 #include "game/planes/PlaneAssembler.h"
 #include "game/planes/PlaneParameters.h"
 #include "game/planes/Stats.h"
@@ -66,6 +70,10 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   UserParameters::Register(types);
   CurrencyManager::Register(types);
   AdManager::Register(types);
+  LobbyUI::Register(types);
+  Launcher::Register(types);
+  RoomListItem::Register(types);
+  PlayerListItem::Register(types);
   CityParameters::Register(types);
   City::Register(types);
   CityHandler::Register(types);

@@ -18,6 +18,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import make_lobby_content  # noqa: E402  the multiplayer lobby's panels
 from make_flight_content import (  # noqa: E402  one look for every scene's interface
     AD_OFFER, BACKDROP, BUTTON, CITIES, DIALOG, PRIMARY, STAR_FULL, button, call, currency_icon, label, mesh, obj,
     panel, r, rect, ref, stretch, write)
@@ -434,9 +435,24 @@ def canvas():
     # takes; Back stays pressable over the career windows; the pop-up and the loading screen
     # cover everything.
     return obj("Canvas", layer="UI", children=[
-        controller(), drag, currency_bar()] + main_screen() + [
+        with_lobby(controller()), drag, currency_bar()] + with_lobby_entry(main_screen()) + [
         stat_panel(), navigation(), buy_panel(), career_pop_up(), open_world_window(), missions_window(),
-        world_map(), back_button(), pop_up(), loading_screen()])
+        world_map(), back_button(), make_lobby_content.lobby(), pop_up(), loading_screen()])
+
+
+def with_lobby(menu):
+    """The menu controller knows the lobby's panel (and leaves it to the lobby's controller)."""
+    for c in menu["components"]:
+        if c["type"] == "UIHandler":
+            c["fields"]["MultiplayerPanel"] = ref(make_lobby_content.ROOT)
+    return menu
+
+
+def with_lobby_entry(buttons):
+    for b in buttons:
+        if b["name"] == "Market":
+            b["children"].append(make_lobby_content.entry())
+    return buttons
 
 
 def menu_scene():

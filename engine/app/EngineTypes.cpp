@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/TypeRegistry.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
   Button::Register(types);
   Slider::Register(types);
   LayoutGroup::Register(types);
+  InputField::Register(types);
   Joystick::Register(types);
   physics::RegisterTypes(types);
   render::RegisterTypes(types);

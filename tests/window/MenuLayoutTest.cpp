@@ -12,6 +12,8 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/backend/UiLayout.h"
 #include "game/menu/UIHandler.h"
+#include "game/multiplayer/Launcher.h"
+#include "game/multiplayer/LobbyUI.h"
 #include "game/profile/StoredKeys.h"
 #include "tests/support/TestRuntime.h"
 
@@ -21,6 +23,33 @@ namespace {
 using engine::Vec2;
 using engine::ui_backend::Canvas;
 using engine::ui_backend::Rect;
+
+// The lobby's panel as it looks in a state, without a room service: the panels the state shows.
+game::Launcher& OpenLobby(std::initializer_list<engine::Ref<engine::GameObject> game::LobbyUI::*> shown) {
+  game::Launcher& lobby = *game::Launcher::Instance;
+  lobby.lobbyUI->Multiplayer->SetActive(true);
+  lobby.lobbyUI->Connection->SetActive(false);
+  for (auto panel : shown) ((*lobby.lobbyUI).*panel)->SetActive(true);
+  lobby.errorMessage->text = "Error, Could not create room!";
+  return lobby;
+}
+
+// A full room's worth of rows in either list.
+void FillRoomList(game::Launcher& lobby) {
+  std::vector<engine::net::RoomInfo> rooms(8);
+  for (size_t i = 0; i < rooms.size(); ++i) rooms[i].name = "Room with a long name " + std::to_string(i);
+  lobby.OnRoomListUpdate(rooms);
+}
+void FillPlayerList(game::Launcher& lobby) {
+  for (int i = 1; i <= 8; ++i) {
+    engine::net::Player p;
+    p.actorNumber = i;
+    p.nickName = game::Launcher::NicknameFor(i * 111);
+    lobby.OnPlayerEnteredRoom(p);
+  }
+}
+
+const std::string kLobby = "Canvas/Lobby/Multiplayer/Card/";
 
 struct View {
   const char* name;
@@ -33,7 +62,8 @@ struct View {
 const View kViews[] = {
     {"Main",
      [](game::UIHandler&) {},
-     {"Canvas/Currency", "Canvas/GameStart", "Canvas/Hangar", "Canvas/Market", "Canvas/WachAdds"}},
+     {"Canvas/Currency", "Canvas/GameStart", "Canvas/Hangar", "Canvas/Market",
+      "Canvas/Market/MultiplayerButton", "Canvas/WachAdds"}},
     {"Market",
      [](game::UIHandler& ui) { ui.OnShopSelect(); },
      {"Canvas/Currency", "Canvas/Stats", "Canvas/Buy", "Canvas/Navigation/Prev", "Canvas/Navigation/Next",
@@ -82,6 +112,39 @@ const View kViews[] = {
        ui.OnCareerPopUpSelection(false);
      },
      {"Canvas/MissionsWindow/Title", "Canvas/MissionsWindow/List/*", "Canvas/Back"}},
+    {"LobbyNaming",
+     [](game::UIHandler&) {
+       OpenLobby({&game::LobbyUI::Connection, &game::LobbyUI::NicknamePanel});
+     },
+     {kLobby + "Title", kLobby + "Close", kLobby + "Connection", kLobby + "errorMessage",
+      kLobby + "NicknamePanel/*"}},
+    {"LobbyMain",
+     [](game::UIHandler&) {
+       OpenLobby({&game::LobbyUI::Join, &game::LobbyUI::Create, &game::LobbyUI::BackButton});
+     },
+     {kLobby + "Title", kLobby + "Close", kLobby + "errorMessage", kLobby + "Create", kLobby + "Join",
+      kLobby + "BackButton"}},
+    {"LobbyHalves",
+     [](game::UIHandler&) {
+       OpenLobby({&game::LobbyUI::Join, &game::LobbyUI::Create});
+     },
+     {kLobby + "Create/*", kLobby + "Join/*"}},
+    {"LobbyRooms",
+     [](game::UIHandler&) {
+       FillRoomList(OpenLobby({&game::LobbyUI::AvailableRooms, &game::LobbyUI::BackButton}));
+     },
+     {kLobby + "Title", kLobby + "Close", kLobby + "errorMessage", kLobby + "AvailableRooms/Title",
+      kLobby + "AvailableRooms/Hint", kLobby + "AvailableRooms/List/*", kLobby + "BackButton"}},
+    {"LobbyRoom",
+     [](game::UIHandler&) {
+       game::Launcher& lobby = OpenLobby({&game::LobbyUI::JoinedRoom});
+       lobby.roomName->text = "Room with a long name";
+       lobby.StartGameButton->SetActive(true);
+       FillPlayerList(lobby);
+     },
+     {kLobby + "Title", kLobby + "Close", kLobby + "errorMessage", kLobby + "JoinedRoom/Caption",
+      kLobby + "JoinedRoom/roomName", kLobby + "JoinedRoom/List/*", kLobby + "JoinedRoom/Leave",
+      kLobby + "JoinedRoom/StartGameButton"}},
     {"PopUp",
      [](game::UIHandler& ui) { ui.DisplayPopUp("Not Enought Money!", "OK", nullptr); },
      {"Canvas/PopUpPanel/Card/PopUpContent", "Canvas/PopUpPanel/Card/PopUpButton"}},

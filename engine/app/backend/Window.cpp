@@ -19,6 +19,7 @@
 #include "engine/render/backend/SceneRenderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Platform.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/backend/PointerRouter.h"
 #include "engine/ui/backend/UiLayout.h"
@@ -131,7 +132,36 @@ struct GameWindow::Impl {
       pointers.Move(id, at, nodes);
   }
 
+  // While a text field has the focus the keyboard types into it: text as the system composes
+  // it (accents, an on-screen keyboard), backspace, and return or escape to end the typing.
+  // The keys do not reach the game's controls meanwhile.
+  bool Typing(const SDL_Event& e) {
+    InputField* field = InputField::Focused();
+    if (field == nullptr) return false;
+    if (e.type == SDL_TEXTINPUT) {
+      field->Type(e.text.text);
+      return true;
+    }
+    if (e.type == SDL_KEYUP) return true;
+    if (e.type != SDL_KEYDOWN) return false;
+    const SDL_Keycode k = e.key.keysym.sym;
+    if (k == SDLK_F11 || k == SDLK_F12) return false;
+    if (k == SDLK_BACKSPACE) field->Backspace();
+    if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE || k == SDLK_AC_BACK) field->Blur();
+    return true;
+  }
+  // Opens the system's text input (the screen keyboard on a phone) exactly while a field types.
+  void FollowTextFocus() {
+    const bool want = InputField::Focused() != nullptr;
+    if (want == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+    if (want)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+
   void Handle(const SDL_Event& e) {
+    if (Typing(e)) return;
     switch (e.type) {
       case SDL_QUIT:
         quit = true;
@@ -337,7 +367,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
     return nullptr;
   }
   impl->input.OpenControllers();
-  SDL_StopTextInput();  // the game types no text: no input-method windows, no screen keyboard
+  SDL_StopTextInput();  // opened only while a text field has the focus
   Impl* raw = impl.get();
   ScreenCapture::SetWriter([raw](const std::filesystem::path& file) { raw->captures.push_back(file); });
   platform::SetLinkHandler([](const std::string& url) {
@@ -348,7 +378,11 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
 
 bool GameWindow::PumpEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) impl_->Handle(e);
+  while (SDL_PollEvent(&e)) {
+    impl_->Handle(e);
+    impl_->FollowTextFocus();
+  }
+  impl_->FollowTextFocus();  // a field that was hidden or went away lets go of the keyboard
   // An overlay coming up over the screen (an advertisement) takes over: held controls let go.
   const bool covered = impl_->engine.overlays().Covering() != nullptr;
   if (covered && !impl_->covered) impl_->pointers.CancelAll();

@@ -28,10 +28,17 @@ void PointerRouter::Steer(const Capture& c, const UiNode& node, const Vec2& at) 
 bool PointerRouter::Down(int64_t pointer, const Vec2& at, const std::vector<UiNode>& nodes) {
   if (captures_.count(pointer) != 0) Up(pointer, at, nodes);  // a lost lift: finish it first
   const int hit = HitTest(nodes, at);
+  const int h = hit < 0 ? -1 : Handler(nodes, hit);
+  // A press on a text field gives it the keyboard; a press anywhere else ends the typing.
+  InputField* field = h < 0 ? nullptr : nodes[static_cast<size_t>(h)].input;
+  if (InputField* typing = InputField::Focused(); typing != nullptr && typing != field) typing->Blur();
   if (hit < 0) return false;
-  const int h = Handler(nodes, hit);
   if (h < 0) return true;  // a plain image: it blocks the pointer and does nothing
   const UiNode& node = nodes[static_cast<size_t>(h)];
+  if (field != nullptr) {
+    field->Focus();
+    return true;
+  }
   Capture c;
   c.object = node.object;
   c.origin = at;

@@ -7,6 +7,7 @@
 //   Slider    the value follows the pointer along the long side (bottom or left is minValue)
 //   Joystick  the knob follows the pointer's offset from the centre (from where it went down, for
 //             a floating one); lifting releases it
+//   InputField  down: takes the keyboard focus; a press anywhere else takes it away
 // Positions are canvas units (see UiLayout.h).
 #include <cstdint>
 #include <map>

@@ -26,10 +26,11 @@ void Walk(GameObject& o, const Rect& parentRect, int parentNode, std::vector<UiN
   node.button = Enabled<Button>(o);
   node.slider = Enabled<Slider>(o);
   node.joystick = Enabled<Joystick>(o);
+  node.input = Enabled<InputField>(o);
   int self = parentNode;
-  if (node.image || node.text || node.button || node.slider || node.joystick) {
-    node.target =
-        (node.image != nullptr && node.image->raycastTarget) || node.button || node.slider || node.joystick;
+  if (node.image || node.text || node.button || node.slider || node.joystick || node.input) {
+    node.target = (node.image != nullptr && node.image->raycastTarget) || node.button || node.slider ||
+                  node.joystick || node.input;
     out.push_back(node);
     self = static_cast<int>(out.size()) - 1;
   }
@@ -93,7 +94,7 @@ int HitTest(const std::vector<UiNode>& nodes, const Vec2& point) {
 int Handler(const std::vector<UiNode>& nodes, int hit) {
   for (int i = hit; i >= 0; i = nodes[static_cast<size_t>(i)].parent) {
     const UiNode& n = nodes[static_cast<size_t>(i)];
-    if (n.button || n.slider || n.joystick) return i;
+    if (n.button || n.slider || n.joystick || n.input) return i;
   }
   return -1;
 }

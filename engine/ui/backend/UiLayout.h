@@ -9,6 +9,7 @@
 #include "engine/input/Joystick.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Math.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/Widgets.h"
 
@@ -49,7 +50,8 @@ struct UiNode {
   Button* button = nullptr;
   Slider* slider = nullptr;
   Joystick* joystick = nullptr;
-  // Takes the pointer: a touchable image, a button, a slider or a joystick.
+  InputField* input = nullptr;
+  // Takes the pointer: a touchable image, a button, a slider, a joystick or a text field.
   bool target = false;
 };
 
@@ -63,7 +65,7 @@ Canvas ClearOfOverlays(Canvas canvas, const OverlayList& overlays);
 // The topmost node taking the pointer at point, or -1.
 int HitTest(const std::vector<UiNode>& nodes, const Vec2& point);
 // The node that handles a pointer landing on node hit: the nearest one at or above it with a
-// button, slider or joystick; -1 when there is none (a plain image just blocks the pointer).
+// button, slider, joystick or text field; -1 when there is none (a plain image just blocks the pointer).
 int Handler(const std::vector<UiNode>& nodes, int hit);
 
 }  // namespace engine::ui_backend

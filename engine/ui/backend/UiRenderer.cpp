@@ -295,12 +295,44 @@ void UiRenderer::DrawNode(ImDrawList& dl, const UiNode& n, const Canvas& canvas,
                        n.joystick->held() ? IM_COL32(255, 255, 255, 235) : IM_COL32(255, 255, 255, 190), 48);
     dl.AddCircle(V(knobAt), knob, IM_COL32(30, 36, 48, 200), 48, std::max(1.f, 2.f * s));
   }
+  if (n.input != nullptr) DrawField(dl, *n.input, r.min, r.max, s);
   if (n.text != nullptr && !n.text->text.empty()) {
     const Color& c = n.text->color;
     const bool light = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.5f;
     DrawText(dl, n.text->text.c_str(), Rect{r.min, r.max}, static_cast<float>(n.text->fontSize) * s, Col(c),
              n.text->alignment, light);
   }
+}
+
+// A text field: a dark box, lit round the edge while it has the keyboard; its text (or the
+// dimmed placeholder) from the left, clipped to the box, its end kept in view, and a blinking
+// caret while typing.
+void UiRenderer::DrawField(ImDrawList& dl, const InputField& field, const Vec2& min, const Vec2& max,
+                           float s) {
+  const float rounding = std::min(max.y - min.y, max.x - min.x) * 0.18f;
+  const bool typing = field.focused();
+  dl.AddRectFilled(V(min), V(max), IM_COL32(8, 11, 18, 225), rounding);
+  dl.AddRect(V(min), V(max), typing ? IM_COL32(250, 186, 48, 255) : IM_COL32(255, 255, 255, 110), rounding, 0,
+             std::max(1.f, (typing ? 3.f : 2.f) * s));
+  const float pixels = static_cast<float>(field.fontSize) * s;
+  const float pad = std::max(pixels * 0.4f, 8.f * s);
+  const bool empty = field.text.empty();
+  const std::string& shown = empty ? field.placeholder : field.text;
+  const ImFont* font = FontFor(pixels);
+  const float width = shown.empty() ? 0.f : font->CalcTextSizeA(pixels, FLT_MAX, 0.f, shown.c_str()).x;
+  const float room = max.x - min.x - 2.f * pad;
+  const float x = width > room && !empty ? max.x - pad - width : min.x + pad;
+  const float y = std::round((min.y + max.y - pixels) * 0.5f);
+  dl.PushClipRect(ImVec2(min.x + pad * 0.5f, min.y), ImVec2(max.x - pad * 0.5f, max.y), true);
+  if (!shown.empty()) {
+    const ImU32 col = empty ? Col(field.color, 0.45f) : Col(field.color);
+    dl.AddText(font, pixels, ImVec2(std::round(x), y), col, shown.c_str());
+  }
+  if (typing && std::fmod(ImGui::GetTime(), 1.0) < 0.55) {
+    const float at = empty ? min.x + pad : std::min(x + width, max.x - pad) + 2.f * s;
+    dl.AddRectFilled(ImVec2(at, y), ImVec2(at + std::max(2.f, 3.f * s), y + pixels), Col(field.color));
+  }
+  dl.PopClipRect();
 }
 
 void UiRenderer::DrawInterface(const std::vector<UiNode>& nodes, const Canvas& canvas,

@@ -1,9 +1,9 @@
 #pragma once
 // Draws the interface with Dear ImGui's draw lists and a TrueType font: every widget of the
 // layout (images as coloured rectangles or radial dials, text with its colour, size and
-// alignment, buttons with their pressed look, sliders, the joystick's ring and knob), the
-// minimap routes, and the screen overlays (an advertisement, a marker) through a painter.
-// ImGui's own windows and widgets are not used; the widgets stay the engine's.
+// alignment, buttons with their pressed look, sliders, text fields with their caret, the joystick's ring and
+// knob), the minimap routes, and the screen overlays (an advertisement, a marker) through a painter. ImGui's
+// own windows and widgets are not used; the widgets stay the engine's.
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -41,6 +41,7 @@ class UiRenderer {
   void DrawText(ImDrawList& dl, const char* text, const Rect& r, float pixels, unsigned color, int alignment,
                 bool shadow);
   void DrawNode(ImDrawList& dl, const UiNode& node, const Canvas& canvas, std::optional<Vec2> hover);
+  void DrawField(ImDrawList& dl, const InputField& field, const Vec2& min, const Vec2& max, float scale);
   class Painter;
 
   std::filesystem::path fontFile_;

@@ -1,0 +1,240 @@
+#include "game/multiplayer/Launcher.h"
+
+#include <fmt/format.h>
+
+#include "engine/app/Engine.h"
+#include "engine/app/Multiplayer.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/TypeRegistry.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/menu/UIHandler.h"
+#include "game/multiplayer/ListRows.h"
+#include "game/multiplayer/LobbyUI.h"
+#include "game/multiplayer/PlayerListItem.h"
+#include "game/multiplayer/RoomListItem.h"
+#include "game/planes/Stats.h"
+#include "game/profile/StoredKeys.h"
+
+namespace game {
+namespace {
+
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+  object->SetActive(shown);
+}
+
+template <class Row>
+Row& MakeRow(const engine::Template* prefab, engine::GameObject& parent, const char* what) {
+  if (prefab == nullptr) throw engine::NullReferenceError(std::string("Launcher has no ") + what);
+  engine::GameObject& row = engine::runtime().Instantiate(*prefab, &parent.transform());
+  Row* item = row.GetComponent<Row>();
+  if (item == nullptr) {
+    engine::Destroy(&row);
+    throw engine::ContentError(prefab->file + ": the row has no " + what);
+  }
+  return *item;
+}
+
+}  // namespace
+
+engine::Ref<Launcher> Launcher::Instance;
+
+void Launcher::Awake() {
+  Instance = this;
+}
+
+void Launcher::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+void Launcher::OnEnable() {
+  client_ = &engine::multiplayer().client();
+  client_->AddCallbackTarget(this);
+}
+
+void Launcher::OnDisable() {
+  if (client_ != nullptr) client_->RemoveCallbackTarget(this);
+  client_ = nullptr;
+}
+
+engine::net::Client& Launcher::Service() const {
+  return engine::multiplayer().client();
+}
+
+std::string Launcher::NicknameFor(int number) {
+  return fmt::format("Player#{:04d}", number);
+}
+
+void Launcher::StoreShownPlane() const {
+  if (!hangarUI || !hangarUI->planeParameters) return;
+  engine::settings().SetString(keys::SelectedPlane, hangarUI->planeParameters->Name);
+}
+
+void Launcher::ShowError(const std::string& text) {
+  errorMessage->text = text;
+}
+
+// ---- Lobby buttons
+
+void Launcher::Connect() {
+  std::string error;
+  if (Service().State() == engine::net::ClientState::Disconnected) errorMessage->text.clear();
+  if (!engine::multiplayer().Connect(error)) ShowError(error);
+  SetShown(lobbyUI->Multiplayer, true);
+  StoreShownPlane();
+}
+
+void Launcher::SetNickname() {
+  SetShown(lobbyUI->NicknamePanel, false);
+  if (newNickname && !newNickname->text.empty()) defaultNickname->text = newNickname->text;
+  isNicknameSet = true;
+  Service().SetNickName(defaultNickname->text);
+  Service().JoinLobby();
+}
+
+void Launcher::CreateRoom() {
+  const std::string& name = roomNameInputField->text;
+  if (name.empty()) return;
+  Service().CreateRoom(name, nullptr);
+}
+
+void Launcher::ShowAvailableRooms() {
+  SetShown(lobbyUI->AvailableRooms, true);
+  SetShown(lobbyUI->BackButton, true);
+  SetShown(lobbyUI->Join, false);
+  SetShown(lobbyUI->Create, false);
+}
+
+void Launcher::OnBack() {
+  SetShown(lobbyUI->Join, true);
+  SetShown(lobbyUI->Create, true);
+  SetShown(lobbyUI->AvailableRooms, false);
+  SetShown(lobbyUI->BackButton, false);
+}
+
+void Launcher::JoinRoom(const engine::net::RoomInfo& room) {
+  Service().JoinRoom(room.name);
+}
+
+void Launcher::LeaveRoom() {
+  Service().LeaveRoom(true);
+}
+
+void Launcher::StartGame() {
+  StoreShownPlane();
+  Service().LoadLevel(kRoomScene);
+}
+
+void Launcher::CloseLobby() {
+  if (Service().InRoom()) LeaveRoom();
+  SetShown(lobbyUI->Multiplayer, false);
+}
+
+void Launcher::PromptNickname() {
+  SetShown(lobbyUI->NicknamePanel, true);
+  defaultNickname->text = NicknameFor(engine::random().Range(0, 1000));
+}
+
+// ---- Room service callbacks
+
+void Launcher::OnConnectedToMaster() {
+  if (isNicknameSet)
+    Service().JoinLobby();
+  else
+    PromptNickname();
+  engine::log::Info("Connected to Master Server");
+  Service().SetAutomaticallySyncScene(true);
+}
+
+void Launcher::OnDisconnected(const std::string& reason) {
+  // A close of the lobby is not news; a refusal or a lost connection while it is open is.
+  if (lobbyUI->Multiplayer->activeSelf()) ShowError(reason);
+}
+
+void Launcher::OnJoinedLobby() {
+  SetShown(lobbyUI->Connection, false);
+  SetShown(lobbyUI->Join, true);
+  SetShown(lobbyUI->Create, true);
+  engine::log::Info("Connected to lobby");
+}
+
+void Launcher::OnRoomListUpdate(const std::vector<engine::net::RoomInfo>& rooms) {
+  list_rows::Clear(*roomListContent);
+  for (const engine::net::RoomInfo& room : rooms) {
+    if (room.removedFromList) continue;
+    MakeRow<RoomListItem>(roomListItemPrefab, *roomListContent, "RoomListItem").SetUp(room);
+  }
+  list_rows::Arrange(*roomListContent);
+}
+
+void Launcher::AddPlayerRow(const engine::net::Player& player) {
+  MakeRow<PlayerListItem>(playerListItemPrefab, *playerListContent, "PlayerListItem").SetUp(player);
+  list_rows::Arrange(*playerListContent);
+}
+
+void Launcher::OnJoinedRoom() {
+  const engine::net::RoomView* room = Service().CurrentRoom();
+  if (room == nullptr) return;  // left again before the news arrived
+  roomName->text = room->name;
+  for (const engine::net::Player& player : room->ActivePlayers()) AddPlayerRow(player);
+  engine::log::Info("joined to {}", room->name);
+  SetShown(lobbyUI->JoinedRoom, true);
+  SetShown(lobbyUI->Join, false);
+  SetShown(lobbyUI->Create, false);
+  SetShown(lobbyUI->BackButton, false);
+  SetShown(lobbyUI->AvailableRooms, false);
+  SetShown(StartGameButton, Service().IsMasterClient());
+}
+
+void Launcher::OnJoinRoomFailed(engine::net::ErrorCode, const std::string& message) {
+  ShowError(message);
+}
+
+void Launcher::OnPlayerEnteredRoom(const engine::net::Player& player) {
+  AddPlayerRow(player);
+}
+
+void Launcher::OnMasterClientSwitched(const engine::net::Player&) {
+  SetShown(StartGameButton, Service().IsMasterClient());
+}
+
+void Launcher::OnCreateRoomFailed(engine::net::ErrorCode, const std::string&) {
+  ShowError("Error, Could not create room!");
+}
+
+void Launcher::OnLeftRoom() {
+  SetShown(lobbyUI->Join, true);
+  SetShown(lobbyUI->Create, true);
+  SetShown(lobbyUI->BackButton, true);
+  SetShown(lobbyUI->JoinedRoom, false);
+}
+
+void Launcher::Register(engine::TypeRegistry& types) {
+  using L = Launcher;
+  types.Component<Launcher>("Launcher")
+      .Field("lobbyUI", &L::lobbyUI)
+      .Field("hangarUI", &L::hangarUI)
+      .Field("roomNameInputField", &L::roomNameInputField)
+      .Field("errorMessage", &L::errorMessage)
+      .Field("roomName", &L::roomName)
+      .Field("defaultNickname", &L::defaultNickname)
+      .Field("newNickname", &L::newNickname)
+      .Field("roomListContent", &L::roomListContent)
+      .Field("playerListContent", &L::playerListContent)
+      .Field("roomListItemPrefab", &L::roomListItemPrefab)
+      .Field("playerListItemPrefab", &L::playerListItemPrefab)
+      .Field("StartGameButton", &L::StartGameButton)
+      .Field("isNicknameSet", &L::isNicknameSet)
+      .Operation("Connect", &L::Connect)
+      .Operation("SetNickname", &L::SetNickname)
+      .Operation("CreateRoom", &L::CreateRoom)
+      .Operation("ShowAvailableRooms", &L::ShowAvailableRooms)
+      .Operation("OnBack", &L::OnBack)
+      .Operation("LeaveRoom", &L::LeaveRoom)
+      .Operation("StartGame", &L::StartGame)
+      .Operation("CloseLobby", &L::CloseLobby)
+      .Operation("PromptNickname", &L::PromptNickname);
+}
+
+}  // namespace game
