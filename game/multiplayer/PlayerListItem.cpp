@@ -27,12 +27,12 @@ void PlayerListItem::RemoveRow() {
   if (list != nullptr) list_rows::Arrange(*list);
 }
 
-void PlayerListItem::OnEnable() {
+void PlayerListItem::Awake() {
   client_ = &engine::multiplayer().client();
   client_->AddCallbackTarget(this);
 }
 
-void PlayerListItem::OnDisable() {
+void PlayerListItem::OnDestroy() {
   if (client_ != nullptr) client_->RemoveCallbackTarget(this);
   client_ = nullptr;
 }

@@ -24,8 +24,10 @@ class PlayerListItem : public engine::Component, public engine::net::ClientListe
   void OnPlayerLeftRoom(const engine::net::Player& otherPlayer) override;
   void OnLeftRoom() override;
 
-  void OnEnable() override;
-  void OnDisable() override;
+  // A row listens from its creation to its end, hidden or not: the lobby hides the room's view
+  // as it learns that this client left, and the rows must still hear of it.
+  void Awake() override;
+  void OnDestroy() override;
   static void Register(engine::TypeRegistry& types);
 
  private:

@@ -93,10 +93,11 @@ TEST_F(TextFields, APressFocusesAFieldAndAPressElsewhereEndsTheTyping) {
 }
 
 TEST_F(TextFields, AHiddenFieldLetsGoOfTheKeyboardAndCannotTakeIt) {
+  InputField& name = Field("Name");
   Press({100, 50});
   scene_.Obj("Name").SetActive(false);
   EXPECT_EQ(InputField::Focused(), nullptr);
-  EXPECT_FALSE(Field("Name").Focus());
+  EXPECT_FALSE(name.Focus());
   Field("Room").interactable = false;
   EXPECT_FALSE(Field("Room").Focus());
 }

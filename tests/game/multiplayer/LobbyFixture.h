@@ -57,7 +57,7 @@ class Lobby : public menu_tests::RealMenu {
   }
 
   game::Launcher& L() const { return *game::Launcher::Instance; }
-  game::LobbyUI& Ui() const { return *L().lobbyUI; }
+  game::LobbyUI& Panels() const { return *L().lobbyUI; }
   engine::net::Client& GameClient() const { return t->engine().multiplayer().client(); }
   static std::string Card(const std::string& path) { return kCard + path; }
 
@@ -115,7 +115,9 @@ class Lobby : public menu_tests::RealMenu {
 
   // Joins a room as the player does: the room list, then the room's row.
   void JoinThroughList(const std::string& room) {
-    if (!Shown(Card("AvailableRooms"))) ASSERT_TRUE(Press(Card("Join/JoinButton")));
+    if (!Shown(Card("AvailableRooms"))) {
+      ASSERT_TRUE(Press(Card("Join/JoinButton")));
+    }
     engine::GameObject* row = nullptr;
     ASSERT_TRUE(Until([&] {
       row = nullptr;

@@ -6,6 +6,7 @@
 
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Runtime.h"
+#include "game/planes/Stats.h"
 #include "tests/game/multiplayer/LobbyFixture.h"
 
 namespace lobby_tests {
