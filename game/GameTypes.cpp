@@ -14,6 +14,9 @@
 #include "game/flight/Crashes.h"
 #include "game/flight/FlightController.h"
 #include "game/flight/KeyboardFlight.h"
+#include "game/flight/PilotInput.h"
+#include "game/hud/FirstFlightHints.h"
+#include "game/menu/SettingsPanel.h"
 #include "game/flight/OtherFlightScripts.h"
 #include "game/flight/PlaneLoader.h"
 #include "game/hud/InGameUIHandler.h"
@@ -82,6 +85,9 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   AnimatorSetup::Register(types);
   FlightController::Register(types);
   KeyboardFlight::Register(types);
+  PilotInput::Register(types);
+  SettingsPanel::Register(types);
+  FirstFlightHints::Register(types);
   PlaneLoader::Register(types);
   WheelDrive::Register(types);
   CameraRotation::Register(types);
