@@ -53,7 +53,8 @@ void SettingsPanel::Close() {
 
 void SettingsPanel::Refresh() {
   if (auto* t = volumeText.get()) t->text = VolumeCaption(options::Volume());
-  if (auto* t = invertText.get()) t->text = options::PitchInverted() ? "Invert pitch: On" : "Invert pitch: Off";
+  if (auto* t = invertText.get())
+    t->text = options::PitchInverted() ? "Invert pitch: On" : "Invert pitch: Off";
   if (auto* t = sensitivityText.get()) t->text = SensitivityCaption(options::Sensitivity());
   if (auto* t = schemeText.get()) t->text = SchemeCaption(engine::settings().GetString(keys::INPUT));
 }

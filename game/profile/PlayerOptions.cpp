@@ -44,8 +44,8 @@ void SetPitchInverted(bool inverted) {
 }
 
 void SetSensitivity(float sensitivity) {
-  engine::settings().SetFloat(ControlSensitivity,
-                              Hundredths(Held(sensitivity, kDefaultSensitivity, kMinSensitivity, kMaxSensitivity)));
+  engine::settings().SetFloat(ControlSensitivity, Hundredths(Held(sensitivity, kDefaultSensitivity,
+                                                                  kMinSensitivity, kMaxSensitivity)));
 }
 
 }  // namespace game::options

@@ -7,9 +7,9 @@
 
 namespace game::options {
 
-inline constexpr std::string_view SoundVolume = "SoundVolume";                    // float 0..1
-inline constexpr std::string_view InvertPitch = "InvertPitch";                    // int 0 or 1
-inline constexpr std::string_view ControlSensitivity = "ControlSensitivity";      // float
+inline constexpr std::string_view SoundVolume = "SoundVolume";                      // float 0..1
+inline constexpr std::string_view InvertPitch = "InvertPitch";                      // int 0 or 1
+inline constexpr std::string_view ControlSensitivity = "ControlSensitivity";        // float
 inline constexpr std::string_view FirstFlightHintsShown = "FirstFlightHintsShown";  // int 0 or 1
 
 inline constexpr float kDefaultVolume = 0.8f;

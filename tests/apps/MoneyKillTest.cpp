@@ -68,7 +68,8 @@ std::filesystem::path MakeQuickJobContent(const std::filesystem::path& folder) {
       if (city["name"] != "Alderport") continue;
       // Alderport's runway runs along +z: the station straight ahead of the start, on the runway.
       const json start = anchor(city, "SpawnPosition")["position"];
-      station = json::array({start[0], anchor(city, "JobStation")["position"][1], start[2].get<double>() + 80.0});
+      station =
+          json::array({start[0], anchor(city, "JobStation")["position"][1], start[2].get<double>() + 80.0});
       anchor(city, "JobStation")["position"] = station;
     }
     for (json& city : o["children"]) {

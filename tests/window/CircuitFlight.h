@@ -44,14 +44,16 @@ struct Plan {
 };
 
 inline Plan Circuit() {
-  return {{{1, "pageup", 1},      // half throttle
-           {10, "down", 2},       // rotate: nose up
-           {24, "q", 9},          // crosswind and downwind: a half circle to the left
-           {74, "q", 9},          // base and final
-           {96, "up", 1},         // the descent
-           {102, "down", 1},      // round out
+  return {{{1, "pageup", 1},       // half throttle
+           {10, "down", 2},        // rotate: nose up
+           {24, "q", 9},           // crosswind and downwind: a half circle to the left
+           {74, "q", 9},           // base and final
+           {96, "up", 1},          // the descent
+           {102, "down", 1},       // round out
            {104, "pagedown", 1}},  // throttle closed
-          19, 16, 120};
+          19,
+          16,
+          120};
 }
 
 // Where the flight is level: from the first turn for a minute, to the final approach.

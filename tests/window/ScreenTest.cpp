@@ -228,13 +228,14 @@ TEST_F(ScreenTest, TappingThePauseButtonPausesTheFlight) {
   EXPECT_LT(pic.Count(pic.X(0.012), pic.X(0.19), pic.Y(0.081), pic.Y(0.31), IsNearWhite), 20);
 }
 
-// A player with a plane rolls down the runway into the job station ahead: the job board is drawn, each
-// row's reward in its currency's colour (coins yellow, cash green).
-TEST_F(ScreenTest, RollingIntoTheJobStationShowsTheJobBoard) {
-  const fs::path script = Script("10 key pageup down\n70 key pageup up\n");
+// A player with a plane taxis off the runway's start into the job station on the apron at its
+// left (a little throttle and a left turn; the board opens at about frame 575): the job board is
+// drawn, each row's reward in its currency's colour (coins yellow, cash green).
+TEST_F(ScreenTest, TaxiingIntoTheJobStationShowsTheJobBoard) {
+  const fs::path script = Script("10 press pageup 20\n10 press q 240\n");
   FlightReadyPlayer();
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
-                " --scene 1 --frames 600 --input-script " + script.string() + " --screenshot " +
+                " --scene 1 --frames 640 --input-script " + script.string() + " --screenshot " +
                 File("board.png").string()),
             0)
       << output_;

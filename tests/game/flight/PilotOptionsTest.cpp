@@ -212,7 +212,8 @@ TEST_F(PilotOptions, TheFirstFlightShowsTheSchemesHintsOnceAndAKeyClosesThemForG
   Fly([](engine::SettingsStore& s) { s.SetInt(options::FirstFlightHintsShown, 0); });
   ASSERT_TRUE(Find(kHints)->activeSelf());
   const std::string body = Text(kHints + "/Card/Body");
-  for (const char* line : {"Throttle", "Pitch", "Roll", "Yaw", "Trim", "Gear", "Roll into the blue gate for jobs"})
+  for (const char* line :
+       {"Throttle", "Pitch", "Roll", "Yaw", "Trim", "Gear", "Roll into the blue gate for jobs"})
     EXPECT_NE(body.find(line), std::string::npos) << line;
   EXPECT_NE(body.find("Nose Up"), std::string::npos) << "not the buttons' hints";
   Tap("return");
