@@ -393,7 +393,8 @@ MENU_SETTINGS = "Canvas/Settings"
 
 
 def settings_button():
-    """Under the views' Back button at the top left, above the stat panel's top edge."""
+    """Under the views' Back button at the top left, above the stat panel's top edge; the career
+    windows are drawn over it and cover it."""
     return button("SettingsButton", [0, 1], [20, -130], "Settings", on_click=settings_open(MENU_SETTINGS),
                   size=(220, 80))
 
@@ -444,8 +445,8 @@ def canvas():
     # cover everything.
     return obj("Canvas", layer="UI", children=[
         controller(), drag, currency_bar()] + main_screen() + [
-        stat_panel(), navigation(), buy_panel(), career_pop_up(), open_world_window(), missions_window(),
-        world_map(), back_button(), settings_button(), settings_window(MENU_SETTINGS), pop_up(), loading_screen()])
+        settings_button(), stat_panel(), navigation(), buy_panel(), career_pop_up(), open_world_window(), missions_window(),
+        world_map(), back_button(), settings_window(MENU_SETTINGS), pop_up(), loading_screen()])
 
 
 def menu_scene():

@@ -38,7 +38,7 @@ std::string FirstFlightHints::HintsFor(std::string_view scheme) {
 }
 
 bool FirstFlightHints::Due() const {
-  if (shown_ || engine::settings().GetInt(options::FirstFlightHintsShown) != 0) return false;
+  if (shown_) return false;
   if (!SchemeChosen(engine::settings().GetString(keys::INPUT))) return false;
   // Not over the scheme's choice, a pause menu or a dialog that is up.
   const InGameUIHandler* h = hud.get();
@@ -46,6 +46,8 @@ bool FirstFlightHints::Due() const {
 }
 
 void FirstFlightHints::Update() {
+  // Seen on an earlier flight: nothing more to look at in this one.
+  if (!shown_ && engine::settings().GetInt(options::FirstFlightHintsShown) != 0) shown_ = true;
   if (Due()) Show();
   if (!window || !window->activeSelf()) return;
   const engine::Input& in = engine::input();
