@@ -15,7 +15,9 @@
 #include "game/flight/FlightController.h"
 #include "game/flight/KeyboardFlight.h"
 #include "game/flight/OtherFlightScripts.h"
+#include "game/flight/PilotInput.h"
 #include "game/flight/PlaneLoader.h"
+#include "game/hud/FirstFlightHints.h"
 #include "game/hud/InGameUIHandler.h"
 #include "game/hud/MinimapMarker.h"
 #include "game/menu/CountdownExample.h"
@@ -25,6 +27,7 @@
 #include "game/menu/RadialFill.h"
 #include "game/menu/RadialProgress.h"
 #include "game/menu/RateUsMenu.h"
+#include "game/menu/SettingsPanel.h"
 #include "game/menu/TakeScreen.h"
 #include "game/menu/TimedEnable.h"
 #include "game/menu/UIHandler.h"
@@ -90,6 +93,9 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   AnimatorSetup::Register(types);
   FlightController::Register(types);
   KeyboardFlight::Register(types);
+  PilotInput::Register(types);
+  SettingsPanel::Register(types);
+  FirstFlightHints::Register(types);
   PlaneLoader::Register(types);
   WheelDrive::Register(types);
   CameraRotation::Register(types);

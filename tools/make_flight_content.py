@@ -34,10 +34,15 @@ LEVEL_SPAWN = (-1200, 60, 4800)
 RUNWAY_LENGTH = 400
 RUNWAY_WIDTH = 24
 RUNWAY_TOP = 0.1
-# Along the runway from its middle: a flight starts 170 units before it, rolls 80 units into
-# the job station; a landing rolls into the delivery point past the middle.
-JOB_STATION_AT = -90
+# Along the runway from its middle: a flight starts 170 units before it; a landing rolls into
+# the delivery point past the middle. The job station stands off the runway on an apron at its
+# left side, level with the start, so a take-off roll passes it by and a player taxis into it:
+# a left turn off the start and a short roll.
 DELIVERY_AT = 100
+APRON_AT = -150          # along the runway, the apron's middle
+APRON_SIZE = (56, 60)    # across, along; it meets the runway's left edge
+APRON_SIDE = -(RUNWAY_WIDTH / 2 + APRON_SIZE[0] / 2)
+JOB_STATION_SIDE = APRON_SIDE - 2
 # Leaving this square around a city offers fast travel.
 FAST_TRAVEL_ZONE = 1200
 
@@ -116,7 +121,7 @@ def city_object(name, x, z, heading):
         obj("SpawnPosition", pos=start, rot=(0, heading, 0)),
         obj("FlightSpawnPosition", pos=along(RUNWAY_LENGTH, 0, 80), rot=(0, heading, 0)),
         obj("FastTravelPosition", pos=along(-900, 0, 60), rot=(0, heading, 0)),
-        obj("JobStation", pos=along(JOB_STATION_AT, 0, RUNWAY_TOP)),
+        obj("JobStation", pos=along(APRON_AT, JOB_STATION_SIDE, RUNWAY_TOP)),
         obj("DestinationMarker", pos=along(DELIVERY_AT, 0, RUNWAY_TOP)),
     ]
     stripes = [obj("Stripe%d" % k, pos=(0, 0.51, -RUNWAY_LENGTH / 2 + 20 + k * 30),
@@ -129,6 +134,10 @@ def city_object(name, x, z, heading):
                  comps=[box((RUNWAY_WIDTH, 1, RUNWAY_LENGTH)), mesh("box", (RUNWAY_WIDTH, 1, RUNWAY_LENGTH), [0.22, 0.23, 0.25])],
                  children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt",
                                comps=[box((RUNWAY_WIDTH, 0.1, RUNWAY_LENGTH))])] + stripes + edges)
+    apron = obj("Apron", pos=along(APRON_AT, APRON_SIDE, -0.4), rot=(0, heading, 0), layer="Landing",
+                comps=[box((APRON_SIZE[0], 1, APRON_SIZE[1])), mesh("box", (APRON_SIZE[0], 1, APRON_SIZE[1]), [0.26, 0.27, 0.29])],
+                children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt",
+                              comps=[box((APRON_SIZE[0], 0.1, APRON_SIZE[1]))])])
     masts = [obj("Mast%d" % i, pos=along(side_d, side, 40), layer="Obstacles",
                  comps=[box((4, 80, 4)), mesh("cylinder", (4, 80, 4), [0.85, 0.2, 0.15])],
                  children=[obj("Beacon", pos=(0, 41, 0), comps=[mesh("sphere", (3, 3, 3), [1, 0.2, 0.1], emissive=True)])])
@@ -148,7 +157,7 @@ def city_object(name, x, z, heading):
             "destinationMarker": ref("Cities/%s/DestinationMarker" % name),
             "minimapPosition": [r(x / 20.0), r(z / 20.0), 0]}},
         box((1600, 600, 1600), trigger=True, center=[x, 150, z])],
-        children=anchors + [runway, hangar, fast_travel] + masts)
+        children=anchors + [runway, apron, hangar, fast_travel] + masts)
 
 
 def tile_name(i, j):
@@ -254,8 +263,26 @@ HOLD_PITCH = 1.5
 HOLD_YAW = 1.0
 
 
+def pilot(method, arg=None):
+    return [call(FC, "PilotInput", method, arg)]
+
+
 def hold(name, pos, caption, method, value):
-    return button(name, [0, 0], pos, caption, down=fc(method, value), up=fc(method, 0.0))
+    """A held attitude button. Pitch and roll pass the plane's PilotInput (the pilot's options and
+    the trim); yaw goes straight to the flight model."""
+    send = pilot if method in ("OnLeftRoll", "OnRightRoll", "OnFrontPitch", "OnBackPitch") else fc
+    return button(name, [0, 0], pos, caption, down=send(method, value), up=send(method, 0.0))
+
+
+def trim_control():
+    """The pitch trim: nose down and nose up, the setting shown between them. Under the controls of
+    both schemes, right of the roll buttons and above the yaw buttons, left of the systems' buttons
+    on a 4:3 screen."""
+    return panel("Trim", [0, 0], [560, 150], [380, 110], [
+        button("TrimDown", [0, 0], [0, 0], "Dn", on_click=pilot("OnTrimNoseDown"), size=(100, 110)),
+        label("TrimSetting", [0, 0], [100, 27], "Trim 0", size=(180, 56), font=30, align=0),
+        button("TrimUp", [0, 0], [280, 0], "Up", on_click=pilot("OnTrimNoseUp"), size=(100, 110)),
+    ], color=(0, 0, 0, 0.35))
 
 
 DIALOG = (0.05, 0.07, 0.12, 0.94)
@@ -443,6 +470,61 @@ def city_on_map(k, name, x, z):
     return obj("City%d" % k, comps=[rect([0.5, 0.5], at, [0, 0])], children=[dot, name_label])
 
 
+SETTINGS = "Canvas/HUD/Settings"
+
+
+def settings_open(path=SETTINGS):
+    return [call(path, "SettingsPanel", "Open")]
+
+
+def settings_window(path=SETTINGS, covered=(), extra=None):
+    """The settings window at path: volume, inverted pitch, sensitivity and the control scheme, one
+    row each with its value and the buttons that change it; the flight's and the menu's alike."""
+    def go(method):
+        return [call(path, "SettingsPanel", method)]
+
+    def row(n, name, minus, plus=None):
+        y = -120 - 125 * n
+        kids = [label(name, [0.5, 1], [-150, y - 20], "-", size=(560, 70), font=40)]
+        if plus is None:
+            kids.append(button(name + "Change", [0.5, 1], [300, y], "Change", on_click=go(minus), size=(220, 110)))
+        else:
+            kids.append(button(name + "Down", [0.5, 1], [210, y], "-", on_click=go(minus), size=(110, 110)))
+            kids.append(button(name + "Up", [0.5, 1], [350, y], "+", on_click=go(plus), size=(110, 110)))
+        return kids
+    card = (
+        [label("Title", [0.5, 1], [0, -30], "Settings", size=(800, 70), font=56, align=0)] +
+        row(0, "Volume", "OnVolumeDown", "OnVolumeUp") + row(1, "Invert", "OnInvertPitch") +
+        row(2, "Sensitivity", "OnSensitivityDown", "OnSensitivityUp") + row(3, "Scheme", "OnControlScheme") +
+        [button("Done", [0.5, 0], [0, 30], "Done", on_click=go("Close"), size=(400, 110), color=PRIMARY)])
+    o = dialog(path.split("/")[-1], [1000, 780], card, DIALOG)
+    fields = {"volumeText": ref(path + "/Card/Volume", "Text"),
+              "invertText": ref(path + "/Card/Invert", "Text"),
+              "sensitivityText": ref(path + "/Card/Sensitivity", "Text"),
+              "schemeText": ref(path + "/Card/Scheme", "Text"),
+              "covered": [ref(c) for c in covered]}
+    fields.update(extra or {})
+    o["components"].append({"type": "SettingsPanel", "fields": fields})
+    return o
+
+
+def first_flight_hints():
+    """The first flight's hints, filled for the chosen scheme by FirstFlightHints: a tap anywhere on
+    the window closes it, as does its button."""
+    dismiss = ui_hints("Dismiss")
+    o = dialog("FirstFlightHints", [1500, 720], [
+        label("Title", [0.5, 1], [0, -25], "Your first flight", size=(1200, 70), font=52, align=0),
+        label("Body", [0.5, 1], [0, -110], "", size=(1400, 440), font=36, pivot=[0.5, 1]),
+        button("GotIt", [0.5, 0], [0, 30], "Got it", on_click=dismiss, size=(400, 110), color=PRIMARY),
+    ], DIALOG)
+    o["components"].append({"type": "Button", "fields": {"onClick": dismiss}})
+    return o
+
+
+def ui_hints(method):
+    return [call(UI, "FirstFlightHints", method)]
+
+
 def hud():
     readouts = panel("Panel", [0, 1], [20, -20], [360, 260], [
         label("Power", [0, 1], [10, -10], "0 %"),
@@ -480,7 +562,7 @@ def hud():
     ])
     # The map button goes with the flight controls: hidden while paused and on the map itself.
     map_button = button("Map", [0.5, 1], [70, -20], "Map", on_click=ui("OnWorldMapEnable"), size=(130, 110))
-    controls = panel("Controls", None, None, None, [keys, joystick, throttle, systems, map_button])
+    controls = panel("Controls", None, None, None, [keys, joystick, throttle, systems, map_button, trim_control()])
     selection = panel("InputSelectionWindow", [0.5, 0.5], [0, 0], [900, 420], [
         label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44, align=0),
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
@@ -496,16 +578,18 @@ def hud():
         label("Title", [0.5, 1], [0, -40], "World map", size=(800, 70), font=56, align=0)] + [
         city_on_map(k, name, x, z) for k, (name, x, z, _) in enumerate(CITIES)],
         active=False, color=(0.05, 0.12, 0.2, 1))
-    pause_panel = panel("PausePanel", [0.5, 0.5], [0, 0], [700, 600], [
+    pause_panel = panel("PausePanel", [0.5, 0.5], [0, 0], [700, 720], [
         label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
-        button("Resume", [0.5, 0.5], [0, 90], "Resume", on_click=ui("OnResume"), size=(420, 120)),
-        button("Controls", [0.5, 0.5], [0, -50], "Controls", on_click=ui("OpenInputSelectionWindow"), size=(420, 120)),
-        button("Garage", [0.5, 0.5], [0, -190], "Garage", on_click=fc("OnGarageReturn"), size=(420, 120)),
+        button("Resume", [0.5, 0.5], [0, 150], "Resume", on_click=ui("OnResume"), size=(420, 110)),
+        button("Controls", [0.5, 0.5], [0, 25], "Controls", on_click=ui("OpenInputSelectionWindow"), size=(420, 110)),
+        button("Settings", [0.5, 0.5], [0, -100], "Settings", on_click=settings_open(), size=(420, 110)),
+        button("Garage", [0.5, 0.5], [0, -225], "Garage", on_click=fc("OnGarageReturn"), size=(420, 110)),
     ], active=False, color=(0.05, 0.07, 0.12, 0.92), modal=True)
     levels_pause = panel("LevelsPausePanel", [0.5, 0.5], [0, 0], [700, 600], [
         label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
-        button("Resume", [0.5, 0.5], [0, 40], "Resume", on_click=ui("OnResume"), size=(420, 120)),
-        button("Garage", [0.5, 0.5], [0, -110], "Garage", on_click=fc("OnGarageReturn"), size=(420, 120)),
+        button("Resume", [0.5, 0.5], [0, 90], "Resume", on_click=ui("OnResume"), size=(420, 110)),
+        button("Settings", [0.5, 0.5], [0, -35], "Settings", on_click=settings_open(), size=(420, 110)),
+        button("Garage", [0.5, 0.5], [0, -160], "Garage", on_click=fc("OnGarageReturn"), size=(420, 110)),
     ], active=False, color=(0.05, 0.07, 0.12, 0.92), modal=True)
     goals = panel("LevelGoals", [0.5, 1], [0, -150], [520, 80], [  # below Pause and Map
         label("CurrentGoals", [0, 0.5], [20, 0], "0 / 8", size=(240, 70), font=44, pivot=[0, 0.5]),
@@ -555,14 +639,20 @@ def hud():
         "currentCoin": ref("Canvas/HUD/Info/Coins", "Text"),
         "currentCash": ref("Canvas/HUD/Info/Cash", "Text"),
         "seatbeltText": ref(hud_path + "Seatbelt")}}
+    hints_component = {"type": "FirstFlightHints", "fields": {
+        "hud": ref("Canvas/HUD", "InGameUIHandler"),
+        "window": ref(hud_path + "FirstFlightHints"),
+        "body": ref(hud_path + "FirstFlightHints/Card/Body", "Text")}}
     handler["fields"].update(rows)
     handler["fields"].update(reward_fields)
-    hud_obj = obj("HUD", comps=[handler], children=[
+    hud_obj = obj("HUD", comps=[handler, hints_component], children=[
         # Later children draw on top: pausing works over the career's dialogs, and the controls'
         # choice opens from the pause panel.
         readouts, info, controls, pause, goals, seatbelt, world_map, back, job_board(), job_reward(),
         fast_travel_offer(), level_reward(), rate_us(), level_fail(), pause_panel, levels_pause, failure,
-        selection])
+        selection, first_flight_hints(), settings_window(
+            SETTINGS, covered=[hud_path + "PausePanel", hud_path + "LevelsPausePanel"],
+            extra={"hud": ref("Canvas/HUD", "InGameUIHandler"), "pilot": ref("Plane", "PilotInput")})])
     return obj("Canvas", layer="UI", children=[hud_obj])
 
 
@@ -595,7 +685,10 @@ def plane():
         "stickInput": ref("Canvas/HUD/Controls/JoystickInput/Stick", "Joystick"),
         "slider": ref("Canvas/HUD/Controls/Throttle", "Slider"),
         "camController": ref("Plane/FixedCameras", "GamePlaneOffset"),
-        "CVC": ref("FollowCamera", "VirtualCameraRig")}}],
+        "CVC": ref("FollowCamera", "VirtualCameraRig")}},
+        {"type": "PilotInput", "fields": {
+            "flight": ref("Plane", "FlightController"),
+            "trimText": ref("Canvas/HUD/Controls/Trim/TrimSetting", "Text")}}],
         children=[fixed, minimap])
 
 
@@ -641,7 +734,8 @@ def flight_scene():
                                                     "cutDistance": 150}}]),
         plane(),
         obj("Keyboard", comps=[{"type": "KeyboardFlight", "fields": {
-            "flight": ref("Plane", "FlightController"), "hud": ref("Canvas/HUD", "InGameUIHandler")}}]),
+            "flight": ref("Plane", "FlightController"), "hud": ref("Canvas/HUD", "InGameUIHandler"),
+            "pilot": ref("Plane", "PilotInput")}}]),
         obj("Career", comps=[
             {"type": "JobSystem", "fields": {
                 "currencyManager": ref("Managers", "CurrencyManager"),
@@ -743,7 +837,8 @@ FIELD_CLEARANCE = 40  # kept between a field and a runway's edge
 
 def runway_bounds(x, z, heading, margin):
     """A runway's footprint (headings are multiples of 90) as x0, x1, z0, z1, grown by margin."""
-    along, across = RUNWAY_LENGTH / 2 + margin, RUNWAY_WIDTH / 2 + margin
+    # The apron at the left of the runway's start lies within its length and this width.
+    along, across = RUNWAY_LENGTH / 2 + margin, RUNWAY_WIDTH / 2 + APRON_SIZE[0] + margin
     hx, hz = (along, across) if heading % 180 == 90 else (across, along)
     return x - hx, x + hx, z - hz, z + hz
 

@@ -21,7 +21,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import make_lobby_content  # noqa: E402  the multiplayer lobby's panels
 from make_flight_content import (  # noqa: E402  one look for every scene's interface
     AD_OFFER, BACKDROP, BUTTON, CITIES, DIALOG, PRIMARY, STAR_FULL, button, call, currency_icon, label, mesh, obj,
-    panel, r, rect, ref, stretch, write)
+    panel, r, rect, ref, settings_open, settings_window, stretch, write)
 
 MENU = "Canvas/Menu"
 # The planes on the stand are shown twice their graphics' own size: a plane then stands about
@@ -390,6 +390,16 @@ def loading_screen():
     ], active=False, color=(0.04, 0.06, 0.1, 1), modal=True)
 
 
+MENU_SETTINGS = "Canvas/Settings"
+
+
+def settings_button():
+    """Under the views' Back button at the top left, above the stat panel's top edge; the career
+    windows are drawn over it and cover it."""
+    return button("SettingsButton", [0, 1], [20, -130], "Settings", on_click=settings_open(MENU_SETTINGS),
+                  size=(220, 80))
+
+
 def back_button():
     return button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnBack"), size=(220, 100), active=False)
 
@@ -436,8 +446,9 @@ def canvas():
     # cover everything.
     return obj("Canvas", layer="UI", children=[
         with_lobby(controller()), drag, currency_bar()] + with_lobby_entry(main_screen()) + [
-        stat_panel(), navigation(), buy_panel(), career_pop_up(), open_world_window(), missions_window(),
-        world_map(), back_button(), make_lobby_content.lobby(), pop_up(), loading_screen()])
+        settings_button(), stat_panel(), navigation(), buy_panel(), career_pop_up(), open_world_window(),
+        missions_window(), world_map(), back_button(), make_lobby_content.lobby(), settings_window(MENU_SETTINGS),
+        pop_up(), loading_screen()])
 
 
 def with_lobby(menu):

@@ -36,7 +36,8 @@ void Joystick::Register(TypeRegistry& types) {
   types.Component<Joystick>("Joystick")
       .Field("radius", &Joystick::radius)
       .Field("deadZone", &Joystick::deadZone)
-      .Field("floating", &Joystick::floating);
+      .Field("floating", &Joystick::floating)
+      .Field("outputScale", &Joystick::outputScale);
 }
 
 }  // namespace engine

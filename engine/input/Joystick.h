@@ -16,9 +16,12 @@ class Joystick : public Component {
   // A drag area instead of a stick: the ring's centre is wherever the pointer went down, so a
   // drag across it reads how far the finger has moved; nothing of it is drawn.
   bool floating = false;
+  // Multiplies what Horizontal and Vertical read, per axis: a pilot's sensitivity, and a
+  // negative factor for an inverted axis. Direction stays the knob's own offset.
+  Vec2 outputScale{1.f, 1.f};
 
-  float Horizontal() const { return value_.x; }
-  float Vertical() const { return value_.y; }
+  float Horizontal() const { return value_.x * outputScale.x; }
+  float Vertical() const { return value_.y * outputScale.y; }
   Vec2 Direction() const { return value_; }
   bool held() const { return held_; }
 

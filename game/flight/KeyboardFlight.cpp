@@ -6,6 +6,7 @@
 #include "engine/runtime/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 #include "game/flight/FlightController.h"
+#include "game/flight/PilotInput.h"
 #include "game/hud/InGameUIHandler.h"
 
 namespace game {
@@ -39,6 +40,7 @@ void KeyboardFlight::Start() {
       flight = FirstFlightController();
   }
   if (!hud && flight) hud = flight->uIHandler;
+  if (!pilot && flight) pilot = flight->gameObject().GetComponent<PilotInput>();
 }
 
 bool KeyboardFlight::Pressed(const char* button, const char* key) const {
@@ -73,10 +75,20 @@ void KeyboardFlight::Update() {
   const float roll = std::clamp(Axis("Horizontal") + Axis("Roll"), -1.f, 1.f);
   const float pitch = Axis("Vertical");
   const float yaw = Axis("Yaw");
-  Send(leftRoll_, std::max(-roll, 0.f) * kRoll, [fc](float v) { fc->OnLeftRoll(v); });
-  Send(rightRoll_, -std::max(roll, 0.f) * kRoll, [fc](float v) { fc->OnRightRoll(v); });
-  Send(frontPitch_, std::max(pitch, 0.f) * kPitch, [fc](float v) { fc->OnFrontPitch(v); });
-  Send(backPitch_, -std::max(-pitch, 0.f) * kPitch, [fc](float v) { fc->OnBackPitch(v); });
+  // Pitch and roll pass the pilot's options and trim where the plane has them.
+  if (PilotInput* p = pilot.get()) {
+    Send(leftRoll_, std::max(-roll, 0.f) * kRoll, [p](float v) { p->OnLeftRoll(v); });
+    Send(rightRoll_, -std::max(roll, 0.f) * kRoll, [p](float v) { p->OnRightRoll(v); });
+    Send(frontPitch_, std::max(pitch, 0.f) * kPitch, [p](float v) { p->OnFrontPitch(v); });
+    Send(backPitch_, -std::max(-pitch, 0.f) * kPitch, [p](float v) { p->OnBackPitch(v); });
+    if (Pressed("TrimNoseUp", "end")) p->OnTrimNoseUp();
+    if (Pressed("TrimNoseDown", "home")) p->OnTrimNoseDown();
+  } else {
+    Send(leftRoll_, std::max(-roll, 0.f) * kRoll, [fc](float v) { fc->OnLeftRoll(v); });
+    Send(rightRoll_, -std::max(roll, 0.f) * kRoll, [fc](float v) { fc->OnRightRoll(v); });
+    Send(frontPitch_, std::max(pitch, 0.f) * kPitch, [fc](float v) { fc->OnFrontPitch(v); });
+    Send(backPitch_, -std::max(-pitch, 0.f) * kPitch, [fc](float v) { fc->OnBackPitch(v); });
+  }
   Send(leftYaw_, -std::max(-yaw, 0.f) * kYaw, [fc](float v) { fc->OnLeftYaw(v); });
   Send(rightYaw_, std::max(yaw, 0.f) * kYaw, [fc](float v) { fc->OnRightYaw(v); });
 
@@ -99,6 +111,7 @@ void KeyboardFlight::Register(engine::TypeRegistry& types) {
   types.Component<KeyboardFlight>("KeyboardFlight")
       .Field("flight", &KeyboardFlight::flight)
       .Field("hud", &KeyboardFlight::hud)
+      .Field("pilot", &KeyboardFlight::pilot)
       .Field("throttleSeconds", &KeyboardFlight::throttleSeconds);
 }
 

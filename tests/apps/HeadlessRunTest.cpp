@@ -38,10 +38,12 @@ class Headless : public testing::Test {
 };
 
 TEST_F(Headless, AScriptsTouchesReachTheInterface) {
-  // A new player rolls into Alderport's job station; row 2 of the board (its centre at 960, 538
-  // on a 1920x1080 screen below the banner) is tapped.
-  const std::string take = "10 press pageup 60\n520 touch 1 down 960 538\n524 touch 1 up 960 538\n";
-  ASSERT_EQ(Run(take, {"--size", "1920x1080", "--frames", "600"}), 0) << ReadAll(output);
+  // A new player taxis into Alderport's job station, a little throttle and a left turn off the
+  // start onto the apron (the board opens at about frame 575); row 2 of the board (its centre
+  // at 960, 538 on a 1920x1080 screen below the banner) is tapped.
+  const std::string take =
+      "10 press pageup 20\n10 press q 240\n640 touch 1 down 960 538\n644 touch 1 up 960 538\n";
+  ASSERT_EQ(Run(take, {"--size", "1920x1080", "--frames", "700"}), 0) << ReadAll(output);
   auto store = engine::SettingsStore::Open(data / "settings.db");
   EXPECT_EQ(store->GetInt(game::keys::CurrentMission, -1), 1);
   EXPECT_TRUE(std::filesystem::exists(data / "CurrentMission.json"));

@@ -5,9 +5,10 @@
 //
 // The content is the shipped one with two changes that make a job take frames instead of
 // minutes: a job's flight starts on the runway (each city's flight spawn point is put at its
-// take-off spawn point), and every city's delivery point stands where Alderport's job station
-// does, 80 units along the runway. So a job is taken, rolled into and delivered in some 500
-// frames, and the plane stands still until the reward is taken.
+// take-off spawn point), Alderport's job station is moved from its apron onto the runway, 80
+// units ahead of the start, and every city's delivery point stands there too. So a job is
+// taken, rolled into and delivered in some 500 frames, and the plane stands still until the
+// reward is taken.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,8 +64,14 @@ std::filesystem::path MakeQuickJobContent(const std::filesystem::path& folder) {
   for (json& o : scene["scene"]["objects"]) {
     if (o["name"] != "Cities") continue;
     json station;
-    for (json& city : o["children"])
-      if (city["name"] == "Alderport") station = anchor(city, "JobStation")["position"];
+    for (json& city : o["children"]) {
+      if (city["name"] != "Alderport") continue;
+      // Alderport's runway runs along +z: the station straight ahead of the start, on the runway.
+      const json start = anchor(city, "SpawnPosition")["position"];
+      station =
+          json::array({start[0], anchor(city, "JobStation")["position"][1], start[2].get<double>() + 80.0});
+      anchor(city, "JobStation")["position"] = station;
+    }
     for (json& city : o["children"]) {
       anchor(city, "FlightSpawnPosition")["position"] = anchor(city, "SpawnPosition")["position"];
       anchor(city, "DestinationMarker")["position"] = station;

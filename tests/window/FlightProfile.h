@@ -1,7 +1,8 @@
 #pragma once
 // A profile ready to fly, for the window tests that start in the flight scene: the first-run
 // defaults, the cheapest plane of the catalogue owned and selected, "Alderport" as the start
-// city, an open-world flight and the on-screen buttons as controls.
+// city, an open-world flight, the on-screen buttons as controls and the first flight's hints
+// already seen.
 #include <climits>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "game/hud/InGameUIHandler.h"
 #include "game/planes/PlaneParameters.h"
 #include "game/profile/Initializer.h"
+#include "game/profile/PlayerOptions.h"
 #include "game/profile/StoredKeys.h"
 
 namespace window_tests {
@@ -36,6 +38,7 @@ inline void WriteFlightProfile(engine::Engine& runtime) {
   store.SetString(keys::OriginCity, "Alderport");
   store.SetInt(keys::MissionTypeGame, 0);
   store.SetString(keys::INPUT, game::input_scheme::KEYS);
+  store.SetInt(game::options::FirstFlightHintsShown, 1);
   store.Flush();
 }
 

@@ -163,6 +163,69 @@ INSTANTIATE_TEST_SUITE_P(ScreenShapes, FlightControlsLayout,
                                            FlightScreen{{2520, 1080}, "TwentyOneNine"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The windows the pilot opens over the flight (the settings from the pause menu, the first
+// flight's hints) and the trim's setting among the controls, on every screen shape: each
+// button and label lies wholly on screen below the banner, and no button overlaps another
+// button or a label, nor one label another, so each reads and takes its own taps.
+class FlightWindowsLayout : public ::testing::TestWithParam<FlightScreen> {};
+
+bool InsideAButton(const engine::ui_backend::UiNode& node,
+                   const std::vector<engine::ui_backend::UiNode>& nodes) {
+  for (int p = node.parent; p >= 0; p = nodes[static_cast<size_t>(p)].parent)
+    if (nodes[static_cast<size_t>(p)].button != nullptr) return true;
+  return false;
+}
+
+void ExpectClearAndOnScreen(const std::vector<engine::ui_backend::UiNode>& nodes, const std::string& under,
+                            const Canvas& canvas) {
+  std::vector<const engine::ui_backend::UiNode*> buttons, labels;
+  for (const auto& node : nodes) {
+    if (node.object->Path().rfind(under, 0) != 0) continue;
+    if (node.button != nullptr && node.object->Path() != under) buttons.push_back(&node);
+    if (node.text != nullptr && !InsideAButton(node, nodes)) labels.push_back(&node);
+  }
+  ASSERT_FALSE(buttons.empty()) << "no buttons under " << under;
+  for (const auto* n : buttons) labels.push_back(n);  // every pair below, buttons last
+  for (const auto* n : labels) {
+    const std::string path = n->object->Path();
+    EXPECT_GE(n->rect.min.x, 0.f) << path;
+    EXPECT_GE(n->rect.min.y, 0.f) << path;
+    EXPECT_LE(n->rect.max.x, canvas.size.x) << path;
+    EXPECT_LE(n->rect.max.y, canvas.size.y - canvas.bannerTop) << path;
+  }
+  for (size_t i = 0; i < labels.size(); ++i)
+    for (size_t j = i + 1; j < labels.size(); ++j)
+      EXPECT_FALSE(Overlap(labels[i]->rect, labels[j]->rect))
+          << labels[i]->object->Path() << " and " << labels[j]->object->Path();
+}
+
+TEST_P(FlightWindowsLayout, SettingsHintsAndTrimAreOnScreenAndClearOfEachOther) {
+  testing_support::TestRuntime t;
+  WriteFlightProfile(t.engine());
+  t.rt().LoadSceneNow(1);
+  t.Frames(3);
+  Canvas canvas = Canvas::ForScreen(GetParam().pixels);
+  canvas = engine::ui_backend::ClearOfOverlays(canvas, t.engine().overlays());
+  {
+    SCOPED_TRACE("trim");
+    ExpectClearAndOnScreen(LayoutInterface(t.rt(), canvas), "Canvas/HUD/Controls", canvas);
+  }
+  for (const char* window : {"Settings", "FirstFlightHints"}) {
+    SCOPED_TRACE(window);
+    engine::GameObject* panel = t.rt().activeScene().Find(std::string("Canvas/HUD/") + window);
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(true);
+    ExpectClearAndOnScreen(LayoutInterface(t.rt(), canvas), panel->Path(), canvas);
+    panel->SetActive(false);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenShapes, FlightWindowsLayout,
+                         ::testing::Values(FlightScreen{{1024, 768}, "FourThreeSmall"},
+                                           FlightScreen{{1280, 720}, "SixteenNine"},
+                                           FlightScreen{{2400, 1080}, "TwentyNine"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // While a dialog is open, a tap on the HUD's buttons around it (Pause, the seatbelt bonus)
 // lands on the dimmed screen behind the dialog instead.
 TEST(FlightDialogs, TakeTheTouchesMeantForTheHudAroundThem) {

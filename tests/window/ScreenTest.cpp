@@ -16,6 +16,7 @@
 #include "engine/services/HouseAdService.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
+#include "game/profile/PlayerOptions.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
@@ -228,13 +229,14 @@ TEST_F(ScreenTest, TappingThePauseButtonPausesTheFlight) {
   EXPECT_LT(pic.Count(pic.X(0.012), pic.X(0.19), pic.Y(0.081), pic.Y(0.31), IsNearWhite), 20);
 }
 
-// A player with a plane rolls down the runway into the job station ahead: the job board is drawn, each
-// row's reward in its currency's colour (coins yellow, cash green).
-TEST_F(ScreenTest, RollingIntoTheJobStationShowsTheJobBoard) {
-  const fs::path script = Script("10 key pageup down\n70 key pageup up\n");
+// A player with a plane taxis off the runway's start into the job station on the apron at its
+// left (a little throttle and a left turn; the board opens at about frame 575): the job board is
+// drawn, each row's reward in its currency's colour (coins yellow, cash green).
+TEST_F(ScreenTest, TaxiingIntoTheJobStationShowsTheJobBoard) {
+  const fs::path script = Script("10 press pageup 20\n10 press q 240\n");
   FlightReadyPlayer();
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
-                " --scene 1 --frames 600 --input-script " + script.string() + " --screenshot " +
+                " --scene 1 --frames 640 --input-script " + script.string() + " --screenshot " +
                 File("board.png").string()),
             0)
       << output_;
@@ -364,6 +366,70 @@ TEST_P(NewPlayer, BuysTheCheapestPlaneAndFliesFromTheCityPickedOnTheWorldMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, NewPlayer, testing::Values(std::pair{2400, 1080}, std::pair{1280, 720}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// ---------------------------------------------------------------- the first flight's hints and the settings
+
+class FirstFlight : public ScreenTest, public testing::WithParamInterface<std::pair<int, int>> {};
+
+// Where the pause menu's Settings button is on a screen of this size, as the window lays it out.
+engine::Vec2 PausedSettingsButton(const engine::Vec2& screen) {
+  testing_support::TestRuntime t;
+  WriteFlightProfile(t.engine());
+  t.rt().LoadSceneNow(1);
+  t.Frames(3);
+  t.rt().FindObject("Canvas/HUD")->GetComponent<game::InGameUIHandler>()->OnPause();
+  engine::ui_backend::Canvas canvas = engine::ui_backend::Canvas::ForScreen(screen);
+  canvas = engine::ui_backend::ClearOfOverlays(canvas, t.engine().overlays());
+  for (const auto& node : engine::ui_backend::LayoutInterface(t.rt(), canvas))
+    if (node.object->Path() == "Canvas/HUD/PausePanel/Settings") return node.rect.center();
+  ADD_FAILURE() << "no Settings button on the pause menu";
+  return {0, 0};
+}
+
+// A player's first flight: the hints for the buttons over the dimmed flight, closed by Return;
+// then Esc pauses and the pause menu's Settings opens the settings in place of the pause panel.
+// Both windows carry lines of light text on their dark cards.
+TEST_P(FirstFlight, ShowsTheHintsAndThePauseMenuOpensTheSettings) {
+  const auto [w, h] = GetParam();
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  FlightReadyPlayer();
+  {
+    testing_support::TestRuntime t(game_tests::DataIn(temp_.path() / "data"));
+    t.engine().settings().SetInt(game::options::FirstFlightHintsShown, 0);
+    t.engine().settings().Flush();
+  }
+  const engine::Vec2 settings = PausedSettingsButton({static_cast<float>(w), static_cast<float>(h)});
+  const std::string at = std::to_string(settings.x) + " " + std::to_string(settings.y);
+  const fs::path script =
+      Script("20 screenshot " + File("hints.png").string() +
+             "\n25 press return\n30 press escape\n40 touch 1 down " + at + "\n42 touch 1 up " + at + "\n");
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --size " + size +
+                    " --scene 1 --frames 50 --input-script " + script.string() + " --screenshot " +
+                    File("settings.png").string(),
+                size),
+            0)
+      << output_;
+  if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS")) {
+    for (const char* shot : {"hints", "settings"})
+      fs::copy_file(File(std::string(shot) + ".png"), fs::path(keep) / (size + "-" + shot + ".png"),
+                    fs::copy_options::overwrite_existing);
+  }
+  const Picture hints(File("hints.png")), shown(File("settings.png"));
+  ASSERT_TRUE(hints.loaded()) << output_;
+  ASSERT_TRUE(shown.loaded()) << output_;
+  // The hints' lines fill the card's upper middle; the settings' rows its left half.
+  EXPECT_GE(hints.RowRuns(hints.X(0.25), hints.X(0.75), hints.Y(0.3), hints.Y(0.7), IsNearWhite), 5)
+      << "fewer than five lines of hints";
+  EXPECT_GE(shown.RowRuns(shown.X(0.32), shown.X(0.55), shown.Y(0.25), shown.Y(0.75), IsNearWhite), 4)
+      << "fewer than four rows of settings";
+  testing_support::TestRuntime after(game_tests::DataIn(temp_.path() / "data"));
+  EXPECT_EQ(after.engine().settings().GetInt(game::options::FirstFlightHintsShown), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FirstFlight, testing::Values(std::pair{2400, 1080}, std::pair{1280, 720}),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
