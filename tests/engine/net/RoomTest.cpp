@@ -93,7 +93,9 @@ TEST_F(NetTest, RejoinWithoutAKeptPlaceFailsAndLeavingForGoodFreesIt) {
   auto b = InRoom("Bob", "Room", false);
   std::vector<TestClient*> all{a.get(), b.get()};
   b->client.LeaveRoom(false);
-  ASSERT_TRUE(PumpUntil(all, [&] { return b->client.State() == ClientState::Connected; }));
+  // Bob hears his leave answered before Ann hears of it: wait for both.
+  ASSERT_TRUE(
+      PumpUntil(all, [&] { return b->client.State() == ClientState::Connected && !a->rec.left.empty(); }));
   EXPECT_EQ(a->client.CurrentRoom()->players.size(), 1u);
   b->client.RejoinRoom("Room");
   ASSERT_TRUE(PumpUntil(all, [&] { return b->rec.Count("join failed") == 1; }));
