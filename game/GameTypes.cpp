@@ -16,6 +16,7 @@
 #include "game/flight/KeyboardFlight.h"
 #include "game/flight/OtherFlightScripts.h"
 #include "game/flight/PlaneLoader.h"
+#include "game/hud/HudFeedback.h"
 #include "game/hud/InGameUIHandler.h"
 #include "game/hud/MinimapMarker.h"
 #include "game/menu/CountdownExample.h"
@@ -79,6 +80,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   TriggerNewLevel::Register(types);
   InGameUIHandler::Register(types);
   MinimapMarker::Register(types);
+  RegisterHudFeedbackTypes(types);
   AnimatorSetup::Register(types);
   FlightController::Register(types);
   KeyboardFlight::Register(types);
