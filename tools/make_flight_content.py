@@ -599,7 +599,8 @@ def hud():
         label("CurrentGoals", [0, 0.5], [20, 0], "0 / 8", size=(240, 70), font=44, pivot=[0, 0.5]),
         countdown()], active=False, color=(0, 0, 0, 0.35))
     pause = button("Pause", [0.5, 1], [-70, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
-    back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False)
+    back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False,
+                  color=WINDOW_BUTTON)  # on the world map's dark blue
 
     seatbelt = button("Seatbelt", [0, 1], [20, -300], "Seatbelts on: +125 XP", on_click=ui("OnSeatbeltExpReward"),
                       size=(360, 80))

@@ -29,7 +29,7 @@ class MinimapDestinationArrow : public engine::Component, public engine::ScreenO
  public:
   engine::Ref<engine::MinimapLine> route;  // its last point is the destination
   engine::Color color{0.35f, 1.f, 0.45f, 1.f};
-  float size = 16.f;  // the arrow's length, in canvas units
+  float size = 22.f;  // the arrow's length, in canvas units
   float inset = 6.f;  // kept between the tip and the minimap's edge
 
   void OnEnable() override;

@@ -19,6 +19,7 @@
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/profile/SaveSystem.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
@@ -400,6 +401,65 @@ TEST_P(FlightHudScreen, CaptionsSignsStatesAndTheControlsChoiceOverThePauseMenu)
   EXPECT_LT(std::abs(a.b - b.b), 6);
   EXPECT_GT(choice.Count(choice.X(0.3), choice.X(0.7), choice.Y(0.35), choice.Y(0.65), IsNearWhite), 100)
       << "no controls' choice";
+}
+
+// A job to Caskwell, east of the start city, resumed as the flight starts: the minimap, facing
+// north with the runway, points to it from its right edge; the world map draws the route
+// between the two cities and the plane where it flies, near the start city.
+TEST_P(FlightHudScreen, TheDestinationIsShownOnTheMinimapAndTheWorldMap) {
+  const std::string map = "Canvas/HUD/Controls/Map", from = "Canvas/HUD/WorldMap/City0/Marker",
+                    to = "Canvas/HUD/WorldMap/City2/Marker";
+  const auto flying = FlightWidgets(Screen(), {map});
+  const auto onMap = FlightWidgets(Screen(), {from, to}, [](testing_support::TestRuntime& t) {
+    t.rt().FindObject("Canvas/HUD")->GetComponent<game::InGameUIHandler>()->OnWorldMapEnable();
+  });
+  ASSERT_EQ(flying.size(), 1u);
+  ASSERT_EQ(onMap.size(), 2u);
+  {
+    testing_support::TestRuntime t(game_tests::DataIn(temp_.path() / "data"));
+    WriteFlightProfile(t.engine());
+    game::SaveSystem::SaveMission({"Caskwell", "Passengers", 12, 0, "COIN", 500, 0, 100});
+    t.engine().settings().SetInt(game::keys::CurrentMission, 0);
+    t.engine().settings().Flush();
+  }
+  const engine::Vec2 tap = flying.at(map).centre;
+  const std::string script = "40 screenshot " + File("minimap.png").string() + "\n" +  //
+                             "45 touch 1 down " + At(tap) + "\n47 touch 1 up " + At(tap) + "\n";
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --scene 1 --size " + Size() +
+                    " --frames 70 --input-script " + Script(script).string() + " --screenshot " +
+                    File("worldmap.png").string(),
+                Size()),
+            0)
+      << output_;
+  KeepScreenshot(File("minimap.png"), Size() + "-minimap.png");
+  KeepScreenshot(File("worldmap.png"), Size() + "-worldmap.png");
+
+  // The minimap's picture: 0.76..0.96 of the width, 0.26..0.455 of the height from the top.
+  const Picture mini(File("minimap.png"));
+  ASSERT_TRUE(mini.loaded()) << output_;
+  const auto isArrow = [](const Pixel& p) { return p.g > 200 && p.r < 140 && p.b < 160 && p.g > p.r + 80; };
+  const int top = mini.Y(0.26), bottom = mini.Y(0.455);
+  EXPECT_GT(mini.Count(mini.X(0.93), mini.X(0.96), top, bottom, isArrow), 20) << "no arrow at the right edge";
+  EXPECT_EQ(mini.Count(mini.X(0.76), mini.X(0.79), top, bottom, isArrow), 0) << "an arrow at the left edge";
+
+  const Picture world(File("worldmap.png"));
+  ASSERT_TRUE(world.loaded());
+  const auto isRoute = [](const Pixel& p) { return p.r > 220 && p.g > 180 && p.b < 90; };
+  const engine::Vec2 a = onMap.at(from).pixels.min, b = onMap.at(to).pixels.max;
+  // Along the route, a third of the way from the start city: the route's colour.
+  const int mx = static_cast<int>(a.x + (b.x - a.x) / 3), my = static_cast<int>(a.y + (b.y - a.y) / 3);
+  EXPECT_GT(world.Count(mx - 6, mx + 6, my - 12, my + 12, isRoute), 10) << "no route";
+  // The plane's marker, near the start city.
+  const auto isPlane = [](const Pixel& p) { return p.r > 200 && p.g > 60 && p.g < 140 && p.b < 90; };
+  const int ax = static_cast<int>(a.x), ay = static_cast<int>(a.y),
+            reach = static_cast<int>(world.height * 0.12);
+  EXPECT_GT(world.Count(std::max(ax - reach, 0), ax + reach, std::max(ay - reach, 0), ay + reach, isPlane),
+            30)
+      << "no plane on the map";
+  EXPECT_GT(world.Count(ax, std::min(ax + 3 * reach, world.width), std::max(ay - reach, 0), ay + reach,
+                        IsNearWhite),
+            100)
+      << "no label by the plane";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FlightHudScreen,
