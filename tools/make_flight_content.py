@@ -446,7 +446,8 @@ def city_on_map(k, name, x, z):
 
 CAPTION = [0.72, 0.82, 0.95, 1]  # the small captions beside readouts and balances
 SYSTEMS = UI + "/Controls/Systems/"
-WINDOW_BUTTON = [0.15, 0.2, 0.3, 1.0]  # BUTTON on a window's card: opaque, lighter than the card
+WINDOW_BUTTON = [0.1, 0.14, 0.2, 1.0]  # BUTTON on a window's card: opaque, a shade lighter than the card
+MAP_BUTTON = [0.22, 0.32, 0.48, 1.0]   # a button on the world map's dark blue
 SYSTEM_ON = [0.12, 0.5, 0.26, 0.95]     # a system button whose system is on (gear down)
 
 
@@ -506,15 +507,17 @@ def system_buttons():
     return systems
 
 
-def covering_window(card, below):
-    """Turns a window's card into a window over the whole screen: a backdrop that takes every
-    touch the card does not, dimming the flight, and opaque while one of the windows below is
-    open, so none of theirs shows through. The card keeps its content, under Card."""
+def covering_window(card, below, over_flight=BACKDROP):
+    """Turns a window's card into a window over the whole screen: a backdrop opaque, taking every
+    touch the card does not, while one of the windows below is open, so none of theirs shows
+    through or is pressed. Over the flight alone it has the colour over_flight, and takes the
+    touches only when that colour can be seen. The card keeps its content, under Card."""
     name, active = card["name"], card.pop("active", True)
     card["name"] = "Card"
-    window = panel(name, None, None, None, [card], active=active, color=BACKDROP, modal=True)
+    window = panel(name, None, None, None, [card], active=active, color=over_flight, modal=over_flight[3] > 0)
     window["components"].append({"type": "WindowCover", "fields": {
-        "below": [ref(UI + "/" + b) for b in below], "dimmed": list(BACKDROP)}})
+        "below": [ref(UI + "/" + b) for b in below], "dimmed": list(over_flight),
+        "touchesOverFlight": over_flight[3] > 0}})
     return window
 
 
@@ -572,7 +575,7 @@ def hud():
         label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44, align=0),
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
         button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.98)), ["PausePanel", "LevelsPausePanel"])
+    ], active=False, color=(0.05, 0.07, 0.12, 0.98)), ["PausePanel", "LevelsPausePanel"], over_flight=(0, 0, 0, 0))
     failure = dialog("Failure", [900, 460], [
         label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56, align=0),
         button("Restart", [0.5, 0.5], [-220, -60], "Restart", on_click=ui("OnRestart", False), size=(360, 140)),
@@ -600,7 +603,7 @@ def hud():
         countdown()], active=False, color=(0, 0, 0, 0.35))
     pause = button("Pause", [0.5, 1], [-70, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
     back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False,
-                  color=WINDOW_BUTTON)  # on the world map's dark blue
+                  color=MAP_BUTTON)
 
     seatbelt = button("Seatbelt", [0, 1], [20, -300], "Seatbelts on: +125 XP", on_click=ui("OnSeatbeltExpReward"),
                       size=(360, 80))

@@ -12,15 +12,19 @@ bool WindowCover::OverAnotherWindow() const {
 }
 
 void WindowCover::Apply() {
-  if (auto* backdrop = gameObject().GetComponent<engine::Image>())
-    backdrop->color = OverAnotherWindow() ? covering : dimmed;
+  auto* backdrop = gameObject().GetComponent<engine::Image>();
+  if (backdrop == nullptr) return;
+  const bool over = OverAnotherWindow();
+  backdrop->color = over ? covering : dimmed;
+  backdrop->raycastTarget = over || touchesOverFlight;
 }
 
 void WindowCover::Register(engine::TypeRegistry& types) {
   types.Component<WindowCover>("WindowCover")
       .Field("below", &WindowCover::below)
       .Field("dimmed", &WindowCover::dimmed)
-      .Field("covering", &WindowCover::covering);
+      .Field("covering", &WindowCover::covering)
+      .Field("touchesOverFlight", &WindowCover::touchesOverFlight);
 }
 
 }  // namespace game

@@ -56,6 +56,9 @@ std::optional<std::pair<engine::Vec3, engine::Vec3>> WorldMapView::Route() const
 
 void WorldMapView::DrawOverlay(engine::OverlayPainter& painter) {
   if (!isActiveAndEnabled()) return;
+  // An advertisement over the whole screen stays on top of the map's marks.
+  const engine::ScreenOverlay* cover = engine::overlays().Covering();
+  if (cover != nullptr && cover != this) return;
   const engine::CanvasRect area = painter.interfaceArea();
   DrawRoute(painter, area);
   DrawPlane(painter, area);

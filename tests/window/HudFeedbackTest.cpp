@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/render/Presentation.h"
+#include "engine/services/HouseAdService.h"
+#include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
 #include "game/career/City.h"
 #include "game/career/CityHandler.h"
@@ -222,6 +224,65 @@ TEST_F(FlightHud, TheWorldMapShowsTheJobsRoute) {
   EXPECT_NEAR(route->second.z, destination.worldPosition->transform().position().z, 1.f);
 }
 
+// A painter that keeps what the overlays draw.
+class RecordingPainter final : public engine::OverlayPainter {
+ public:
+  Vec2 canvasSize() const override { return {1920, 1080}; }
+  engine::CanvasRect interfaceArea() const override { return {{0, 0}, {1920, 1016}}; }
+  void FillRect(const engine::CanvasRect&, const engine::Color&, float) override { ++shapes; }
+  void FillGradient(const engine::CanvasRect&, const engine::Color&, const engine::Color&,
+                    const engine::Color&, const engine::Color&) override {
+    ++shapes;
+  }
+  void FillCircle(const Vec2&, float, const engine::Color&) override { ++shapes; }
+  void FillTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const engine::Color&) override {
+    triangles.push_back((a + b + c) / 3.f);
+  }
+  void Line(const Vec2& a, const Vec2& b, const engine::Color&, float) override { lines.emplace_back(a, b); }
+  void Outline(const std::vector<Vec2>&, const engine::Color&, float) override { ++shapes; }
+  void Text(const engine::CanvasRect& r, std::string_view text, float, const engine::Color&,
+            engine::TextAlign, bool) override {
+    texts.emplace_back(std::string(text), r.center());
+  }
+  void PushClip(const engine::CanvasRect&) override {}
+  void PopClip() override {}
+
+  int shapes = 0;
+  std::vector<Vec2> triangles;
+  std::vector<std::pair<Vec2, Vec2>> lines;
+  std::vector<std::pair<std::string, Vec2>> texts;
+};
+
+TEST_F(FlightHud, TheWorldMapDrawsThePlaneAndTheRouteAndNothingOverAnAdvertisement) {
+  StartJob();
+  Hud().OnWorldMapEnable();
+  t_.Frames(1);
+  auto& view = Get<game::WorldMapView>("Canvas/HUD/WorldMap");
+  RecordingPainter painter;
+  view.DrawOverlay(painter);
+  const engine::CanvasRect area = painter.interfaceArea();
+  const Vec2 plane = view.MapPoint(Plane().planeEngine->transform().position(), area);
+  ASSERT_EQ(painter.texts.size(), 1u);
+  EXPECT_EQ(painter.texts[0].first, game::kYouAreHere);
+  EXPECT_LT(glm::distance(painter.texts[0].second, plane), 200.f) << "the label is not by the plane";
+  ASSERT_FALSE(painter.triangles.empty());
+  for (const Vec2& c : painter.triangles) EXPECT_LT(glm::distance(c, plane), 30.f) << "the plane's arrow";
+  const auto route = view.Route();
+  ASSERT_TRUE(route);
+  ASSERT_FALSE(painter.lines.empty());
+  EXPECT_LT(glm::distance(painter.lines.back().first, view.MapPoint(route->first, area)), 0.01f);
+  EXPECT_LT(glm::distance(painter.lines.back().second, view.MapPoint(route->second, area)), 0.01f);
+
+  engine::services::HouseAdService* ads = t_.engine().services().houseAds;
+  ASSERT_NE(ads, nullptr);
+  if (!ads->Initialized()) ads->Init("key");
+  ads->ShowRewardedVideo("TEST");
+  ASSERT_NE(t_.engine().overlays().Covering(), nullptr);
+  RecordingPainter covered;
+  view.DrawOverlay(covered);
+  EXPECT_EQ(covered.shapes + covered.triangles.size() + covered.lines.size() + covered.texts.size(), 0u);
+}
+
 class WorldMapBack : public FlightHud, public testing::WithParamInterface<const char*> {};
 
 TEST_P(WorldMapBack, ClosesTheMapAsItsBackButtonDoesAndPausesNothing) {
@@ -285,12 +346,43 @@ TEST_F(FlightHud, TheControlsChoiceFromThePauseMenuCoversThePauseMenu) {
   EXPECT_LT(Get<engine::Image>("Canvas/HUD/PausePanel").color.a, 1.f);
 }
 
-TEST_F(FlightHud, TheControlsChoiceOverTheFlightDimsIt) {
+// Pausing over a job's dialog: the pause menu hides it, so none of its buttons shows around the
+// pause menu's card; resumed, the dialog is as it was.
+class PauseOverADialog : public FlightHud, public testing::WithParamInterface<const char*> {};
+
+TEST_P(PauseOverADialog, HidesTheDialog) {
+  Obj(std::string("Canvas/HUD/") + GetParam()).SetActive(true);
+  Hud().OnPause();
+  t_.Frames(1);
+  EXPECT_EQ(Get<engine::Image>("Canvas/HUD/PausePanel").color.a, 1.f);
+  Hud().OnResume();
+  t_.Frames(1);
+  EXPECT_TRUE(Obj(std::string("Canvas/HUD/") + GetParam()).activeSelf());
+  // Over the flight alone the pause menu only dims it.
+  Obj(std::string("Canvas/HUD/") + GetParam()).SetActive(false);
+  Hud().OnPause();
+  t_.Frames(1);
+  EXPECT_LT(Get<engine::Image>("Canvas/HUD/PausePanel").color.a, 1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlightHud, PauseOverADialog,
+                         testing::Values("JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs",
+                                         "LevelFail"));
+
+// Over the flight alone (the first flight, or opened from the HUD) the controls' choice is its
+// card only: the flight stays as it is around it, and so do the HUD's buttons there.
+TEST_F(FlightHud, TheControlsChoiceOverTheFlightLeavesTheFlightAsItIs) {
   Hud().OpenInputSelectionWindow();
   t_.Frames(1);
   const auto& cover = Get<engine::Image>("Canvas/HUD/InputSelectionWindow");
-  EXPECT_GT(cover.color.a, 0.f);
-  EXPECT_LT(cover.color.a, 1.f);
+  EXPECT_EQ(cover.color.a, 0.f);
+  EXPECT_FALSE(cover.raycastTarget);
+  const std::vector<UiNode> nodes = Layout();
+  const UiNode* pause = Node(nodes, "Canvas/HUD/Pause");
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(
+      nodes[static_cast<size_t>(engine::ui_backend::HitTest(nodes, pause->rect.center()))].object->Path(),
+      "Canvas/HUD/Pause");
 }
 
 // Every window's card and buttons are opaque, whatever the picture behind them.

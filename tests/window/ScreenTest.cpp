@@ -262,7 +262,7 @@ TEST_F(ScreenTest, RollingIntoTheJobStationShowsTheJobBoard) {
 TEST_F(ScreenTest, TheFlightSceneRunsOnOpenGlEs) {
   FlightReadyPlayer();
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
-                " --gles --scene 1 --frames 120 --screenshot " + File("es.png").string()),
+                " --gles --scene 1 --frames 60 --screenshot " + File("es.png").string()),
             0)
       << output_;
   const std::string log = ReadAll(temp_.path() / "data" / "kestrova.log");
@@ -344,13 +344,13 @@ TEST_P(FlightHudScreen, CaptionsSignsStatesAndTheControlsChoiceOverThePauseMenu)
   ASSERT_EQ(paused.size(), 2u);
   const engine::Vec2 pause = w.at("Canvas/HUD/Pause").centre;
   const engine::Vec2 controls = paused.at("Canvas/HUD/PausePanel/Card/Controls").centre;
-  const std::string script = "60 screenshot " + File("hud.png").string() + "\n" +  //
-                             "70 touch 1 down " + At(pause) + "\n72 touch 1 up " + At(pause) + "\n" +
-                             "90 screenshot " + File("pause.png").string() + "\n" +  //
-                             "100 touch 1 down " + At(controls) + "\n102 touch 1 up " + At(controls) + "\n";
+  const std::string script = "20 screenshot " + File("hud.png").string() + "\n" +  //
+                             "25 touch 1 down " + At(pause) + "\n27 touch 1 up " + At(pause) + "\n" +
+                             "40 screenshot " + File("pause.png").string() + "\n" +  //
+                             "45 touch 1 down " + At(controls) + "\n47 touch 1 up " + At(controls) + "\n";
   FlightReadyPlayer();
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --scene 1 --size " + Size() +
-                    " --frames 130 --input-script " + Script(script).string() + " --screenshot " +
+                    " --frames 60 --input-script " + Script(script).string() + " --screenshot " +
                     File("choice.png").string(),
                 Size()),
             0)
@@ -423,10 +423,10 @@ TEST_P(FlightHudScreen, TheDestinationIsShownOnTheMinimapAndTheWorldMap) {
     t.engine().settings().Flush();
   }
   const engine::Vec2 tap = flying.at(map).centre;
-  const std::string script = "40 screenshot " + File("minimap.png").string() + "\n" +  //
-                             "45 touch 1 down " + At(tap) + "\n47 touch 1 up " + At(tap) + "\n";
+  const std::string script = "25 screenshot " + File("minimap.png").string() + "\n" +  //
+                             "28 touch 1 down " + At(tap) + "\n30 touch 1 up " + At(tap) + "\n";
   ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --scene 1 --size " + Size() +
-                    " --frames 70 --input-script " + Script(script).string() + " --screenshot " +
+                    " --frames 45 --input-script " + Script(script).string() + " --screenshot " +
                     File("worldmap.png").string(),
                 Size()),
             0)
