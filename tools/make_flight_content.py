@@ -442,6 +442,7 @@ def city_on_map(k, name, x, z):
     name_label = label("Name", [0.5, 0.5], [0, -36], name, size=(260, 50), font=30, align=0)
     return obj("City%d" % k, comps=[rect([0.5, 0.5], at, [0, 0])], children=[dot, name_label])
 
+
 # ---------------------------------------------------------------- HUD feedback
 
 CAPTION = [0.72, 0.82, 0.95, 1]  # the small captions beside readouts and balances
