@@ -18,6 +18,7 @@
 #include "game/flight/PilotInput.h"
 #include "game/flight/PlaneLoader.h"
 #include "game/hud/FirstFlightHints.h"
+#include "game/hud/HudFeedback.h"
 #include "game/hud/InGameUIHandler.h"
 #include "game/hud/MinimapMarker.h"
 #include "game/menu/CountdownExample.h"
@@ -90,6 +91,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   TriggerNewLevel::Register(types);
   InGameUIHandler::Register(types);
   MinimapMarker::Register(types);
+  RegisterHudFeedbackTypes(types);
   AnimatorSetup::Register(types);
   FlightController::Register(types);
   KeyboardFlight::Register(types);

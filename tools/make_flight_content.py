@@ -525,18 +525,116 @@ def ui_hints(method):
     return [call(UI, "FirstFlightHints", method)]
 
 
+# ---------------------------------------------------------------- HUD feedback
+
+CAPTION = [0.72, 0.82, 0.95, 1]  # the small captions beside readouts and balances
+SYSTEMS = UI + "/Controls/Systems/"
+WINDOW_BUTTON = [0.1, 0.14, 0.2, 1.0]  # BUTTON on a window's card: opaque, a shade lighter than the card
+MAP_BUTTON = [0.22, 0.32, 0.48, 1.0]   # a button on the world map's dark blue
+SYSTEM_ON = [0.12, 0.5, 0.26, 0.95]     # a system button whose system is on (gear down)
+
+
+def caption(name, anchor, pos, text, size, font=26):
+    o = label(name, anchor, pos, text, size=size, font=font)
+    o["components"][1]["fields"]["color"] = CAPTION
+    return o
+
+
+def readout_panel():
+    """The flight readouts, each after its caption: height and distance are both in feet."""
+    rows = [("Power", "Power", "0 %"), ("Speed", "Speed", "0 mph"), ("Ground", "Height", "0 ft"),
+            ("Distance", "Distance", "0 ft")]
+    children = []
+    for k, (name, text, value) in enumerate(rows):
+        children.append(caption(name + "Caption", [0, 1], [10, -10 - 60 * k], text, (130, 56)))
+        children.append(label(name, [0, 1], [150, -10 - 60 * k], value, size=(250, 56)))
+    return panel("Panel", [0, 1], [20, -20], [410, 260], children, color=(0, 0, 0, 0.35))
+
+
+def info_panel():
+    """The destination after its caption, the balances after their coin and cash signs. Short
+    enough to end above the minimap below the banner's strip."""
+    return panel("Info", [1, 1], [-20, -20], [420, 176], [
+        caption("DestinationCaption", [0, 1], [10, -8], "Fly to", (100, 52)),
+        label("Destination", [1, 1], [-10, -8], "None", size=(300, 52)),
+        currency_icon("CoinIcon", [0, 1], [40, -88], True),
+        label("Coins", [1, 1], [-10, -62], "0", size=(340, 52)),
+        currency_icon("CashIcon", [0, 1], [40, -142], False),
+        label("Cash", [1, 1], [-10, -116], "0", size=(340, 52)),
+    ], color=(0, 0, 0, 0.35))
+
+
+def system_button(name, pos, text, method):
+    """A system's button with a word for its state under the caption, which moves up for it."""
+    o = button(name, [0, 0], pos, text, on_click=fc(method))
+    placement = o["children"][0]["components"][0]["fields"]
+    placement["anchoredPosition"], placement["sizeDelta"] = [0, 16], [150, 70]
+    o["children"].append(label("State", [0.5, 0], [0, 6], "", size=(140, 34), font=22, align=0, pivot=[0.5, 0]))
+    return o
+
+
+def system_buttons():
+    """Two rows of two beside the throttle (a row of four would run into the yaw buttons on a
+    4:3 screen, whose canvas is only 1440 wide); gear, brakes and lights lit while on."""
+    systems = panel("Systems", [1, 0], [-180, 20], [310, 230], [
+        system_button("Gear", [0, 120], "Gear", "OnWheelsOpen"),
+        system_button("Brakes", [160, 120], "Brakes", "BrakesEnabled"),
+        system_button("Lights", [0, 0], "Lights", "OnLightsEnable"),
+        button("Camera", [0, 0], [160, 0], "Camera", on_click=fc("OnCamerapositionChange")),
+    ])
+    fields = {"flight": ref(FC, "FlightController"), "onColor": SYSTEM_ON, "offColor": BUTTON}
+    for name in ("Gear", "Brakes", "Lights"):
+        fields[name.lower()] = ref(SYSTEMS + name, "Image")
+        fields[name.lower() + "State"] = ref(SYSTEMS + name + "/State", "Text")
+    systems["components"].append({"type": "SystemButtonStates", "fields": fields})
+    return systems
+
+
+def covering_window(card, below, over_flight=BACKDROP):
+    """Turns a window's card into a window over the whole screen: a backdrop opaque, taking every
+    touch the card does not, while one of the windows below is open, so none of theirs shows
+    through or is pressed. Over the flight alone it has the colour over_flight, and takes the
+    touches only when that colour can be seen. The card keeps its content, under Card."""
+    name, active = card["name"], card.pop("active", True)
+    card["name"] = "Card"
+    window = panel(name, None, None, None, [card], active=active, color=over_flight, modal=over_flight[3] > 0)
+    window["components"].append({"type": "WindowCover", "fields": {
+        "below": [ref(UI + "/" + b) for b in below], "dimmed": list(over_flight),
+        "touchesOverFlight": over_flight[3] > 0}})
+    return window
+
+
+# The windows of the HUD that open over the flight or over each other.
+WINDOWS = ["JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs", "LevelFail", "Failure", "PausePanel",
+           "LevelsPausePanel", "InputSelectionWindow"]
+DIALOGS_UNDER_PAUSE = ["JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs", "LevelFail"]
+
+
+def opaque_windows(hud_obj):
+    """Cards and buttons of every window drawn opaque, so they read clearly over any picture;
+    the backdrops keep their dimming, the dividers their faintness."""
+    def walk(o):
+        for c in o.get("components", []):
+            f = c.get("fields", {})
+            if c["type"] == "Image" and len(f.get("color", [])) == 4 and f["color"][3] >= 0.7:
+                f["color"] = list(WINDOW_BUTTON) if list(f["color"]) == BUTTON else list(f["color"][:3]) + [1.0]
+        for child in o.get("children", []):
+            walk(child)
+    for window in hud_obj["children"]:
+        if window["name"] in WINDOWS:
+            for child in window.get("children", []):
+                walk(child)
+
+
+def world_map_view():
+    return {"type": "WorldMapView", "fields": {
+        "hud": ref(UI, "InGameUIHandler"), "flight": ref(FC, "FlightController"),
+        "route": ref("MinimapRoute", "MinimapLine"), "mapScale": MAP_SCALE, "mapCentre": list(MAP_CENTRE)}}
+
+
 def hud():
-    readouts = panel("Panel", [0, 1], [20, -20], [360, 260], [
-        label("Power", [0, 1], [10, -10], "0 %"),
-        label("Speed", [0, 1], [10, -70], "0 mph"),
-        label("Ground", [0, 1], [10, -130], "0 ft"),
-        label("Distance", [0, 1], [10, -190], "0 ft"),
-    ], color=(0, 0, 0, 0.35))
-    info = panel("Info", [1, 1], [-20, -20], [420, 190], [  # ends above the minimap
-        label("Destination", [1, 1], [-10, -10], "None", size=(400, 56)),
-        label("Coins", [1, 1], [-10, -70], "0", size=(400, 56)),
-        label("Cash", [1, 1], [-10, -130], "0", size=(400, 56)),
-    ], color=(0, 0, 0, 0.35))
+    readouts = readout_panel()
+    info = info_panel()
     keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [
         hold("RollLeft", [40, 150], "Roll L", "OnLeftRoll", HOLD_ROLL),
         hold("RollRight", [360, 150], "Roll R", "OnRightRoll", -HOLD_ROLL),
@@ -552,22 +650,15 @@ def hud():
     ], active=False)
     throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
                                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])
-    # Two rows of two beside the throttle: a row of four would run into the yaw buttons on a
-    # 4:3 screen, whose canvas is only 1440 wide.
-    systems = panel("Systems", [1, 0], [-180, 20], [310, 230], [
-        button("Gear", [0, 0], [0, 120], "Gear", on_click=fc("OnWheelsOpen")),
-        button("Brakes", [0, 0], [160, 120], "Brakes", on_click=fc("BrakesEnabled")),
-        button("Lights", [0, 0], [0, 0], "Lights", on_click=fc("OnLightsEnable")),
-        button("Camera", [0, 0], [160, 0], "Camera", on_click=fc("OnCamerapositionChange")),
-    ])
+    systems = system_buttons()
     # The map button goes with the flight controls: hidden while paused and on the map itself.
     map_button = button("Map", [0.5, 1], [70, -20], "Map", on_click=ui("OnWorldMapEnable"), size=(130, 110))
     controls = panel("Controls", None, None, None, [keys, joystick, throttle, systems, map_button, trim_control()])
-    selection = panel("InputSelectionWindow", [0.5, 0.5], [0, 0], [900, 420], [
+    selection = covering_window(panel("InputSelectionWindow", [0.5, 0.5], [0, 0], [900, 420], [
         label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44, align=0),
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
         button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.98), modal=True)
+    ], active=False, color=(0.05, 0.07, 0.12, 0.98)), ["PausePanel", "LevelsPausePanel"], over_flight=(0, 0, 0, 0))
     failure = dialog("Failure", [900, 460], [
         label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56, align=0),
         button("Restart", [0.5, 0.5], [-220, -60], "Restart", on_click=ui("OnRestart", False), size=(360, 140)),
@@ -578,24 +669,26 @@ def hud():
         label("Title", [0.5, 1], [0, -40], "World map", size=(800, 70), font=56, align=0)] + [
         city_on_map(k, name, x, z) for k, (name, x, z, _) in enumerate(CITIES)],
         active=False, color=(0.05, 0.12, 0.2, 1))
-    pause_panel = panel("PausePanel", [0.5, 0.5], [0, 0], [700, 720], [
+    world_map["components"].append(world_map_view())
+    pause_panel = covering_window(panel("PausePanel", [0.5, 0.5], [0, 0], [700, 720], [
         label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
         button("Resume", [0.5, 0.5], [0, 150], "Resume", on_click=ui("OnResume"), size=(420, 110)),
         button("Controls", [0.5, 0.5], [0, 25], "Controls", on_click=ui("OpenInputSelectionWindow"), size=(420, 110)),
         button("Settings", [0.5, 0.5], [0, -100], "Settings", on_click=settings_open(), size=(420, 110)),
         button("Garage", [0.5, 0.5], [0, -225], "Garage", on_click=fc("OnGarageReturn"), size=(420, 110)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.92), modal=True)
-    levels_pause = panel("LevelsPausePanel", [0.5, 0.5], [0, 0], [700, 600], [
+    ], active=False, color=(0.05, 0.07, 0.12, 0.92)), DIALOGS_UNDER_PAUSE)
+    levels_pause = covering_window(panel("LevelsPausePanel", [0.5, 0.5], [0, 0], [700, 600], [
         label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
         button("Resume", [0.5, 0.5], [0, 90], "Resume", on_click=ui("OnResume"), size=(420, 110)),
         button("Settings", [0.5, 0.5], [0, -35], "Settings", on_click=settings_open(), size=(420, 110)),
         button("Garage", [0.5, 0.5], [0, -160], "Garage", on_click=fc("OnGarageReturn"), size=(420, 110)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.92), modal=True)
+    ], active=False, color=(0.05, 0.07, 0.12, 0.92)), DIALOGS_UNDER_PAUSE)
     goals = panel("LevelGoals", [0.5, 1], [0, -150], [520, 80], [  # below Pause and Map
         label("CurrentGoals", [0, 0.5], [20, 0], "0 / 8", size=(240, 70), font=44, pivot=[0, 0.5]),
         countdown()], active=False, color=(0, 0, 0, 0.35))
     pause = button("Pause", [0.5, 1], [-70, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
-    back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False)
+    back = button("Back", [0, 1], [20, -20], "Back", on_click=ui("OnWorldMapResume"), size=(180, 110), active=False,
+                  color=MAP_BUTTON)
 
     seatbelt = button("Seatbelt", [0, 1], [20, -300], "Seatbelts on: +125 XP", on_click=ui("OnSeatbeltExpReward"),
                       size=(360, 80))
@@ -653,7 +746,9 @@ def hud():
         selection, first_flight_hints(), settings_window(
             SETTINGS, covered=[hud_path + "PausePanel", hud_path + "LevelsPausePanel"],
             extra={"hud": ref("Canvas/HUD", "InGameUIHandler"), "pilot": ref("Plane", "PilotInput")})])
-    return obj("Canvas", layer="UI", children=[hud_obj])
+    opaque_windows(hud_obj)
+    # The top banner's strip is kept from the first frame: the HUD does not jump when it comes.
+    return obj("Canvas", layer="UI", comps=[{"type": "BannerSpace", "fields": {"height": 64}}], children=[hud_obj])
 
 
 # ---------------------------------------------------------------- plane, cameras, managers
@@ -671,7 +766,8 @@ def plane():
     minimap = obj("MinimapCamera", pos=(0, 600, 0), rot=(90, 0, 0), comps=[
         {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 500, "depth": 2,
                                        "viewportMin": [0.76, 0.545], "viewportMax": [0.96, 0.74]}},
-        {"type": "CameraStabilization"}, {"type": "MinimapMarker"}])
+        {"type": "CameraStabilization"}, {"type": "MinimapMarker"},
+        {"type": "MinimapDestinationArrow", "fields": {"route": ref("MinimapRoute", "MinimapLine")}}])
     return obj("Plane", layer="Plane", comps=[{"type": "LevelHandler", "fields": {
         "nextScene": 0,
         "controller": ref("Plane", "FlightController"),

@@ -38,6 +38,7 @@ std::string UsageText() {
          "  --fullscreen        start full screen (F11 switches at any time)\n"
          "  --size WxH          window size, default 1280x720\n"
          "  --no-vsync          do not wait for the display between frames\n"
+         "  --gles              draw with OpenGL ES 3.0, as on a phone, instead of desktop OpenGL\n"
          "  --screenshot FILE   after the last frame (see --frames), save the picture as a PNG file\n"
          "  --input-script FILE play scripted keys and take screenshots at given frames\n"
          "In the window F12 saves a screenshot into the data folder.\n";
@@ -60,6 +61,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.version = true;
     } else if (a == "--headless") {
       cl.headless = true;
+    } else if (a == "--gles") {
+      cl.gles = true;
     } else if (a == "--fullscreen") {
       cl.fullscreen = true;
     } else if (a == "--no-vsync") {

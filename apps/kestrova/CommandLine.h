@@ -12,6 +12,7 @@ struct CommandLine {
   bool headless = false;
   bool fullscreen = false;
   bool vsync = true;
+  bool gles = false;      // an OpenGL ES 3.0 context only, as on a phone
   std::string dataDir;    // empty: the default persistent data folder
   std::string assetsDir;  // empty: the build's assets folder
   std::string server;     // HOST:PORT of the room server; empty: the configured one

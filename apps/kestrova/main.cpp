@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
       w.height = cl->height;
       w.fullscreen = cl->fullscreen;
       w.vsync = cl->vsync;
+      w.gles = cl->gles;
       window = engine::app_backend::GameWindow::Open(engine, w, error);
       if (!window) {
         std::cerr << "kestrova: cannot open a window (" << error

@@ -26,6 +26,10 @@ TEST(CommandLine, WindowOptions) {
   EXPECT_EQ(cl->screenshot, "out.png");
   EXPECT_FALSE(cl->headless);
   EXPECT_FALSE(cl->sceneGiven);
+  EXPECT_FALSE(cl->gles);  // desktop OpenGL unless asked
+  const auto es = Parse({"--gles", "--frames", "5"});
+  ASSERT_TRUE(es);
+  EXPECT_TRUE(es->gles);
 }
 
 TEST(CommandLine, TheEarlierOptionsStay) {

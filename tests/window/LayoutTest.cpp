@@ -2,9 +2,12 @@
 // screen's aspect, hit testing that finds the topmost widget, and handlers found upwards.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/render/Presentation.h"
 #include "engine/services/HouseAdService.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
@@ -224,6 +227,87 @@ INSTANTIATE_TEST_SUITE_P(ScreenShapes, FlightWindowsLayout,
                          ::testing::Values(FlightScreen{{1024, 768}, "FourThreeSmall"},
                                            FlightScreen{{1280, 720}, "SixteenNine"},
                                            FlightScreen{{2400, 1080}, "TwentyNine"}),
+// The flight HUD's readouts with their captions, the balances with their signs, the system
+// buttons' state words and the HUD's own boxes, on every screen shape: each lies on screen below
+// the banner's strip, nothing inside a box overlaps anything else in it, and no two boxes (nor a
+// box and the minimap's picture) overlap.
+class FlightHudLayout : public ::testing::TestWithParam<FlightScreen> {};
+
+TEST_P(FlightHudLayout, CaptionsIconsAndReadoutsAreOnScreenAndApart) {
+  testing_support::TestRuntime t;
+  WriteFlightProfile(t.engine());
+  t.rt().LoadSceneNow(1);
+  t.Frames(1);  // the first frame: the banner's strip is already kept
+  Canvas canvas =
+      engine::ui_backend::ClearOfOverlays(Canvas::ForScreen(GetParam().pixels), t.engine().overlays());
+  ASSERT_GE(canvas.bannerTop, 64.f);
+  t.rt().activeScene().Find("Canvas/HUD/LevelGoals")->SetActive(true);  // shown in a level mission
+  const std::vector<engine::ui_backend::UiNode> nodes = LayoutInterface(t.rt(), canvas);
+  const auto rectOf = [&](const std::string& path) -> std::optional<Rect> {
+    for (const auto& n : nodes)
+      if (n.object->Path() == path) return n.rect;
+    return std::nullopt;
+  };
+  const std::string hud = "Canvas/HUD/";
+  // Inside each box: its direct parts.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> boxes = {
+      {"Panel",
+       {"PowerCaption", "Power", "SpeedCaption", "Speed", "GroundCaption", "Ground", "DistanceCaption",
+        "Distance"}},
+      {"Info", {"DestinationCaption", "Destination", "CoinIcon", "Coins", "CashIcon", "Cash"}},
+      {"Controls/Systems/Gear", {"Caption", "State"}},
+      {"Controls/Systems/Brakes", {"Caption", "State"}},
+      {"Controls/Systems/Lights", {"Caption", "State"}},
+  };
+  std::vector<std::pair<std::string, Rect>> tops;
+  for (const auto& [box, parts] : boxes) {
+    const auto outer = rectOf(hud + box);
+    ASSERT_TRUE(outer) << box;
+    if (box.find('/') == std::string::npos) tops.emplace_back(box, *outer);
+    std::vector<std::pair<std::string, Rect>> inside;
+    for (const auto& part : parts) {
+      const auto r = rectOf(hud + box + "/" + part);
+      ASSERT_TRUE(r) << box << "/" << part;
+      EXPECT_GE(r->min.x, outer->min.x) << part;
+      EXPECT_GE(r->min.y, outer->min.y) << part;
+      EXPECT_LE(r->max.x, outer->max.x) << part;
+      EXPECT_LE(r->max.y, outer->max.y) << part;
+      // A caption and its state word are drawn as text, centred in their boxes: they must not meet
+      // where the text is, the middle 60% of each box's height.
+      Rect text = *r;
+      if (box.rfind("Controls/", 0) == 0) {
+        const float trim = (r->max.y - r->min.y) * 0.2f;
+        text.min.y += trim;
+        text.max.y -= trim;
+      }
+      for (const auto& [other, o] : inside)
+        EXPECT_FALSE(Overlap(text, o)) << box << ": " << part << " and " << other;
+      inside.emplace_back(part, text);
+    }
+  }
+  for (const char* other : {"Pause", "Controls/Map", "LevelGoals", "Seatbelt"}) {
+    const auto r = rectOf(hud + other);
+    ASSERT_TRUE(r) << other;
+    tops.emplace_back(other, *r);
+  }
+  const auto* minimap = t.rt().FindObject("Plane/MinimapCamera")->GetComponent<engine::Camera>();
+  ASSERT_NE(minimap, nullptr);
+  tops.emplace_back("minimap", Rect{minimap->viewportMin * canvas.size, minimap->viewportMax * canvas.size});
+  for (size_t i = 0; i < tops.size(); ++i) {
+    const Rect& r = tops[i].second;
+    EXPECT_GE(r.min.x, 0.f) << tops[i].first;
+    EXPECT_LE(r.max.x, canvas.size.x) << tops[i].first;
+    EXPECT_LE(r.max.y, canvas.size.y - canvas.bannerTop) << tops[i].first;
+    for (size_t j = i + 1; j < tops.size(); ++j)
+      EXPECT_FALSE(Overlap(r, tops[j].second)) << tops[i].first << " and " << tops[j].first;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenShapes, FlightHudLayout,
+                         ::testing::Values(FlightScreen{{1024, 768}, "FourThreeSmall"},
+                                           FlightScreen{{1280, 720}, "SixteenNine"},
+                                           FlightScreen{{2400, 1080}, "TwentyNine"},
+                                           FlightScreen{{2520, 1080}, "TwentyOneNine"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // While a dialog is open, a tap on the HUD's buttons around it (Pause, the seatbelt bonus)

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +19,8 @@
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
 #include "game/profile/PlayerOptions.h"
+#include "game/hud/InGameUIHandler.h"
+#include "game/profile/SaveSystem.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
@@ -254,6 +258,216 @@ TEST_F(ScreenTest, TaxiingIntoTheJobStationShowsTheJobBoard) {
   EXPECT_FALSE(pic.Share(0.2, 0.76, 0.062, 0.074, IsSky) > 0.5)
       << "the screen around the board is not dimmed";
 }
+
+// The flight scene on an OpenGL ES 3.0 context, as a phone draws it (Mesa offers one under
+// Xvfb): the same sky, ground and readouts as on the desktop's OpenGL.
+TEST_F(ScreenTest, TheFlightSceneRunsOnOpenGlEs) {
+  FlightReadyPlayer();
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() +
+                " --gles --scene 1 --frames 60 --screenshot " + File("es.png").string()),
+            0)
+      << output_;
+  const std::string log = ReadAll(temp_.path() / "data" / "kestrova.log");
+  EXPECT_NE(log.find("window: OpenGL ES 3"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+  const Picture pic(File("es.png"));
+  ASSERT_TRUE(pic.loaded()) << output_;
+  EXPECT_GT(pic.DistinctColours(), 64u) << "a blank or flat picture";
+  EXPECT_GT(pic.Share(0.2, 0.76, 0.062, 0.074, IsSky), 0.5) << "no sky";
+  const Pixel sky = pic.Mean(pic.X(0.2), pic.X(0.76), pic.Y(0.062), pic.Y(0.074));
+  const Pixel ground = pic.Mean(pic.X(0.25), pic.X(0.45), pic.Y(0.40), pic.Y(0.55));
+  EXPECT_GT(sky.b - ground.b, 60) << "no ground below the sky";
+  EXPECT_GE(pic.RowRuns(pic.X(0.012), pic.X(0.19), pic.Y(0.081), pic.Y(0.31), IsNearWhite), 3)
+      << "no readouts";
+}
+
+// Where widgets of the flight scene are on a screen of this size, in canvas units and in the
+// screen's pixels, as the window lays them out.
+struct Placed {
+  engine::Vec2 centre;              // canvas units
+  engine::ui_backend::Rect pixels;  // min top left, max bottom right
+};
+
+std::map<std::string, Placed> FlightWidgets(
+    const engine::Vec2& screen, const std::vector<std::string>& paths,
+    const std::function<void(testing_support::TestRuntime&)>& before = {}) {
+  testing_support::TestRuntime t;
+  WriteFlightProfile(t.engine());
+  t.rt().LoadSceneNow(1);
+  t.Frames(3);
+  if (before) before(t);
+  engine::ui_backend::Canvas canvas = engine::ui_backend::Canvas::ForScreen(screen);
+  canvas = engine::ui_backend::ClearOfOverlays(canvas, t.engine().overlays());
+  std::map<std::string, Placed> out;
+  for (const auto& node : engine::ui_backend::LayoutInterface(t.rt(), canvas))
+    for (const auto& path : paths)
+      if (node.object->Path() == path)
+        out[path] = {node.rect.center(),
+                     {canvas.ToScreen({node.rect.min.x, node.rect.max.y}),
+                      canvas.ToScreen({node.rect.max.x, node.rect.min.y})}};
+  for (const auto& path : paths)
+    if (!out.contains(path)) ADD_FAILURE() << "no widget " << path;
+  return out;
+}
+
+std::string At(const engine::Vec2& v) {
+  return std::to_string(v.x) + " " + std::to_string(v.y);
+}
+
+void KeepScreenshot(const fs::path& file, const std::string& name) {
+  if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS"))
+    fs::copy_file(file, fs::path(keep) / name, fs::copy_options::overwrite_existing);
+}
+
+class FlightHudScreen : public ScreenTest, public testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  std::string Size() const {
+    return std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+  }
+  engine::Vec2 Screen() const {
+    return {static_cast<float>(GetParam().first), static_cast<float>(GetParam().second)};
+  }
+};
+
+// The HUD as a pilot sees it: the readouts' captions in their own colour, the coin and cash
+// signs by the balances, and the gear button lit with the gear down; the pause menu, then the
+// controls' choice opened from it, which hides the pause menu entirely.
+TEST_P(FlightHudScreen, CaptionsSignsStatesAndTheControlsChoiceOverThePauseMenu) {
+  const std::vector<std::string> paths = {
+      "Canvas/HUD/Panel/GroundCaption", "Canvas/HUD/Panel/DistanceCaption", "Canvas/HUD/Info/CoinIcon",
+      "Canvas/HUD/Info/CashIcon",       "Canvas/HUD/Controls/Systems/Gear", "Canvas/HUD/Pause"};
+  const auto w = FlightWidgets(Screen(), paths);
+  const auto paused =
+      FlightWidgets(Screen(), {"Canvas/HUD/PausePanel/Card/Controls", "Canvas/HUD/PausePanel/Card"},
+                    [](testing_support::TestRuntime& t) {
+                      t.rt().FindObject("Canvas/HUD")->GetComponent<game::InGameUIHandler>()->OnPause();
+                    });
+  ASSERT_EQ(w.size(), paths.size());
+  ASSERT_EQ(paused.size(), 2u);
+  const engine::Vec2 pause = w.at("Canvas/HUD/Pause").centre;
+  const engine::Vec2 controls = paused.at("Canvas/HUD/PausePanel/Card/Controls").centre;
+  const std::string script = "20 screenshot " + File("hud.png").string() + "\n" +  //
+                             "25 touch 1 down " + At(pause) + "\n27 touch 1 up " + At(pause) + "\n" +
+                             "40 screenshot " + File("pause.png").string() + "\n" +  //
+                             "45 touch 1 down " + At(controls) + "\n47 touch 1 up " + At(controls) + "\n";
+  FlightReadyPlayer();
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --scene 1 --size " + Size() +
+                    " --frames 60 --input-script " + Script(script).string() + " --screenshot " +
+                    File("choice.png").string(),
+                Size()),
+            0)
+      << output_;
+  for (const char* shot : {"hud", "pause", "choice"})
+    KeepScreenshot(File(std::string(shot) + ".png"), Size() + "-" + shot + ".png");
+
+  const Picture hud(File("hud.png"));
+  ASSERT_TRUE(hud.loaded()) << output_;
+  const auto count = [](const Picture& pic, const engine::ui_backend::Rect& r, auto pass) {
+    return pic.Count(static_cast<int>(r.min.x), static_cast<int>(r.max.x), static_cast<int>(r.min.y),
+                     static_cast<int>(r.max.y), pass);
+  };
+  // Captions: light blue-grey text, bluer than the white readouts.
+  const auto isCaption = [](const Pixel& p) { return p.b > 180 && p.b > p.r + 25 && p.g > 150; };
+  for (const char* c : {"Canvas/HUD/Panel/GroundCaption", "Canvas/HUD/Panel/DistanceCaption"})
+    EXPECT_GT(count(hud, w.at(c).pixels, isCaption), 15) << "no caption " << c;
+  const auto isCoin = [](const Pixel& p) { return p.r > 200 && p.g > 160 && p.b < 60; };
+  const auto isCash = [](const Pixel& p) { return p.g > 140 && p.r < 80 && p.b < 100; };
+  const auto coin = w.at("Canvas/HUD/Info/CoinIcon").pixels, cash = w.at("Canvas/HUD/Info/CashIcon").pixels;
+  const long coinArea = static_cast<long>((coin.max.x - coin.min.x) * (coin.max.y - coin.min.y));
+  EXPECT_GT(count(hud, coin, isCoin), coinArea / 3) << "no coin sign";
+  EXPECT_GT(count(hud, cash, isCash), coinArea / 3) << "no cash sign";
+  // The gear is down at the start: its button is lit green.
+  const auto gear = w.at("Canvas/HUD/Controls/Systems/Gear").pixels;
+  const Pixel face = hud.Mean(static_cast<int>(gear.min.x) + 4, static_cast<int>(gear.min.x) + 14,
+                              static_cast<int>(gear.min.y) + 4, static_cast<int>(gear.max.y) - 4);
+  EXPECT_GT(face.g, face.r + 30) << "the gear button is not lit";
+  EXPECT_GT(face.g, face.b + 20) << "the gear button is not lit";
+
+  // The pause menu: its buttons as opaque as its card, the title light.
+  const Picture pausePic(File("pause.png"));
+  ASSERT_TRUE(pausePic.loaded());
+  const auto card = paused.at("Canvas/HUD/PausePanel/Card").pixels;
+  const int top = static_cast<int>(card.min.y), left = static_cast<int>(card.min.x),
+            right = static_cast<int>(card.max.x);
+  const int titleRows = static_cast<int>((card.max.y - card.min.y) * 0.16);
+  EXPECT_GT(pausePic.Count(left, right, top, top + titleRows, IsNearWhite), 30) << "no pause title";
+  // Over the controls' choice the pause menu is gone: no light text where its title was, and one
+  // flat dark colour along its card's top edge, above the choice's own card.
+  const Picture choice(File("choice.png"));
+  ASSERT_TRUE(choice.loaded());
+  EXPECT_EQ(choice.Count(left, right, top, top + titleRows, IsNearWhite), 0)
+      << "the pause menu shows through";
+  const Pixel a = choice.Mean(left, left + 20, top + 2, top + 12),
+              b = choice.Mean(right - 20, right, top + 2, top + 12);
+  EXPECT_LT(a.Max(), 40);
+  EXPECT_LT(std::abs(a.b - b.b), 6);
+  EXPECT_GT(choice.Count(choice.X(0.3), choice.X(0.7), choice.Y(0.35), choice.Y(0.65), IsNearWhite), 100)
+      << "no controls' choice";
+}
+
+// A job to Caskwell, east of the start city, resumed as the flight starts: the minimap, facing
+// north with the runway, points to it from its right edge; the world map draws the route
+// between the two cities and the plane where it flies, near the start city.
+TEST_P(FlightHudScreen, TheDestinationIsShownOnTheMinimapAndTheWorldMap) {
+  const std::string map = "Canvas/HUD/Controls/Map", from = "Canvas/HUD/WorldMap/City0/Marker",
+                    to = "Canvas/HUD/WorldMap/City2/Marker";
+  const auto flying = FlightWidgets(Screen(), {map});
+  const auto onMap = FlightWidgets(Screen(), {from, to}, [](testing_support::TestRuntime& t) {
+    t.rt().FindObject("Canvas/HUD")->GetComponent<game::InGameUIHandler>()->OnWorldMapEnable();
+  });
+  ASSERT_EQ(flying.size(), 1u);
+  ASSERT_EQ(onMap.size(), 2u);
+  {
+    testing_support::TestRuntime t(game_tests::DataIn(temp_.path() / "data"));
+    WriteFlightProfile(t.engine());
+    game::SaveSystem::SaveMission({"Caskwell", "Passengers", 12, 0, "COIN", 500, 0, 100});
+    t.engine().settings().SetInt(game::keys::CurrentMission, 0);
+    t.engine().settings().Flush();
+  }
+  const engine::Vec2 tap = flying.at(map).centre;
+  const std::string script = "25 screenshot " + File("minimap.png").string() + "\n" +  //
+                             "28 touch 1 down " + At(tap) + "\n30 touch 1 up " + At(tap) + "\n";
+  ASSERT_EQ(Run("--assets-dir " + testing_support::AssetsRoot().string() + " --scene 1 --size " + Size() +
+                    " --frames 45 --input-script " + Script(script).string() + " --screenshot " +
+                    File("worldmap.png").string(),
+                Size()),
+            0)
+      << output_;
+  KeepScreenshot(File("minimap.png"), Size() + "-minimap.png");
+  KeepScreenshot(File("worldmap.png"), Size() + "-worldmap.png");
+
+  // The minimap's picture: 0.76..0.96 of the width, 0.26..0.455 of the height from the top.
+  const Picture mini(File("minimap.png"));
+  ASSERT_TRUE(mini.loaded()) << output_;
+  const auto isArrow = [](const Pixel& p) { return p.g > 200 && p.r < 140 && p.b < 160 && p.g > p.r + 80; };
+  const int top = mini.Y(0.26), bottom = mini.Y(0.455);
+  EXPECT_GT(mini.Count(mini.X(0.93), mini.X(0.96), top, bottom, isArrow), 20) << "no arrow at the right edge";
+  EXPECT_EQ(mini.Count(mini.X(0.76), mini.X(0.79), top, bottom, isArrow), 0) << "an arrow at the left edge";
+
+  const Picture world(File("worldmap.png"));
+  ASSERT_TRUE(world.loaded());
+  const auto isRoute = [](const Pixel& p) { return p.r > 220 && p.g > 180 && p.b < 90; };
+  const engine::Vec2 a = onMap.at(from).pixels.min, b = onMap.at(to).pixels.max;
+  // Along the route, a third of the way from the start city: the route's colour.
+  const int mx = static_cast<int>(a.x + (b.x - a.x) / 3), my = static_cast<int>(a.y + (b.y - a.y) / 3);
+  EXPECT_GT(world.Count(mx - 6, mx + 6, my - 12, my + 12, isRoute), 10) << "no route";
+  // The plane's marker, near the start city.
+  const auto isPlane = [](const Pixel& p) { return p.r > 200 && p.g > 60 && p.g < 140 && p.b < 90; };
+  const int ax = static_cast<int>(a.x), ay = static_cast<int>(a.y),
+            reach = static_cast<int>(world.height * 0.12);
+  EXPECT_GT(world.Count(std::max(ax - reach, 0), ax + reach, std::max(ay - reach, 0), ay + reach, isPlane),
+            30)
+      << "no plane on the map";
+  EXPECT_GT(world.Count(ax, std::min(ax + 3 * reach, world.width), std::max(ay - reach, 0), ay + reach,
+                        IsNearWhite),
+            100)
+      << "no label by the plane";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FlightHudScreen,
+                         testing::Values(std::pair{2400, 1080}, std::pair{1280, 720}), [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // ---------------------------------------------------------------- a new player's way to a flight
 

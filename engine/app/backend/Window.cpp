@@ -308,6 +308,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
   // Desktop OpenGL 3.3 core first, then OpenGL ES 3.0; with multisampling, then without.
   std::vector<ContextChoice> choices;
   for (bool es : {false, true}) {
+    if (options.gles && !es) continue;
     if (samples > 0) choices.push_back({es, 3, es ? 0 : 3, samples});
     choices.push_back({es, 3, es ? 0 : 3, 0});
   }
@@ -343,7 +344,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
     impl->window = nullptr;
   }
   if (impl->context == nullptr) {
-    error = "no OpenGL 3.3 or OpenGL ES 3.0: " + lastError;
+    error = (options.gles ? "no OpenGL ES 3.0: " : "no OpenGL 3.3 or OpenGL ES 3.0: ") + lastError;
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);

@@ -32,6 +32,8 @@ struct WindowOptions {
   // pixels are small enough to need it less and the memory it takes is large. Falls back to
   // none when the display has none.
   int samples = -1;
+  // Only an OpenGL ES 3.0 context, as a phone has: the desktop's OpenGL is not tried.
+  bool gles = false;
 };
 
 struct FrameReport {

@@ -1,0 +1,19 @@
+#include "game/hud/HudFeedback.h"
+
+#include "game/hud/BannerSpace.h"
+#include "game/hud/MinimapDestinationArrow.h"
+#include "game/hud/SystemButtonStates.h"
+#include "game/hud/WindowCover.h"
+#include "game/hud/WorldMapView.h"
+
+namespace game {
+
+void RegisterHudFeedbackTypes(engine::TypeRegistry& types) {
+  SystemButtonStates::Register(types);
+  BannerSpace::Register(types);
+  MinimapDestinationArrow::Register(types);
+  WorldMapView::Register(types);
+  WindowCover::Register(types);
+}
+
+}  // namespace game

@@ -1,0 +1,411 @@
+// What the flight HUD tells the pilot beyond its readouts, in the shipped flight scene: the
+// system buttons' states, the banner's strip kept from the first frame, the arrow towards a
+// destination off the minimap, the world map's plane and route and its back inputs, and
+// windows that cover the ones below them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Presentation.h"
+#include "engine/services/HouseAdService.h"
+#include "engine/services/ServiceHub.h"
+#include "engine/ui/backend/UiLayout.h"
+#include "game/career/City.h"
+#include "game/career/CityHandler.h"
+#include "game/flight/FlightController.h"
+#include "game/hud/InGameUIHandler.h"
+#include "game/hud/MinimapDestinationArrow.h"
+#include "game/hud/SystemButtonStates.h"
+#include "game/hud/WindowCover.h"
+#include "game/hud/WorldMapView.h"
+#include "game/profile/StoredKeys.h"
+#include "tests/support/TestRuntime.h"
+#include "tests/window/FlightProfile.h"
+
+namespace window_tests {
+namespace {
+
+using engine::Vec2;
+using engine::ui_backend::Canvas;
+using engine::ui_backend::LayoutInterface;
+using engine::ui_backend::UiNode;
+
+class FlightHud : public testing::Test {
+ protected:
+  FlightHud() {
+    WriteFlightProfile(t_.engine());
+    t_.rt().LoadSceneNow(1);
+    t_.Frames(1);
+  }
+  engine::GameObject& Obj(const std::string& path) {
+    engine::GameObject* o = t_.rt().activeScene().Find(path);  // shown or hidden
+    if (o == nullptr) throw std::runtime_error("no object " + path);
+    return *o;
+  }
+  template <class T>
+  T& Get(const std::string& path) {
+    T* c = Obj(path).GetComponent<T>();
+    if (c == nullptr) throw std::runtime_error("no component on " + path);
+    return *c;
+  }
+  game::InGameUIHandler& Hud() { return Get<game::InGameUIHandler>("Canvas/HUD"); }
+  game::FlightController& Plane() { return Get<game::FlightController>("Plane"); }
+  // Starts the first job of the board at the start city.
+  void StartJob() {
+    Hud().PromptMissions();
+    Hud().SelectMission(0);
+    t_.Frames(1);
+  }
+  std::vector<UiNode> Layout(const Vec2& screen = {1920, 1080}) {
+    const Canvas canvas =
+        engine::ui_backend::ClearOfOverlays(Canvas::ForScreen(screen), t_.engine().overlays());
+    return LayoutInterface(t_.rt(), canvas);
+  }
+  static const UiNode* Node(const std::vector<UiNode>& nodes, const std::string& path) {
+    for (const auto& n : nodes)
+      if (n.object->Path() == path) return &n;
+    return nullptr;
+  }
+
+  testing_support::TestRuntime t_;
+};
+
+// ---------------------------------------------------------------- system buttons
+
+struct SystemCase {
+  const char* button;
+  bool startsOn;
+  const char* onWord;
+  const char* offWord;
+};
+
+class SystemButtons : public FlightHud, public testing::WithParamInterface<SystemCase> {};
+
+TEST_P(SystemButtons, ShowThePlanesStateHoweverItWasChanged) {
+  const SystemCase& c = GetParam();
+  const std::string path = std::string("Canvas/HUD/Controls/Systems/") + c.button;
+  const auto& states = Get<game::SystemButtonStates>("Canvas/HUD/Controls/Systems");
+  const auto look = [&](bool on) {
+    EXPECT_EQ(Get<engine::Image>(path).color, on ? states.onColor : states.offColor);
+    EXPECT_EQ(Get<engine::Text>(path + "/State").text, on ? c.onWord : c.offWord);
+  };
+  ASSERT_NE(states.onColor, states.offColor);
+  look(c.startsOn);
+  ASSERT_TRUE(Get<engine::Button>(path).Click());  // a tap
+  t_.Frames(1);
+  look(!c.startsOn);
+  // The plane's own state, changed by another way than this button (the keys), shows the same.
+  game::FlightController& fc = Plane();
+  if (std::string(c.button) == "Gear") fc.OnWheelsOpen();
+  if (std::string(c.button) == "Brakes") fc.BrakesEnabled();
+  if (std::string(c.button) == "Lights") fc.OnLightsEnable();
+  t_.Frames(1);
+  look(c.startsOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlightHud, SystemButtons,
+                         testing::Values(SystemCase{"Gear", true, "DOWN", "UP"},
+                                         SystemCase{"Brakes", false, "ON", "OFF"},
+                                         SystemCase{"Lights", false, "ON", "OFF"}),
+                         [](const auto& info) { return std::string(info.param.button); });
+
+// ---------------------------------------------------------------- banner strip
+
+// The banner comes some frames after the scene starts; the HUD is laid out below its strip from
+// the first frame, so nothing moves when it comes.
+TEST(FlightHudBanner, TheHudDoesNotMoveWhenTheBannerArrives) {
+  testing_support::TestRuntime t;
+  WriteFlightProfile(t.engine());
+  t.rt().LoadSceneNow(1);
+  const auto rects = [&] {
+    const Canvas canvas =
+        engine::ui_backend::ClearOfOverlays(Canvas::ForScreen({1920, 1080}), t.engine().overlays());
+    std::vector<std::pair<std::string, engine::ui_backend::Rect>> out;
+    for (const auto& n : LayoutInterface(t.rt(), canvas)) out.emplace_back(n.object->Path(), n.rect);
+    return std::pair{canvas.bannerTop, out};
+  };
+  t.Frames(1);
+  const auto first = rects();
+  EXPECT_GE(first.first, 64.f) << "the banner's strip is not kept at the first frame";
+  t.Frames(60);
+  const auto later = rects();
+  EXPECT_EQ(later.first, first.first);
+  ASSERT_EQ(later.second.size(), first.second.size());
+  for (size_t i = 0; i < first.second.size(); ++i) {
+    EXPECT_EQ(later.second[i].first, first.second[i].first);
+    EXPECT_EQ(later.second[i].second.min, first.second[i].second.min) << first.second[i].first;
+    EXPECT_EQ(later.second[i].second.max, first.second[i].second.max) << first.second[i].first;
+  }
+}
+
+// ---------------------------------------------------------------- minimap arrow
+
+TEST(EdgeArrow, PointsFromTheEdgeTowardsATargetOffTheView) {
+  const engine::CanvasRect view{{100, 100}, {300, 200}};  // centre 200, 150
+  struct Case {
+    Vec2 target;
+    bool arrow;
+    Vec2 tip, direction;
+  };
+  const Case cases[] = {
+      {{200, 150}, false, {}, {}},                                // the centre
+      {{294, 194}, false, {}, {}},                                // inside the inset
+      {{1000, 150}, true, {295, 150}, {1, 0}},                    // far to the right: on the right edge
+      {{200, 0}, true, {200, 105}, {0, -1}},                      // below: on the bottom edge
+      {{100, 50}, true, {155, 105}, {-0.7071068f, -0.7071068f}},  // down-left: the bottom edge first
+  };
+  for (const Case& c : cases) {
+    const auto a = game::EdgeArrowTowards(view, c.target, 5.f);
+    ASSERT_EQ(a.has_value(), c.arrow) << c.target.x << "," << c.target.y;
+    if (!a) continue;
+    EXPECT_NEAR(a->tip.x, c.tip.x, 1e-3f);
+    EXPECT_NEAR(a->tip.y, c.tip.y, 1e-3f);
+    EXPECT_NEAR(a->direction.x, c.direction.x, 1e-5f);
+    EXPECT_NEAR(a->direction.y, c.direction.y, 1e-5f);
+  }
+  // A view smaller than its inset holds no arrow.
+  EXPECT_FALSE(game::EdgeArrowTowards({{0, 0}, {8, 8}}, {100, 100}, 5.f));
+}
+
+TEST_F(FlightHud, TheMinimapPointsToTheDestinationOnlyWhileAJobRunsAndItIsOffTheMap) {
+  auto& arrow = Get<game::MinimapDestinationArrow>("Plane/MinimapCamera");
+  EXPECT_FALSE(arrow.Destination()) << "an arrow without a job";
+  StartJob();
+  const auto destination = arrow.Destination();
+  ASSERT_TRUE(destination);
+  const std::string city = t_.engine().settings().GetString(game::keys::OriginCity);
+  auto& cities = Get<game::CityHandler>("Cities");
+  const std::string to = Hud().destination->text;  // the job's destination city
+  ASSERT_TRUE(cities.Pairs.contains(to)) << to;
+  const engine::Vec3 marker = cities.Pairs[to].worldPosition->transform().position();
+  EXPECT_NEAR(destination->x, marker.x, 1.f);
+  EXPECT_NEAR(destination->z, marker.z, 1.f);
+  // Thousands of units away, the destination lies beyond the minimap's picture: the arrow is at
+  // its edge, pointing towards the destination's side.
+  const auto& camera = Get<engine::Camera>("Plane/MinimapCamera");
+  const Vec2 canvas{1920, 1080};
+  const engine::CanvasRect view{camera.viewportMin * canvas, camera.viewportMax * canvas};
+  const engine::Vec3 at = camera.WorldToScreenPoint(*destination, canvas);
+  const auto edge = game::EdgeArrowTowards(view, {at.x, at.y}, arrow.inset);
+  ASSERT_TRUE(edge);
+  EXPECT_GT(glm::dot(edge->direction, Vec2{at.x, at.y} - view.center()), 0.f);
+  EXPECT_NE(city, to);
+}
+
+// ---------------------------------------------------------------- world map
+
+TEST_F(FlightHud, TheWorldMapsCitiesAndThePlaneShareOneScale) {
+  Hud().OnWorldMapEnable();
+  const auto& view = Get<game::WorldMapView>("Canvas/HUD/WorldMap");
+  const auto nodes = Layout();
+  const UiNode* map = Node(nodes, "Canvas/HUD/WorldMap");
+  ASSERT_NE(map, nullptr);
+  auto& cities = Get<game::CityHandler>("Cities");
+  int k = 0;
+  for (const auto& city : cities.Cities) {
+    const UiNode* marker = Node(nodes, "Canvas/HUD/WorldMap/City" + std::to_string(k++) + "/Marker");
+    ASSERT_NE(marker, nullptr);
+    const Vec2 drawn = view.MapPoint(city->worldPosition->transform().position(), map->rect);
+    EXPECT_NEAR(drawn.x, marker->rect.center().x, 0.5f) << city->CityName;
+    EXPECT_NEAR(drawn.y, marker->rect.center().y, 0.5f) << city->CityName;
+  }
+  EXPECT_FALSE(view.Route()) << "a route without a job";
+}
+
+TEST_F(FlightHud, TheWorldMapShowsTheJobsRoute) {
+  StartJob();
+  const auto route = Get<game::WorldMapView>("Canvas/HUD/WorldMap").Route();
+  ASSERT_TRUE(route);
+  auto& cities = Get<game::CityHandler>("Cities");
+  const game::City& origin = cities.Pairs[t_.engine().settings().GetString(game::keys::OriginCity)];
+  const game::City& destination = cities.Pairs[Hud().destination->text];
+  EXPECT_NEAR(route->first.x, origin.worldPosition->transform().position().x, 1.f);
+  EXPECT_NEAR(route->second.z, destination.worldPosition->transform().position().z, 1.f);
+}
+
+// A painter that keeps what the overlays draw.
+class RecordingPainter final : public engine::OverlayPainter {
+ public:
+  Vec2 canvasSize() const override { return {1920, 1080}; }
+  engine::CanvasRect interfaceArea() const override { return {{0, 0}, {1920, 1016}}; }
+  void FillRect(const engine::CanvasRect&, const engine::Color&, float) override { ++shapes; }
+  void FillGradient(const engine::CanvasRect&, const engine::Color&, const engine::Color&,
+                    const engine::Color&, const engine::Color&) override {
+    ++shapes;
+  }
+  void FillCircle(const Vec2&, float, const engine::Color&) override { ++shapes; }
+  void FillTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const engine::Color&) override {
+    triangles.push_back((a + b + c) / 3.f);
+  }
+  void Line(const Vec2& a, const Vec2& b, const engine::Color&, float) override { lines.emplace_back(a, b); }
+  void Outline(const std::vector<Vec2>&, const engine::Color&, float) override { ++shapes; }
+  void Text(const engine::CanvasRect& r, std::string_view text, float, const engine::Color&,
+            engine::TextAlign, bool) override {
+    texts.emplace_back(std::string(text), r.center());
+  }
+  void PushClip(const engine::CanvasRect&) override {}
+  void PopClip() override {}
+
+  int shapes = 0;
+  std::vector<Vec2> triangles;
+  std::vector<std::pair<Vec2, Vec2>> lines;
+  std::vector<std::pair<std::string, Vec2>> texts;
+};
+
+TEST_F(FlightHud, TheWorldMapDrawsThePlaneAndTheRouteAndNothingOverAnAdvertisement) {
+  StartJob();
+  Hud().OnWorldMapEnable();
+  t_.Frames(1);
+  auto& view = Get<game::WorldMapView>("Canvas/HUD/WorldMap");
+  RecordingPainter painter;
+  view.DrawOverlay(painter);
+  const engine::CanvasRect area = painter.interfaceArea();
+  const Vec2 plane = view.MapPoint(Plane().planeEngine->transform().position(), area);
+  ASSERT_EQ(painter.texts.size(), 1u);
+  EXPECT_EQ(painter.texts[0].first, game::kYouAreHere);
+  EXPECT_LT(glm::distance(painter.texts[0].second, plane), 200.f) << "the label is not by the plane";
+  ASSERT_FALSE(painter.triangles.empty());
+  for (const Vec2& c : painter.triangles) EXPECT_LT(glm::distance(c, plane), 30.f) << "the plane's arrow";
+  const auto route = view.Route();
+  ASSERT_TRUE(route);
+  ASSERT_FALSE(painter.lines.empty());
+  EXPECT_LT(glm::distance(painter.lines.back().first, view.MapPoint(route->first, area)), 0.01f);
+  EXPECT_LT(glm::distance(painter.lines.back().second, view.MapPoint(route->second, area)), 0.01f);
+
+  engine::services::HouseAdService* ads = t_.engine().services().houseAds;
+  ASSERT_NE(ads, nullptr);
+  if (!ads->Initialized()) ads->Init("key");
+  ads->ShowRewardedVideo("TEST");
+  ASSERT_NE(t_.engine().overlays().Covering(), nullptr);
+  RecordingPainter covered;
+  view.DrawOverlay(covered);
+  EXPECT_EQ(covered.shapes + covered.triangles.size() + covered.lines.size() + covered.texts.size(), 0u);
+}
+
+class WorldMapBack : public FlightHud, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WorldMapBack, ClosesTheMapAsItsBackButtonDoesAndPausesNothing) {
+  const std::string control = GetParam();
+  Hud().OnWorldMapEnable();
+  t_.Frames(1);
+  auto& input = t_.engine().input();
+  const auto set = [&](bool held) {
+    if (control == "escape")
+      input.SetKey(control, held);
+    else
+      input.SetGamepadButton(control, held);
+  };
+  set(true);
+  t_.Frames(1);
+  set(false);
+  t_.Frames(3);
+  EXPECT_FALSE(Hud().WorldMap->activeSelf());
+  EXPECT_FALSE(Hud().Back->activeSelf());
+  EXPECT_TRUE(Hud().Pause->activeSelf());
+  EXPECT_TRUE(Hud().Controls->activeSelf());
+  EXPECT_TRUE(Hud().Panel->activeSelf());
+  EXPECT_EQ(engine::time().timeScale, 1.f);
+  EXPECT_FALSE(Hud().PausePanel->activeSelf()) << "the same press paused the flight";
+}
+
+INSTANTIATE_TEST_SUITE_P(FlightHud, WorldMapBack, testing::Values("escape", "b", "back"));
+
+// ---------------------------------------------------------------- windows over windows
+
+TEST_F(FlightHud, TheControlsChoiceFromThePauseMenuCoversThePauseMenu) {
+  Hud().OnInputType(false);
+  Hud().OnPause();
+  t_.Frames(1);
+  const auto& pause = Get<engine::Image>("Canvas/HUD/PausePanel");
+  EXPECT_LT(pause.color.a, 1.f) << "the pause menu hides the flight";
+  const std::vector<UiNode> paused = Layout();
+  std::vector<Vec2> pauseButtons;
+  for (const auto& n : paused)
+    if (n.button != nullptr && n.object->Path().rfind("Canvas/HUD/PausePanel/", 0) == 0)
+      pauseButtons.push_back(n.rect.center());
+  ASSERT_EQ(pauseButtons.size(), 3u);
+
+  ASSERT_TRUE(Get<engine::Button>("Canvas/HUD/PausePanel/Card/Controls").Click());
+  t_.Frames(1);
+  ASSERT_TRUE(Hud().InputSelectionWindow->activeSelf());
+  ASSERT_TRUE(Hud().PausePanel->activeSelf());  // the operation leaves it as it was
+  const auto& cover = Get<engine::Image>("Canvas/HUD/InputSelectionWindow");
+  EXPECT_EQ(cover.color.a, 1.f) << "the pause menu shows through the controls' choice";
+  // The choice's window lies over the whole screen and above the pause menu: each of the pause
+  // menu's buttons is under it.
+  const std::vector<UiNode> nodes = Layout();
+  for (const Vec2& at : pauseButtons) {
+    const int hit = engine::ui_backend::HitTest(nodes, at);
+    ASSERT_GE(hit, 0);
+    EXPECT_EQ(nodes[static_cast<size_t>(hit)].object->Path().rfind("Canvas/HUD/InputSelectionWindow", 0), 0u);
+  }
+  // Chosen: the pause menu is back as it was.
+  ASSERT_TRUE(Get<engine::Button>("Canvas/HUD/InputSelectionWindow/Card/UseKeys").Click());
+  t_.Frames(1);
+  EXPECT_LT(Get<engine::Image>("Canvas/HUD/PausePanel").color.a, 1.f);
+}
+
+// Pausing over a job's dialog: the pause menu hides it, so none of its buttons shows around the
+// pause menu's card; resumed, the dialog is as it was.
+class PauseOverADialog : public FlightHud, public testing::WithParamInterface<const char*> {};
+
+TEST_P(PauseOverADialog, HidesTheDialog) {
+  Obj(std::string("Canvas/HUD/") + GetParam()).SetActive(true);
+  Hud().OnPause();
+  t_.Frames(1);
+  EXPECT_EQ(Get<engine::Image>("Canvas/HUD/PausePanel").color.a, 1.f);
+  Hud().OnResume();
+  t_.Frames(1);
+  EXPECT_TRUE(Obj(std::string("Canvas/HUD/") + GetParam()).activeSelf());
+  // Over the flight alone the pause menu only dims it.
+  Obj(std::string("Canvas/HUD/") + GetParam()).SetActive(false);
+  Hud().OnPause();
+  t_.Frames(1);
+  EXPECT_LT(Get<engine::Image>("Canvas/HUD/PausePanel").color.a, 1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlightHud, PauseOverADialog,
+                         testing::Values("JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs",
+                                         "LevelFail"));
+
+// Over the flight alone (the first flight, or opened from the HUD) the controls' choice is its
+// card only: the flight stays as it is around it, and so do the HUD's buttons there.
+TEST_F(FlightHud, TheControlsChoiceOverTheFlightLeavesTheFlightAsItIs) {
+  Hud().OpenInputSelectionWindow();
+  t_.Frames(1);
+  const auto& cover = Get<engine::Image>("Canvas/HUD/InputSelectionWindow");
+  EXPECT_EQ(cover.color.a, 0.f);
+  EXPECT_FALSE(cover.raycastTarget);
+  const std::vector<UiNode> nodes = Layout();
+  const UiNode* pause = Node(nodes, "Canvas/HUD/Pause");
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(
+      nodes[static_cast<size_t>(engine::ui_backend::HitTest(nodes, pause->rect.center()))].object->Path(),
+      "Canvas/HUD/Pause");
+}
+
+// Every window's card and buttons are opaque, whatever the picture behind them.
+TEST_F(FlightHud, WindowsCardsAndButtonsAreOpaque) {
+  for (const char* window : {"JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs", "LevelFail",
+                             "Failure", "PausePanel", "LevelsPausePanel", "InputSelectionWindow"}) {
+    SCOPED_TRACE(window);
+    const std::string root = std::string("Canvas/HUD/") + window;
+    Obj(root).SetActive(true);
+    int buttons = 0;
+    for (const auto& n : Layout()) {
+      const std::string path = n.object->Path();
+      if (path.rfind(root + "/", 0) != 0 || n.image == nullptr) continue;
+      const bool card = n.object->name() == "Card" || n.object->name() == "Body";
+      if (n.button != nullptr || card) {
+        EXPECT_EQ(n.image->color.a, 1.f) << path;
+        buttons += n.button != nullptr;
+      }
+    }
+    EXPECT_GT(buttons, 0);
+    Obj(root).SetActive(false);
+  }
+}
+
+}  // namespace
+}  // namespace window_tests
