@@ -324,7 +324,7 @@ TEST_F(FlightHud, TheControlsChoiceFromThePauseMenuCoversThePauseMenu) {
   for (const auto& n : paused)
     if (n.button != nullptr && n.object->Path().rfind("Canvas/HUD/PausePanel/", 0) == 0)
       pauseButtons.push_back(n.rect.center());
-  ASSERT_EQ(pauseButtons.size(), 3u);
+  ASSERT_EQ(pauseButtons.size(), 4u);  // Resume, Controls, Settings, Garage
 
   ASSERT_TRUE(Get<engine::Button>("Canvas/HUD/PausePanel/Card/Controls").Click());
   t_.Frames(1);

@@ -227,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P(ScreenShapes, FlightWindowsLayout,
                          ::testing::Values(FlightScreen{{1024, 768}, "FourThreeSmall"},
                                            FlightScreen{{1280, 720}, "SixteenNine"},
                                            FlightScreen{{2400, 1080}, "TwentyNine"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The flight HUD's readouts with their captions, the balances with their signs, the system
 // buttons' state words and the HUD's own boxes, on every screen shape: each lies on screen below
 // the banner's strip, nothing inside a box overlaps anything else in it, and no two boxes (nor a

@@ -598,7 +598,7 @@ engine::Vec2 PausedSettingsButton(const engine::Vec2& screen) {
   engine::ui_backend::Canvas canvas = engine::ui_backend::Canvas::ForScreen(screen);
   canvas = engine::ui_backend::ClearOfOverlays(canvas, t.engine().overlays());
   for (const auto& node : engine::ui_backend::LayoutInterface(t.rt(), canvas))
-    if (node.object->Path() == "Canvas/HUD/PausePanel/Settings") return node.rect.center();
+    if (node.object->Path() == "Canvas/HUD/PausePanel/Card/Settings") return node.rect.center();
   ADD_FAILURE() << "no Settings button on the pause menu";
   return {0, 0};
 }

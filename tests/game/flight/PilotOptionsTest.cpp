@@ -143,7 +143,7 @@ TEST_F(PilotOptions, TheSettingsWindowStoresEachOptionHeldToItsRange) {
   Fly();
   const std::string card = kSettings + "/Card/";
   hud->OnPause();
-  ASSERT_TRUE(Click("Canvas/HUD/PausePanel/Settings"));
+  ASSERT_TRUE(Click("Canvas/HUD/PausePanel/Card/Settings"));
   EXPECT_TRUE(Find(kSettings)->activeSelf());
   EXPECT_FALSE(Find("Canvas/HUD/PausePanel")->activeSelf()) << "the pause panel shows through";
   EXPECT_EQ(Text(card + "Volume"), "Volume 80%");
@@ -230,7 +230,7 @@ TEST_F(PilotOptions, WithoutASchemeTheHintsWaitForTheChoiceAndATapClosesThem) {
     s.SetString(game::keys::INPUT, "");
   });
   EXPECT_FALSE(Find(kHints)->activeSelf()) << "over the choice of controls";
-  ASSERT_TRUE(Click("Canvas/HUD/InputSelectionWindow/UseJoystick"));
+  ASSERT_TRUE(Click("Canvas/HUD/InputSelectionWindow/Card/UseJoystick"));
   t.Frames(1);
   ASSERT_TRUE(Find(kHints)->activeSelf());
   EXPECT_NE(Text(kHints + "/Card/Body").find("drag the stick"), std::string::npos);
