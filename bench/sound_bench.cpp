@@ -2,7 +2,8 @@
 // full throttle a few hundred units up) without sound, next to the same frame with the
 // plane's sounds playing plus the mixing of that frame's 0.02 s of sound, which the audio
 // device's thread does in the game: the two together are the CPU the frame costs with sound.
-// Also the mixing alone, with the flight's two loops and with every voice busy.
+// Then that added work timed on its own, and the mixing alone, with the flight's two loops
+// and with every voice busy.
 // Medians and tails in microseconds (p50_us, p99_us; see Samples.h).
 #include <benchmark/benchmark.h>
 
@@ -82,6 +83,33 @@ void FlightFrameWithSound(benchmark::State& state) {
 }
 BENCHMARK(FlightFrameWithoutSound)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(FlightFrameWithSound)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// The work sound adds to each of those frames, timed on its own so the frame's own noise does
+// not hide it: the plane's sound component's update (the game thread) and the mixing of the
+// frame's 0.02 s (the audio thread), in the flying scene; the frame itself runs untimed.
+void SoundWorkOfAFlightFrame(benchmark::State& state) {
+  testing_support::TestRuntime t;
+  game::FlightController* fc = FlyingPlane(t);
+  auto* sounds = fc != nullptr ? fc->gameObject().GetComponent<game::FlightSounds>() : nullptr;
+  if (sounds == nullptr) {
+    state.SkipWithError("the flight scene did not build its plane with its sounds");
+    return;
+  }
+  Mixer& mixer = t.engine().audio().mixer();
+  std::vector<float> block(kStepSamples);
+  Samples samples(state);
+  long long n = 0;
+  for (auto _ : state) {
+    if (n++ % 500 == 0) Relaunch(*fc);
+    t.engine().Frame(kStep);
+    samples.Time([&] {
+      sounds->Update();
+      mixer.Render(block.data(), block.size());
+    });
+  }
+  state.counters["voices"] = mixer.playingVoices();
+}
+BENCHMARK(SoundWorkOfAFlightFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Mixing one frame's 0.02 s: state.range(0) voices, the engine note and the wind first, then
 // one-shots (looped here so they stay busy), at changing rates as in flight.

@@ -121,32 +121,35 @@ uint64_t Mixer::renderedFrames() const {
 }
 
 bool Mixer::MixVoice(const Setting& s, Playback& p, float* out, size_t frames) const {
-  const std::vector<float>& x = s.sound->samples;
-  const double length = static_cast<double>(x.size());
+  const float* x = s.sound->samples.data();
+  const size_t n = s.sound->samples.size();
+  const double length = static_cast<double>(n);
   const double step = static_cast<double>(s.pitch) * s.sound->sampleRate / sampleRate_;
+  // Past a one-shot's last sample comes silence; past a loop's, its first.
+  const float after = s.loop ? x[0] : 0.f;
   double pos = p.position;
   float gain = p.gain;
-  bool playing = true;
-  for (size_t k = 0; k < frames; ++k) {
+  size_t k = 0;
+  while (k < frames) {
     if (pos >= length) {
-      if (!s.loop) {
-        playing = false;
-        break;
-      }
+      if (!s.loop) break;
       pos = std::fmod(pos, length);
     }
-    const auto i = static_cast<size_t>(pos);
-    const float frac = static_cast<float>(pos - static_cast<double>(i));
-    // Past a one-shot's last sample comes silence; past a loop's, its first.
-    const float next = i + 1 < x.size() ? x[i + 1] : (s.loop ? x[0] : 0.f);
-    gain = Glide(gain, s.gain);
-    out[k] += (x[i] + (next - x[i]) * frac) * gain;
-    pos += step;
+    // The samples until the sound's end, mixed without looking for it.
+    const auto run = static_cast<size_t>(std::ceil((length - pos) / step));
+    const size_t end = std::min(frames, k + std::max<size_t>(run, 1));
+    for (; k < end; ++k) {
+      const size_t i = std::min(static_cast<size_t>(pos), n - 1);
+      const float frac = static_cast<float>(pos - static_cast<double>(i));
+      const float next = i + 1 < n ? x[i + 1] : after;
+      if (gain != s.gain) gain = Glide(gain, s.gain);
+      out[k] += (x[i] + (next - x[i]) * frac) * gain;
+      pos += step;
+    }
   }
-  if (!s.loop && pos >= length) playing = false;
   p.position = pos;
   p.gain = gain;
-  return playing;
+  return s.loop || pos < length;
 }
 
 void Mixer::Render(float* out, size_t frames) {
@@ -167,7 +170,7 @@ void Mixer::Render(float* out, size_t frames) {
   }
   const float target = now.muted ? 0.f : now.master;
   for (size_t k = 0; k < frames; ++k) {
-    heardMaster_ = Glide(heardMaster_, target);
+    if (heardMaster_ != target) heardMaster_ = Glide(heardMaster_, target);
     out[k] = std::clamp(out[k] * heardMaster_, -1.f, 1.f);
   }
   {
