@@ -206,6 +206,32 @@ TEST_F(FlightSound, ButtonsClickAndTheGearMotorRunsWhenTheGearMoves) {
   EXPECT_EQ(Playing(game::sound::kWind), 1);
 }
 
+TEST_F(FlightSound, WheelsMeetingTheRunwayAfterFlightThumpAndScreech) {
+  Fly(1.2);  // settled on the runway where it starts: no touchdown for that
+  EXPECT_EQ(Playing(game::sound::kTouchdown), 0);
+  engine::Transform& body = FC().planeEngine->transform();
+  const engine::Vec3 onRunway = body.position();
+  body.SetPosition(onRunway + engine::Vec3{0.f, 30.f, 0.f});
+  FC().rigidBody->SetVelocity(engine::vec3::zero);
+  Fly(0.2);
+  ASSERT_FALSE(FC().isGrounded);
+  body.SetPosition(onRunway);  // a hop shorter than a flight: not a touchdown
+  Fly(0.2);
+  ASSERT_TRUE(FC().isGrounded);
+  EXPECT_EQ(Playing(game::sound::kTouchdown), 0);
+
+  body.SetPosition(onRunway + engine::Vec3{0.f, 30.f, 0.f});
+  Fly(1.0);
+  ASSERT_FALSE(FC().isGrounded);
+  body.SetPosition(onRunway);
+  FC().rigidBody->SetVelocity(engine::vec3::zero);
+  Fly(0.1);
+  ASSERT_TRUE(FC().isGrounded);
+  EXPECT_EQ(Playing(game::sound::kTouchdown), 1);
+  EXPECT_EQ(Playing(game::sound::kScreech), 1);
+  EXPECT_EQ(Playing(game::sound::kCrash), 0);
+}
+
 TEST_F(FlightSound, ACrashSoundsOnceHoweverManyContactsReportIt) {
   FC().slider->SetValue(1.f);
   Fly(0.5);
