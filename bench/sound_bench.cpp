@@ -15,7 +15,6 @@
 #include "engine/storage/SettingsStore.h"
 #include "game/flight/FlightController.h"
 #include "game/sound/FlightSounds.h"
-#include "game/sound/GameSounds.h"
 #include "tests/support/TestRuntime.h"
 
 namespace {
