@@ -28,7 +28,7 @@ void Tag(Bytes& b, const char* t) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
 }
 
-struct WavSpec {
+struct WavLayout {
   uint16_t format = 1;
   uint16_t channels = 1;
   uint32_t rate = 22050;
@@ -43,7 +43,7 @@ struct WavSpec {
   const char* wave = "WAVE";
 };
 
-Bytes Wav(const WavSpec& s) {
+Bytes Wav(const WavLayout& s) {
   Bytes fmt, data, body;
   Tag(fmt, "fmt ");
   Put(fmt, 16, 4);
@@ -89,11 +89,11 @@ TEST(Wav, ReadsSixteenBitMonoAsUnitSamples) {
 }
 
 TEST(Wav, MixesStereoDownAndSkipsOtherChunks) {
-  WavSpec spec;
-  spec.channels = 2;
-  spec.samples = {16384, 0, -32768, -32768};
-  spec.oddChunkBefore = true;
-  const Sound s = Parse(Wav(spec));
+  WavLayout wav;
+  wav.channels = 2;
+  wav.samples = {16384, 0, -32768, -32768};
+  wav.oddChunkBefore = true;
+  const Sound s = Parse(Wav(wav));
   ASSERT_EQ(s.samples.size(), 2u);
   EXPECT_FLOAT_EQ(s.samples[0], 0.25f);
   EXPECT_FLOAT_EQ(s.samples[1], -1.f);
@@ -101,7 +101,7 @@ TEST(Wav, MixesStereoDownAndSkipsOtherChunks) {
 
 struct BadWav {
   std::string name;
-  WavSpec spec;
+  WavLayout wav;
   std::string message;  // a part of the error
 };
 
@@ -114,7 +114,7 @@ class BadWavs : public ::testing::TestWithParam<BadWav> {};
 TEST_P(BadWavs, AreRejectedWithTheReason) {
   const BadWav& c = GetParam();
   try {
-    Parse(Wav(c.spec));
+    Parse(Wav(c.wav));
     FAIL() << "accepted";
   } catch (const SoundError& e) {
     EXPECT_NE(std::string(e.what()).find("test.wav: "), std::string::npos) << e.what();
@@ -122,8 +122,8 @@ TEST_P(BadWavs, AreRejectedWithTheReason) {
   }
 }
 
-WavSpec With(void (*change)(WavSpec&)) {
-  WavSpec s;
+WavLayout With(void (*change)(WavLayout&)) {
+  WavLayout s;
   change(s);
   return s;
 }
@@ -131,18 +131,18 @@ WavSpec With(void (*change)(WavSpec&)) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadWavs,
     ::testing::Values(
-        BadWav{"NotRiff", With([](WavSpec& s) { s.riff = "RIFX"; }), "no RIFF header"},
-        BadWav{"NotWave", With([](WavSpec& s) { s.wave = "AVI "; }), "RIFF file of another kind"},
-        BadWav{"TooShort", With([](WavSpec& s) { s.cutTail = 45; }), "too short"},
-        BadWav{"Truncated", With([](WavSpec& s) { s.cutTail = 3; }), "data chunk runs past the end"},
-        BadWav{"EightBit", With([](WavSpec& s) { s.bits = 8; }), "8-bit samples"},
-        BadWav{"FloatSamples", With([](WavSpec& s) { s.format = 3; }), "not PCM"},
-        BadWav{"ThreeChannels", With([](WavSpec& s) { s.channels = 3; }), "3 channels"},
-        BadWav{"NoRate", With([](WavSpec& s) { s.rate = 0; }), "sample rate 0 Hz"},
-        BadWav{"NoFmt", With([](WavSpec& s) { s.withFmt = false; }), "before the fmt chunk"},
-        BadWav{"NoData", With([](WavSpec& s) { s.withData = false; }), "no data chunk"},
-        BadWav{"DataBeforeFmt", With([](WavSpec& s) { s.fmtFirst = false; }), "before the fmt chunk"},
-        BadWav{"NoSamples", With([](WavSpec& s) { s.samples.clear(); }), "no samples"}),
+        BadWav{"NotRiff", With([](WavLayout& s) { s.riff = "RIFX"; }), "no RIFF header"},
+        BadWav{"NotWave", With([](WavLayout& s) { s.wave = "AVI "; }), "RIFF file of another kind"},
+        BadWav{"TooShort", With([](WavLayout& s) { s.cutTail = 45; }), "too short"},
+        BadWav{"Truncated", With([](WavLayout& s) { s.cutTail = 3; }), "data chunk runs past the end"},
+        BadWav{"EightBit", With([](WavLayout& s) { s.bits = 8; }), "8-bit samples"},
+        BadWav{"FloatSamples", With([](WavLayout& s) { s.format = 3; }), "not PCM"},
+        BadWav{"ThreeChannels", With([](WavLayout& s) { s.channels = 3; }), "3 channels"},
+        BadWav{"NoRate", With([](WavLayout& s) { s.rate = 0; }), "sample rate 0 Hz"},
+        BadWav{"NoFmt", With([](WavLayout& s) { s.withFmt = false; }), "before the fmt chunk"},
+        BadWav{"NoData", With([](WavLayout& s) { s.withData = false; }), "no data chunk"},
+        BadWav{"DataBeforeFmt", With([](WavLayout& s) { s.fmtFirst = false; }), "before the fmt chunk"},
+        BadWav{"NoSamples", With([](WavLayout& s) { s.samples.clear(); }), "no samples"}),
     [](const ::testing::TestParamInfo<BadWav>& info) { return info.param.name; });
 
 TEST(Wav, EveryTruncationOfAGoodFileIsAnErrorNotACrash) {
