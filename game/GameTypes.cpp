@@ -48,6 +48,8 @@
 #include "game/profile/SaveSystem.h"
 #include "game/profile/UserParameters.h"
 #include "game/services/AdManager.h"
+#include "game/sound/FlightSounds.h"
+#include "game/sound/GameSounds.h"
 
 namespace game {
 
@@ -90,6 +92,8 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   MissionCompleteTrigger::Register(types);
   TriggerNewLevel::Register(types);
   InGameUIHandler::Register(types);
+  FlightSounds::Register(types);
+  sound::InstallInterfaceClicks();  // every button of every scene clicks
   MinimapMarker::Register(types);
   RegisterHudFeedbackTypes(types);
   AnimatorSetup::Register(types);

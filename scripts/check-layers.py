@@ -17,6 +17,7 @@ import sys
 ALL_MODULES = "*"
 ENGINE_RULES = {
     "runtime": [],
+    "audio": ["runtime"],
     "text": ["runtime"],
     "storage": ["runtime"],
     "assets": ["runtime"],

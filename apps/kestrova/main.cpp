@@ -14,6 +14,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Multiplayer.h"
 #include "engine/app/backend/Window.h"
+#include "engine/audio/backend/SdlAudio.h"
 #include "engine/render/Presentation.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/GameTypes.h"
@@ -174,6 +175,17 @@ int main(int argc, char** argv) {
           engine::log::SetLogFile("");
           return 1;
         }
+      }
+    }
+
+    // Sound plays through the audio device when there is a window; without one the mixer runs
+    // unheard, and a machine without a device plays on silently.
+    if (window) {
+      if (auto output = engine::audio_backend::OpenSdlAudio(engine.audio().mixer(), error)) {
+        engine::log::Info("sound: {}", output->description());
+        engine.audio().SetOutput(std::move(output));
+      } else {
+        engine::log::Warning("no sound: {}", error);
       }
     }
 

@@ -8,6 +8,7 @@
 #include "engine/app/NoticeOverlay.h"
 #include "engine/assets/ContentScenes.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ScreenCapture.h"
@@ -57,6 +58,7 @@ void Engine::Boot(const EngineOptions& options) {
   physics_ = std::make_unique<PhysicsWorld>(LoadPhysicsSettings(*resources_));
   runtime_->SetFixedStepHook([world = physics_.get()](float dt) { world->Step(dt); });
   input_ = std::make_unique<Input>();
+  audio_ = std::make_unique<audio::AudioSystem>(resources_->root() / "sounds");
   if (const auto inputFile = resources_->FileOf("config/input"); std::filesystem::exists(inputFile))
     input_->LoadDefinitions(inputFile.string());
   EnsureFolder(dataFolder_);
@@ -127,6 +129,9 @@ void Engine::Frame(double unscaledSeconds) {
   services_->Update(realSeconds);
   // The room service keeps its connection alive behind an advertisement too.
   if (multiplayer_) multiplayer_->Service();
+  audio_->NextFrame();
+  audio_->SetSilence(audio::Silence::GameCovered,
+                     services_->CoversTheGame() || overlays_.Covering() != nullptr);
   if (services_->CoversTheGame()) {
     runtime_->RunCoveredFrame();
     return;
@@ -148,6 +153,7 @@ void Engine::Play(ScriptedInput& script, int frames, double unscaledSeconds) {
 
 void Engine::SendApplicationPause(bool paused) {
   runtime_->SendApplicationPause(paused);
+  audio_->SetSilence(audio::Silence::AppPaused, paused);
   if (services_->ads) services_->ads->OnApplicationPause(paused);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's composition root. It builds the subsystems (the runtime's object model, the
-// content library, the physics world, input, the settings and save-game stores, the outside
+// content library, the physics world, input, sound, the settings and save-game stores, the outside
 // services), hands each module what it needs of the others, and runs the frame:
 //
 //   the real-time clock advances; services (advertisements, queued events) and input advance;
@@ -29,6 +29,9 @@ class PhysicsWorld;
 class ScriptedInput;
 class SceneSource;
 class Engine;
+namespace audio {
+class AudioSystem;
+}
 namespace services {
 struct ServiceHub;
 class HouseAdOverlay;
@@ -63,6 +66,8 @@ class Engine {
   SettingsStore& settings() { return *settings_; }
   SaveGameStore& saves() { return *saves_; }
   services::ServiceHub& services() { return *services_; }
+  // Sound: silent while the app is paused or an overlay covers the game.
+  audio::AudioSystem& audio() { return *audio_; }
   // What the window draws over the picture (the house advertisements, markers of the game).
   OverlayList& overlays() { return overlays_; }
   // The room service connection, made when first asked for and kept across scene loads.
@@ -99,6 +104,7 @@ class Engine {
   std::unique_ptr<SceneSource> scenes_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<Input> input_;
+  std::unique_ptr<audio::AudioSystem> audio_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<SaveGameStore> saves_;
   std::unique_ptr<services::ServiceHub> services_;
@@ -127,6 +133,9 @@ inline Input& input() {
 }
 inline Multiplayer& multiplayer() {
   return Engine::Current().multiplayer();
+}
+inline audio::AudioSystem& audioSystem() {
+  return Engine::Current().audio();
 }
 inline OverlayList& overlays() {
   return Engine::Current().overlays();

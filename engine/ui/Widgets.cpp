@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
@@ -39,6 +40,17 @@ void Image::Register(TypeRegistry& types) {
       .Field("fillAmount", &Image::fillAmount_);
 }
 
+namespace {
+std::function<void(Button&)>& PressObserver() {
+  static std::function<void(Button&)> observer;
+  return observer;
+}
+}  // namespace
+
+void Button::SetPressObserver(std::function<void(Button&)> observer) {
+  PressObserver() = std::move(observer);
+}
+
 bool Button::Fire(Event& event, const char* name) {
   if (!interactable || !isActiveAndEnabled()) return false;
   runtime().Call(*this, name, [&event] { event.Invoke(); });
@@ -52,6 +64,8 @@ bool Button::Click() {
 bool Button::PointerDown() {
   if (!Fire(onPointerDown, "onPointerDown")) return false;
   pressed_ = true;
+  if (const auto& observer = PressObserver())
+    runtime().Call(*this, "press observer", [&] { observer(*this); });
   return true;
 }
 

@@ -2,6 +2,7 @@
 // Retained interface widgets. They are plain state that game code and tests read and set;
 // the window backend draws them and feeds clicks and drags into them. Panels are ordinary
 // objects shown and hidden with SetActive.
+#include <functional>
 #include <string>
 
 #include "engine/runtime/Color.h"
@@ -67,6 +68,10 @@ class Button : public Component {
   bool PointerDown();
   bool PointerUp();
   bool pressed() const { return pressed_; }
+
+  // Told of every press a button takes (the finger going down on it, shown and
+  // interactable): the interface's click sound. One observer; empty to remove it.
+  static void SetPressObserver(std::function<void(Button&)> observer);
 
   static void Register(TypeRegistry& types);
 

@@ -6,6 +6,7 @@
 #include "engine/runtime/TypeRegistry.h"
 #include "game/flight/FlightController.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/sound/FlightSounds.h"
 
 namespace game {
 namespace crash {
@@ -30,7 +31,9 @@ FlightController& FlightAbove(const engine::GameObject& obj) {
 }
 
 void ReportCrash(const engine::GameObject& plane) {
-  FlightAbove(plane).uIHandler->FailurePrompt();
+  FlightController& flight = FlightAbove(plane);
+  if (auto* sounds = flight.gameObject().GetComponent<FlightSounds>()) sounds->OnCrash();
+  flight.uIHandler->FailurePrompt();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/hud/InGameUIHandler.h"
 #include "game/planes/PlaneParameters.h"
 #include "game/profile/StoredKeys.h"
+#include "game/sound/FlightSounds.h"
 
 namespace game {
 namespace {
@@ -51,6 +52,7 @@ void FlightController::Start() {
   }
   animatorSetup = gameObject().GetComponentInChildren<AnimatorSetup>();
   animatorSetup->SetAnimator();
+  if (gameObject().GetComponent<FlightSounds>() == nullptr) gameObject().AddComponent<FlightSounds>();
 
   const std::string plane = engine::settings().GetString(keys::SelectedPlane);
   additionalSpeed = static_cast<float>(RequirePlaneParameters(plane)->enginePower);

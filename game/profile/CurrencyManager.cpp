@@ -9,6 +9,7 @@
 #include "game/menu/UIHandler.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserParameters.h"
+#include "game/sound/GameSounds.h"
 
 namespace game {
 namespace {
@@ -43,6 +44,7 @@ void CurrencyManager::UpdateCurrency(const std::string& field, int newValue) {
   }
   store.Flush();
   batch.Commit();
+  if (newValue > 0 && (field == currency::COIN || field == currency::CASH)) sound::Play(sound::kChime);
   if (engine::activeScene().buildIndex() == scenes::kMenu) userCurrency->uiHandler->UpdateCurrency();
 }
 

@@ -29,9 +29,9 @@ CASES = [
      {"engine/app/Engine.cpp": '#include "engine/render/Camera.h"\n#include "engine/net/Host.h"\n'},
      None),
     ("engine folder missing from the rules",
-     {"engine/audio/Mixer.cpp": '#include "engine/runtime/Object.h"\n'},
-     "engine/audio/Mixer.cpp:1: includes \"engine/runtime/Object.h\": engine/audio/Mixer.cpp is in no engine "
-     "module"),
+     {"engine/haptics/Rumble.cpp": '#include "engine/runtime/Object.h"\n'},
+     "engine/haptics/Rumble.cpp:1: includes \"engine/runtime/Object.h\": engine/haptics/Rumble.cpp is in no "
+     "engine module"),
     ("engine includes the game",
      {"engine/ui/Widgets.cpp": '#include "game/hud/Hud.h"\n'},
      'engine/ui/Widgets.cpp:1: includes "game/hud/Hud.h": engine/ may include only engine/'),
