@@ -15,6 +15,7 @@
 #include "game/flight/FlightController.h"
 #include "game/flight/KeyboardFlight.h"
 #include "game/flight/OtherFlightScripts.h"
+#include "game/flight/PlaneAnimation.h"
 #include "game/flight/PlaneLoader.h"
 #include "game/hud/InGameUIHandler.h"
 #include "game/hud/MinimapMarker.h"
@@ -80,6 +81,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   InGameUIHandler::Register(types);
   MinimapMarker::Register(types);
   AnimatorSetup::Register(types);
+  PlaneAnimation::Register(types);
   FlightController::Register(types);
   KeyboardFlight::Register(types);
   PlaneLoader::Register(types);
