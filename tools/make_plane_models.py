@@ -449,8 +449,13 @@ def wings(spec, parts):
     lamps = parts["Lamps"]
     for side, name in ((-1, "AileronLeft"), (1, "AileronRight")):
         root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
-        body.extend(surface(root_le, span_vec, rc, tc, sweep, spec["thick"], (0.0, 1.0, 0.0), "wing",
-                            tip_colour="trim"))
+        # The wing, and its last tenth in the livery's trim.
+        mid_le = add(add(root_le, scale(span_vec, 0.9)), (0.0, 0.0, -sweep * 0.9))
+        mid_c = rc + (tc - rc) * 0.9
+        body.extend(surface(root_le, scale(span_vec, 0.9), rc, mid_c, sweep * 0.9, spec["thick"], (0.0, 1.0, 0.0),
+                            "wing"))
+        body.extend(surface(mid_le, scale(span_vec, 0.1), mid_c, tc, sweep * 0.1, spec["thick"], (0.0, 1.0, 0.0),
+                            "trim"))
         # The aileron behind the outer trailing edge, its hinge at the middle of its span.
         a, ca = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.55)
         b, cb = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.94)
