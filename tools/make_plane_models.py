@@ -77,9 +77,9 @@ TYPES = {
                         fairing=True),
     "Tidecrest": dict(R=0.052, drop=0.07, nose=0.09, tail=0.22, up=0.5, wing="low", wz=0.12, span=0.46,
                       chord=0.18, taper=0.3, sweep=28, dihedral=5, thick=0.1, struts=False,
-                      engines=[("jet", 0.14, -0.055, 0.15)], blades=0, prop=0, tailk="low", fin=0.16,
-                      finc=0.16, stab=0.15, stabc=0.08, cabin="rows", winglets=False, mains=2,
-                      fairing=True, stretch=True),
+                      engines=[("jet", 0.14, -0.055, 0.15), ("tail", 0.0, 0.0, -0.3)], blades=0, prop=0,
+                      tailk="low", fin=0.15, finc=0.17, stab=0.15, stabc=0.08, cabin="rows", winglets=False,
+                      mains=2, fairing=True),
     "CargoMule": dict(R=0.072, drop=0.05, nose=0.12, tail=0.32, up=0.85, wing="high", wz=0.11, span=0.47,
                       chord=0.14, taper=0.55, sweep=3, dihedral=-1, thick=0.15, struts=False,
                       engines=[("prop", 0.14, 0.0, 0.18), ("prop", 0.3, 0.0, 0.15)], blades=4, prop=0.06,
@@ -549,6 +549,16 @@ def jet(spec, parts, x, y, z, side):
                                                                                  length * 0.6), "engine"))
 
 
+def tail_engine(spec, parts, z):
+    """A third engine on top of the rear fuselage, under the fin, its intake ahead of it."""
+    r = spec["R"] * 0.42
+    length = r * 4.6
+    y = body_surface_y(spec, z - length * 0.4, True) + r * 0.55
+    sections = [(0.0, r * 0.82), (r * 0.12, r), (length * 0.5, r * 0.95), (length, r * 0.7)]
+    parts["Body"].extend(revolve([(-zz, rr) for zz, rr in sections], "engine").moved((0.0, y, z)))
+    parts["Body"].extend(revolve([(-0.004, r * 0.8), (-0.0045, 0.0005)], "dark", flat_ends=False).moved((0.0, y, z)))
+
+
 def turboprop(spec, parts, x, y, z, side, index):
     r = spec["R"] * 0.38
     root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
@@ -584,6 +594,9 @@ def propeller(spec, parts, hub, name):
 def engines(spec, parts):
     index = 0
     for kind, x, y, z in spec["engines"]:
+        if kind == "tail":
+            tail_engine(spec, parts, z)
+            continue
         if kind == "nose":
             # The engine in the nose: a cowling is the nose itself; the propeller in front.
             propeller(spec, parts, (0.0, -spec["drop"] - 0.01, 0.505), "Propeller0")
@@ -647,8 +660,6 @@ def gear(spec, parts):
 
 def build(name):
     spec = TYPES[name]
-    if spec.get("stretch"):
-        spec = dict(spec, nose=spec["nose"])
     parts = {"Body": Mesh(), "Lamps": Mesh()}
     parts["Body"].extend(fuselage(spec))
     wings(spec, parts)
