@@ -16,6 +16,7 @@
 #include "game/flight/KeyboardFlight.h"
 #include "game/flight/OtherFlightScripts.h"
 #include "game/flight/PilotInput.h"
+#include "game/flight/PlaneAnimation.h"
 #include "game/flight/PlaneLoader.h"
 #include "game/hud/FirstFlightHints.h"
 #include "game/hud/HudFeedback.h"
@@ -97,6 +98,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   MinimapMarker::Register(types);
   RegisterHudFeedbackTypes(types);
   AnimatorSetup::Register(types);
+  PlaneAnimation::Register(types);
   FlightController::Register(types);
   KeyboardFlight::Register(types);
   PilotInput::Register(types);

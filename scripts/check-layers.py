@@ -46,6 +46,8 @@ BACKEND_ONLY = {
     "SQLite": [r"^sqlite3\.h$"],
     "hiredis": [r"(^|/)hiredis"],
     "libsodium": [r"^sodium(\.h$|/)"],
+    "tinygltf": [r"(^|/)tiny_gltf\.h$"],
+    "stb": [r"^stb/", r"(^|/)stb_image[^/]*\.h$"],
 }
 CHECKED_FOLDERS = ["engine", "game", "apps"]
 # An include starting with one of these (or with any folder at the root) names a file of ours.

@@ -13,7 +13,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 "$here/scripts/install-deps.sh" "$here/scripts/fuzz-packages.txt"
 
-all=(content objects job savegame script cmdline)
+all=(content objects job savegame model script cmdline)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 total="${FUZZ_SECONDS:-60}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the plane catalogue's content: for every plane a parameter asset
-(Properties/<name>-Engine), an engine template (airplanes/engines/<name>-Engine) and a
-graphics template (airplanes/graphics/<name>-Graphics).
+(Properties/<name>-Engine), an engine template (airplanes/engines/<name>-Engine), a
+graphics template (airplanes/graphics/<name>-Graphics) and the model it shows
+(models/planes/<name>.gltf, .bin and .png, made by make_plane_models.py).
 
 The numbers live here, in one table, so the catalogue stays consistent; run it again after
 changing them. The templates carry the structure the game relies on: a rigid body, Stats and the gear
@@ -17,6 +18,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
 from content_layers import layer_number  # noqa: E402
+import make_plane_models  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 PLANE_LAYER = layer_number("Plane")
@@ -112,55 +114,32 @@ def engine_template(p):
         ]}}
 
 
-# Livery per plane: body, trim.
-LIVERY = {
-    "Wrenlet": ([0.93, 0.93, 0.9], [0.85, 0.25, 0.2]),
-    "HillHopper": ([0.95, 0.85, 0.3], [0.2, 0.3, 0.6]),
-    "Bluewing": ([0.92, 0.94, 0.97], [0.15, 0.4, 0.85]),
-    "CoastRunner": ([0.9, 0.95, 0.95], [0.1, 0.6, 0.55]),
-    "Tidecrest": ([0.95, 0.95, 0.95], [0.55, 0.2, 0.6]),
-    "CargoMule": ([0.55, 0.58, 0.52], [0.95, 0.6, 0.1]),
-    "Farwander": ([0.96, 0.96, 0.96], [0.8, 0.1, 0.15]),
-    "GrandKestrel": ([0.2, 0.24, 0.32], [0.9, 0.75, 0.3]),
-}
+def graphics_template(name, parts):
+    """The visible model: the plane's glTF file, one object per part at the part's node (its
+    hinge), animated by PlaneAnimation. The flight scales the graphics to 0.1 under the
+    engine object, so the model is authored ten times the flight size (the model's unit, its
+    length, is M); the root's own scale (0.3) sets its size on the hangar stand, about half
+    the camera distance there."""
+    size = dict((p[0], p[9]) for p in PLANES)[name]
+    M = 10.0 * size / 9.0
+    mesh = make_plane_models.MODEL_FOLDER + "/" + name + ".gltf"
+    r = lambda v: round(v, 5)
 
-
-def graphics_template(p):
-    """The visible model, built from primitives. The flight scales the graphics to 0.1 under
-    the engine object, so the model is authored ten times the flight size; the root's own
-    scale (0.3) sets its size on the hangar stand, about half the camera distance there."""
-    name, size = p[0], p[9]
-    M = 10.0 * size / 9.0  # ten times the flight length
-    body, trim = LIVERY[name]
-    r = lambda v: round(v, 3)
-
-    def part(n, primitive, dims, pos=(0, 0, 0), rot=None, color=body, emissive=False):
-        o = {"name": n, "position": [r(v * M) for v in pos],
-             "components": [{"type": "MeshRenderer", "fields": {
-                 "primitive": primitive, "size": [r(v * M) for v in dims], "color": color,
-                 "emissive": emissive}}]}
-        if rot:
-            o["rotation"] = rot
+    def part(part_name, hinge):
+        fields = {"mesh": mesh, "meshNode": part_name, "color": [1, 1, 1, 1]}
+        o = {"name": part_name, "components": [{"type": "MeshRenderer", "fields": fields}]}
+        if any(hinge):
+            o["position"] = [r(v) for v in hinge]
         return o
 
-    parts = [
-        part("Fuselage", "capsule", [0.12, 1.0, 0.12], rot=[90, 0, 0]),
-        part("Wings", "box", [0.9, 0.025, 0.16], pos=[0, -0.01, 0.02]),
-        part("WingTipLeft", "box", [0.04, 0.03, 0.1], pos=[-0.45, -0.005, 0.0], color=trim),
-        part("WingTipRight", "box", [0.04, 0.03, 0.1], pos=[0.45, -0.005, 0.0], color=trim),
-        part("Stabilizer", "box", [0.32, 0.02, 0.09], pos=[0, 0.01, -0.43]),
-        part("Fin", "box", [0.02, 0.17, 0.12], pos=[0, 0.09, -0.42], color=trim),
-        part("EngineLeft", "cylinder", [0.055, 0.15, 0.055], pos=[-0.2, -0.045, 0.07], rot=[90, 0, 0], color=trim),
-        part("EngineRight", "cylinder", [0.055, 0.15, 0.055], pos=[0.2, -0.045, 0.07], rot=[90, 0, 0], color=trim),
-        part("Stripe", "box", [0.124, 0.02, 0.8], pos=[0, 0.0, 0.0], color=trim),
-        part("Cockpit", "box", [0.07, 0.03, 0.05], pos=[0, 0.04, 0.44], color=[0.15, 0.25, 0.4], emissive=True),
-    ]
+    model = {"name": "Model", "scale": r(M), "children": [part(n, h) for n, h in parts]}
     shadow = {"name": "StandShadow", "position": [0, r(-0.12 * M), 0], "components": [{"type": "MeshRenderer", "fields": {
         "primitive": "plane", "size": [r(1.1 * M), 0, r(1.1 * M)], "color": [0, 0, 0, 0.35]}}]}
     return {"template": {
         "name": name + "-Graphics",
         "scale": 0.3,
-        "children": [{"name": "Model", "children": parts}, shadow]}}
+        "components": [{"type": "PlaneAnimation"}],
+        "children": [model, shadow]}}
 
 
 def main():
@@ -171,7 +150,8 @@ def main():
     for p in PLANES:
         write("Properties/" + p[0] + "-Engine", parameters(p), out)
         write("airplanes/engines/" + p[0] + "-Engine", engine_template(p), out)
-        write("airplanes/graphics/" + p[0] + "-Graphics", graphics_template(p), out)
+        parts = make_plane_models.write_plane(p[0], out)
+        write("airplanes/graphics/" + p[0] + "-Graphics", graphics_template(p[0], parts), out)
 
 
 if __name__ == "__main__":

@@ -56,7 +56,9 @@ void MeshRenderer::Register(TypeRegistry& types) {
       .Field("size", &MeshRenderer::size)
       .Field("center", &MeshRenderer::center)
       .Field("color", &MeshRenderer::color)
-      .Field("emissive", &MeshRenderer::emissive);
+      .Field("emissive", &MeshRenderer::emissive)
+      .Field("mesh", &MeshRenderer::mesh)
+      .Field("meshNode", &MeshRenderer::meshNode);
 }
 
 }  // namespace engine

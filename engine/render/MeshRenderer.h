@@ -23,6 +23,14 @@
 //   "color"      [r, g, b, a] in 0..1, default a light grey; alpha below 1 draws see-through
 //   "emissive"   true: drawn in its full colour whatever the light (lamps, windows, markers),
 //                default false
+//   "mesh"       a model file instead of the primitive: a glTF 2.0 file under the content
+//                folder ("models/planes/Wrenlet.gltf"), drawn with its texture times color;
+//                size then scales the model (default [1, 1, 1]: as authored). A file that is
+//                missing or malformed is reported in the log once and drawn as nothing.
+//   "meshNode"   with "mesh": the node of the file to draw, in the node's own frame (the
+//                object stands where the node stands: moving parts turn about it); empty
+//                (the default) draws the whole file as its scene places it
+#include <string>
 #include <string_view>
 
 #include "engine/runtime/Color.h"
@@ -43,6 +51,8 @@ class MeshRenderer : public Component {
   Vec3 center{0.f, 0.f, 0.f};
   Color color{0.8f, 0.8f, 0.8f, 1.f};
   bool emissive = false;
+  std::string mesh;
+  std::string meshNode;
 
   // The shape's frame in the world: the object's placement, then center, then size. The
   // primitives are made to fill -0.5..0.5 on each axis of that frame.

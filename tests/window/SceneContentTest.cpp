@@ -99,6 +99,25 @@ TEST(SceneContent, ShapesFollowTheObjectCentreAndSize) {
   EXPECT_GE(shape.radius, glm::length(Vec3(2, 4, 6)) - 1e-3f);
 }
 
+// A renderer naming a model file is a model to draw, not a primitive shape, scaled by its size.
+TEST(SceneContent, AModelFileIsGatheredAsAModelScaledBySize) {
+  OneScene s(json::array({Object("Plane",
+                                 {Component("MeshRenderer", {{"mesh", "models/planes/Wrenlet.gltf"},
+                                                             {"meshNode", "Rudder"},
+                                                             {"size", {2, 2, 2}},
+                                                             {"emissive", true}})},
+                                 {{"position", {0, 3, 0}}})}));
+  s.Load();
+  SceneContent c;
+  GatherScene(s.rt(), c);
+  EXPECT_EQ(c.shapeCount(), 0u);
+  ASSERT_EQ(c.models.size(), 1u);
+  EXPECT_EQ(c.models[0].renderer->meshNode, "Rudder");
+  EXPECT_NEAR(c.models[0].model[3].y, 3.f, 1e-4f);
+  EXPECT_NEAR(WorldExtent(c.models[0].model).x, 2.f, 1e-4f);
+  EXPECT_TRUE(c.models[0].emissive);
+}
+
 TEST(SceneContent, ACapsuleIsABodyBetweenTwoRoundEndsFillingItsSize) {
   OneScene s(json::array(
       {Object("Pod", {Component("MeshRenderer", {{"primitive", "capsule"}, {"size", {1, 5, 1}}})})}));

@@ -360,7 +360,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
             reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(),
             impl->vsync ? "on" : "off", samples);
   try {
-    impl->scene = std::make_unique<SceneRenderer>(impl->gles);
+    impl->scene = std::make_unique<SceneRenderer>(impl->gles, engine.resources().root());
     impl->ui = std::make_unique<ui_backend::UiRenderer>(
         engine.resources().root() / "fonts" / "DejaVuSans.ttf", impl->gles);
   } catch (const std::exception& e) {

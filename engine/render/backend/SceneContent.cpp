@@ -85,6 +85,10 @@ size_t SceneContent::shapeCount() const {
 void AddShapes(const MeshRenderer& r, SceneContent& out) {
   const Mat4 frame = glm::translate(r.transform().localToWorldMatrix(), r.center);
   const Vec3 size = r.size;
+  if (!r.mesh.empty()) {
+    out.models.push_back({&r, glm::scale(frame, size), r.color, r.emissive});
+    return;
+  }
   switch (r.primitive) {
     case MeshRenderer::Primitive::Box:
       Push(out, Mesh::Box, glm::scale(frame, size), r);
@@ -117,6 +121,7 @@ void AddShapes(const MeshRenderer& r, SceneContent& out) {
 
 void GatherScene(Runtime& runtime, SceneContent& out) {
   for (auto& s : out.shapes) s.clear();
+  out.models.clear();
   out.lights.clear();
   out.worldLines.clear();
   out.minimapLines.clear();

@@ -34,6 +34,14 @@ struct Shape {
 // How far a world point is from the shape (0 inside it).
 float DistanceTo(const Shape& shape, const Vec3& point);
 
+// A MeshRenderer that draws a model file (its "mesh"): drawn by the model pass.
+struct ModelShape {
+  const MeshRenderer* renderer = nullptr;  // names the file and node; valid for the frame
+  Mat4 model;                              // the model's frame to world
+  Color color;
+  bool emissive = false;
+};
+
 struct PointLight {
   Vec3 position;
   Color color;  // times intensity
@@ -54,6 +62,7 @@ struct ScenePolyline {
 
 struct SceneContent {
   std::array<std::vector<Shape>, kMeshCount> shapes;
+  std::vector<ModelShape> models;
   std::vector<PointLight> lights;
   Sun sun;
   std::vector<ScenePolyline> worldLines;
@@ -68,7 +77,7 @@ struct SceneContent {
   size_t shapeCount() const;
 };
 
-// The shapes of one MeshRenderer (a capsule gives three).
+// The shapes of one MeshRenderer (a capsule gives three; a model file one model).
 void AddShapes(const MeshRenderer& renderer, SceneContent& out);
 // The whole frame's content; reuses out's storage.
 void GatherScene(Runtime& runtime, SceneContent& out);

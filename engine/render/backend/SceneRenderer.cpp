@@ -317,8 +317,10 @@ SceneRenderer::Program SceneRenderer::Build(const char* vertex, const char* frag
   return p;
 }
 
-SceneRenderer::SceneRenderer(bool gles) : gles_(gles) {
+SceneRenderer::SceneRenderer(bool gles, std::filesystem::path assetsRoot) : gles_(gles) {
   meshProgram_ = Build(kMeshVertex, kMeshFragment);
+  models_ = std::make_unique<ModelPass>(std::move(assetsRoot),
+                                        [this](const char* v, const char* f) { return Build(v, f).id; });
   depthProgram_ = Build(kDepthVertex, kDepthFragment);
   skyProgram_ = Build(kSkyVertex, kSkyFragment);
   lineProgram_ = Build(kLineVertex, kLineFragment);
@@ -487,6 +489,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
       for (const Shape& s : list)
         if (glm::length(s.center - eye) - s.radius < nearest && seen.Sees(s.center, s.radius))
           nearest = std::min(nearest, DistanceTo(s, eye));
+    nearest = std::min(nearest, models_->NearestDistance(content, eye));
     const float nearPlane = std::clamp(nearest * 0.5f, camera.nearClip, kNearPlaneMax);
     if (nearPlane > camera.nearClip)
       view.viewProj =
@@ -537,6 +540,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   gl::CullFace(GL_BACK);
   gl::FrontFace(GL_CCW);
   DrawShapes(view, content, Pass::Solid, stats);
+  DrawModels(view, content, stats);
   // Flat shapes lie on others (fields on the ground, stripes on the runway): drawn a few depth
   // steps nearer, which holds at any distance.
   gl::Enable(GL_POLYGON_OFFSET_FILL);
@@ -596,8 +600,8 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
     }
     ranges_[static_cast<size_t>(m)] = {first, instances_.size() - first};
   }
-  if (instances_.empty()) return;
-  UploadInstances();
+  if (instances_.empty() && content.models.empty()) return;
+  if (!instances_.empty()) UploadInstances();
 
   gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   gl::Viewport(0, 0, kShadowSize, kShadowSize);
@@ -615,6 +619,7 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
     const auto [first, count] = ranges_[static_cast<size_t>(m)];
     DrawInstanced(static_cast<Mesh>(m), first, count, stats);
   }
+  models_->DrawDepth(lightViewProj, content, stats.drawCalls);
   gl::Disable(GL_POLYGON_OFFSET_FILL);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -723,6 +728,22 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
     if (transparent && static_cast<Mesh>(m) == Mesh::Plane) gl::Disable(GL_CULL_FACE);
   }
   gl::BindTexture(GL_TEXTURE_2D, 0);
+}
+
+void SceneRenderer::DrawModels(const ViewSetup& view, const SceneContent& content, RenderStats& stats) {
+  ModelPass::View v;
+  v.viewProj = view.viewProj;
+  v.cameraPos = view.position;
+  v.fogDensity = view.fogDensity;
+  v.sunDir = content.sun.direction;
+  v.sunColor = Rgb(content.sun.color) * kSunStrength;
+  v.skyAmbient = kSkyAmbient;
+  v.groundAmbient = kGroundAmbient;
+  v.fogColor = kHorizon;
+  v.shadowMatrix = shadowMatrix_;
+  v.shadowMap = shadowTexture_;
+  v.shadowOn = shadowValid_;
+  models_->Draw(v, content, stats.drawCalls);
 }
 
 void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content, RenderStats& stats) {

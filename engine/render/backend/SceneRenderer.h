@@ -3,9 +3,12 @@
 // fogged shapes (one instanced draw per mesh kind), the guide lines as screen-readable
 // ribbons, glows on the lights and, for the main view, the sun's shadows.
 #include <array>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "engine/render/backend/Gl.h"
+#include "engine/render/backend/ModelPass.h"
 #include "engine/render/backend/SceneContent.h"
 #include "engine/ui/ScreenLine.h"
 
@@ -21,8 +24,9 @@ struct RenderStats {
 class SceneRenderer {
  public:
   // Compiles the shaders and makes the meshes (a context must be current); throws
-  // std::runtime_error with the GL's message when that fails.
-  explicit SceneRenderer(bool gles);
+  // std::runtime_error with the GL's message when that fails. Model files are read from
+  // under assetsRoot.
+  explicit SceneRenderer(bool gles, std::filesystem::path assetsRoot = {});
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -52,6 +56,7 @@ class SceneRenderer {
   void RenderShadowMap(const SceneContent& content, const Camera& camera, RenderStats& stats);
   enum class Pass { Solid, Flat, SeeThrough };
   void DrawShapes(const ViewSetup& view, const SceneContent& content, Pass pass, RenderStats& stats);
+  void DrawModels(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
   void DrawLines(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
   void DrawGlows(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
   void DrawInstanced(Mesh mesh, size_t first, size_t count, RenderStats& stats);
@@ -67,6 +72,8 @@ class SceneRenderer {
   Program meshProgram_, depthProgram_, skyProgram_, lineProgram_;
   Mat4 shadowMatrix_{1.f};
   bool shadowValid_ = false;
+
+  std::unique_ptr<ModelPass> models_;
 
   std::vector<Instance> instances_;
   std::array<std::pair<size_t, size_t>, kMeshCount> ranges_{};  // first, count per mesh

@@ -17,6 +17,7 @@
 #include "game/flight/AnimatorSetup.h"
 #include "game/flight/Cameras.h"
 #include "game/flight/FlightController.h"
+#include "game/flight/PlaneAnimation.h"
 #include "game/flight/PlaneLoader.h"
 #include "game/hud/InGameUIHandler.h"
 #include "game/planes/Stats.h"
@@ -267,6 +268,77 @@ TEST_F(RealFlight, GearTogglesAndTellsBothAnimators) {
   const std::vector<std::string> expected{"Opened", "Close", "Open"};
   EXPECT_EQ(setup.backWheelsAnimator->firedTriggers(), expected);
   EXPECT_EQ(setup.frontWheelsAnimator->firedTriggers(), expected);
+}
+
+// The model's gear: folded up or let down over the travel time after the gear button, both
+// legs together, from the animators' state; the hinges turn a quarter turn at the end.
+TEST_F(RealFlight, TheModelsGearFoldsUpAndDownOverItsTravelTimeAsTheGearStateSays) {
+  Fly();
+  t->Frames(1);
+  auto* anim = Engine().GetComponentInChildren<game::PlaneAnimation>();
+  ASSERT_NE(anim, nullptr);
+  engine::Transform* nose = anim->transform().Find("Model/NoseGear");
+  engine::Transform* main = anim->transform().Find("Model/MainGearLeft");
+  ASSERT_NE(nose, nullptr);
+  ASSERT_NE(main, nullptr);
+  const engine::Quat noseDown = nose->localRotation(), mainDown = main->localRotation();
+  const auto turned = [](const engine::Quat& from, const engine::Quat& to) {
+    return glm::degrees(glm::angle(glm::inverse(from) * to));
+  };
+  EXPECT_FLOAT_EQ(anim->frontGear, 1.f);
+
+  Teleport(Engine().transform().position() + Vec3(0.f, 300.f, 0.f));  // the gear goes up in the air
+  FC().OnWheelsOpen();                                                // up
+  Seconds(0.5);
+  EXPECT_GT(anim->frontGear, 0.1f);
+  EXPECT_LT(anim->frontGear, 0.9f);
+  EXPECT_FLOAT_EQ(anim->mainGear, anim->frontGear);
+  const float halfway = turned(noseDown, nose->localRotation());
+  EXPECT_GT(halfway, 5.f);
+  EXPECT_LT(halfway, 85.f);
+  Seconds(1.2);
+  EXPECT_FLOAT_EQ(anim->frontGear, 0.f);
+  EXPECT_NEAR(turned(noseDown, nose->localRotation()), anim->gearFoldDegrees, 0.5f);
+  EXPECT_NEAR(turned(mainDown, main->localRotation()), anim->gearFoldDegrees, 0.5f);
+
+  FC().OnWheelsOpen();  // down again
+  Seconds(0.5);
+  EXPECT_GT(anim->frontGear, 0.1f);
+  EXPECT_LT(anim->frontGear, 0.9f);
+  Seconds(1.2);
+  EXPECT_FLOAT_EQ(anim->mainGear, 1.f);
+  EXPECT_NEAR(turned(noseDown, nose->localRotation()), 0.f, 0.5f);
+  EXPECT_NEAR(turned(mainDown, main->localRotation()), 0.f, 0.5f);
+}
+
+// The elevator follows the pitch input and comes back with it; the lamps shine while the
+// lights are on.
+TEST_F(RealFlight, TheModelsElevatorFollowsThePitchInputAndItsLampsTheLights) {
+  Fly();
+  t->Frames(1);
+  auto* anim = Engine().GetComponentInChildren<game::PlaneAnimation>();
+  ASSERT_NE(anim, nullptr);
+  engine::Transform* elevator = anim->transform().Find("Model/Elevator");
+  engine::Transform* lamps = anim->transform().Find("Model/Lamps");
+  ASSERT_NE(elevator, nullptr);
+  ASSERT_NE(lamps, nullptr);
+  const engine::Quat rest = elevator->localRotation();
+  FC().OnFrontPitch(1.f);
+  Seconds(1.0);
+  EXPECT_GT(glm::degrees(glm::angle(glm::inverse(rest) * elevator->localRotation())), 3.f);
+  FC().OnFrontPitch(0.f);
+  FC().w = 0.f;
+  Steps(1);
+  EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(rest) * elevator->localRotation())), 0.f, 0.5f);
+
+  auto* lens = lamps->gameObject().GetComponent<engine::MeshRenderer>();
+  EXPECT_FALSE(lens->emissive);
+  FC().OnLightsEnable();
+  Steps(1);
+  EXPECT_TRUE(lens->emissive);
+  FC().OnLightsEnable();
+  Steps(1);
+  EXPECT_FALSE(lens->emissive);
 }
 
 TEST_F(RealFlight, LightsSwitchTogether) {

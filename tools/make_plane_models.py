@@ -1,0 +1,853 @@
+#!/usr/bin/env python3
+"""Writes the eight planes' models: for every plane a glTF 2.0 file
+(models/planes/<name>.gltf with its <name>.bin) and its livery (<name>.png).
+
+Every model is built here from a short table of its type: a lofted fuselage with nose and
+tail cones, wings with thickness, sweep and dihedral, the engines (jets or propellers), fin
+and stabilisers, gear legs and wheels, and the lamps. Windows and the livery are painted on
+the texture. The parts that move are nodes of their own, their vertices around their hinge
+and the node placed at the hinge, so the game can turn them:
+  Body, Lamps            fixed
+  Elevator, Rudder       turn about x and y at the tail's trailing edges
+  AileronLeft/Right      turn about x at the wings' trailing edges
+  NoseGear, MainGear*    fold about their tops (x for the nose leg, z for the main legs)
+  Propeller*             spin about z
+
+Units: the fuselage is 1.0 long (z -0.5..0.5, nose at +z), the size the plane's graphics
+template is authored at. The game's frame has x to the right; glTF's has x to the left, so
+x is mirrored on writing. The output is the same byte for byte on every run.
+"""
+import argparse
+import json
+import math
+import pathlib
+import struct
+import sys
+import zlib
+
+sys.dont_write_bytecode = True
+
+DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
+MODEL_FOLDER = "models/planes"
+
+# Where the wheels stand (the engine template's wheel colliders, in the same units).
+NOSE_WHEEL_Z = 0.3
+MAIN_WHEEL_X, MAIN_WHEEL_Z = 0.12, -0.05
+WHEEL_Y = -0.21
+WHEEL_R = 0.04
+
+# ---------------------------------------------------------------------------- the texture
+TEX_W, TEX_H = 512, 256
+BAND_H = 128  # the fuselage's unwrapped skin: u nose to tail, v once around from the top
+CELL = 32     # the palette below it: flat colours in cells of this size
+
+PALETTE = ["body", "trim", "trim2", "wing", "metal", "dark", "tyre", "hub", "glass", "red", "green",
+           "white", "engine", "prop", "spinner", "tail", "belly"]
+
+
+def cell_uv(name):
+    k = PALETTE.index(name)
+    col, row = k % (TEX_W // CELL), k // (TEX_W // CELL)
+    return ((col + 0.5) * CELL / TEX_W, (BAND_H + (row + 0.5) * CELL) / TEX_H)
+
+
+# ---------------------------------------------------------------------------- plane types
+# R fuselage radius; hump: extra height over the front upper deck; nose/tail: cone lengths as
+# shares of the length; up: how far the tail cone rises (shares of R); wing: high or low, the
+# root's leading edge z, half-span, root chord, taper, sweep and dihedral (degrees),
+# thickness; engines: kind and places; tail: "T" or "low"; cabin: window rows or none.
+TYPES = {
+    "Wrenlet": dict(R=0.062, drop=0.04, nose=0.16, tail=0.42, up=0.55, wing="high", wz=0.14, span=0.47,
+                    chord=0.16, taper=0.9, sweep=0, dihedral=1.5, thick=0.14, struts=True,
+                    engines=[("nose", 0, 0, 0)], blades=2, prop=0.085, tailk="low", fin=0.17, finc=0.14,
+                    stab=0.17, stabc=0.09, cabin="few", winglets=False, mains=1, fairing=True),
+    "HillHopper": dict(R=0.058, drop=0.05, nose=0.12, tail=0.3, up=0.6, wing="high", wz=0.12, span=0.48,
+                       chord=0.12, taper=0.6, sweep=2, dihedral=1, thick=0.15, struts=False,
+                       engines=[("prop", 0.16, 0.0, 0.2)], blades=4, prop=0.07, tailk="T", fin=0.16,
+                       finc=0.15, stab=0.16, stabc=0.075, cabin="rows", winglets=False, mains=1,
+                       fairing=True),
+    "Bluewing": dict(R=0.055, drop=0.07, nose=0.11, tail=0.26, up=0.45, wing="low", wz=0.1, span=0.45,
+                     chord=0.15, taper=0.35, sweep=26, dihedral=4, thick=0.11, struts=False,
+                     engines=[("rear", 0.105, 0.03, -0.22)], blades=0, prop=0, tailk="T", fin=0.15,
+                     finc=0.16, stab=0.15, stabc=0.08, cabin="rows", winglets=True, mains=1, fairing=False),
+    "CoastRunner": dict(R=0.06, drop=0.07, nose=0.1, tail=0.24, up=0.5, wing="low", wz=0.12, span=0.46,
+                        chord=0.2, taper=0.3, sweep=27, dihedral=5, thick=0.11, struts=False,
+                        engines=[("jet", 0.15, -0.06, 0.16)], blades=0, prop=0, tailk="low", fin=0.16,
+                        finc=0.17, stab=0.16, stabc=0.09, cabin="rows", winglets=True, mains=1,
+                        fairing=True),
+    "Tidecrest": dict(R=0.052, drop=0.07, nose=0.09, tail=0.22, up=0.5, wing="low", wz=0.12, span=0.46,
+                      chord=0.18, taper=0.3, sweep=28, dihedral=5, thick=0.1, struts=False,
+                      engines=[("jet", 0.14, -0.055, 0.15), ("tail", 0.0, 0.0, -0.3)], blades=0, prop=0,
+                      tailk="low", fin=0.15, finc=0.17, stab=0.15, stabc=0.08, cabin="rows", winglets=False,
+                      mains=2, fairing=True),
+    "CargoMule": dict(R=0.072, drop=0.05, nose=0.12, tail=0.32, up=0.85, wing="high", wz=0.11, span=0.47,
+                      chord=0.14, taper=0.55, sweep=3, dihedral=-1, thick=0.15, struts=False,
+                      engines=[("prop", 0.14, 0.0, 0.18), ("prop", 0.3, 0.0, 0.15)], blades=4, prop=0.06,
+                      tailk="low", fin=0.19, finc=0.18, stab=0.18, stabc=0.1, cabin="none",
+                      winglets=False, mains=2, fairing=True, sponsons=True),
+    "Farwander": dict(R=0.078, drop=0.06, nose=0.1, tail=0.22, up=0.4, wing="low", wz=0.12, span=0.48,
+                      chord=0.22, taper=0.25, sweep=30, dihedral=5, thick=0.1, struts=False,
+                      engines=[("jet", 0.17, -0.085, 0.19)], blades=0, prop=0, tailk="low", fin=0.17,
+                      finc=0.19, stab=0.18, stabc=0.1, cabin="double", winglets=False, mains=2,
+                      fairing=True, bigfan=True),
+    "GrandKestrel": dict(R=0.075, drop=0.06, nose=0.11, tail=0.22, up=0.4, wing="low", wz=0.1, span=0.48,
+                         chord=0.22, taper=0.25, sweep=36, dihedral=5, thick=0.1, struts=False,
+                         engines=[("jet", 0.15, -0.07, 0.16), ("jet", 0.3, -0.045, 0.05)], blades=0, prop=0,
+                         tailk="low", fin=0.18, finc=0.19, stab=0.18, stabc=0.1, cabin="double",
+                         winglets=True, mains=2, fairing=True, hump=0.55),
+}
+
+# body, trim, second trim, tail, belly (None: the body's colour), in 0..1.
+LIVERIES = {
+    "Wrenlet": ((0.94, 0.94, 0.91), (0.85, 0.22, 0.18), (0.2, 0.22, 0.3), (0.85, 0.22, 0.18), None),
+    "HillHopper": ((0.96, 0.86, 0.3), (0.18, 0.28, 0.6), (0.95, 0.95, 0.95), (0.18, 0.28, 0.6), None),
+    "Bluewing": ((0.93, 0.95, 0.98), (0.14, 0.4, 0.86), (0.08, 0.2, 0.5), (0.14, 0.4, 0.86), (0.72, 0.76, 0.8)),
+    "CoastRunner": ((0.92, 0.96, 0.96), (0.08, 0.6, 0.55), (0.98, 0.75, 0.2), (0.08, 0.6, 0.55),
+                    (0.7, 0.74, 0.76)),
+    "Tidecrest": ((0.96, 0.96, 0.96), (0.55, 0.2, 0.62), (0.95, 0.5, 0.2), (0.55, 0.2, 0.62), (0.55, 0.2, 0.62)),
+    "CargoMule": ((0.52, 0.56, 0.5), (0.96, 0.6, 0.1), (0.3, 0.32, 0.3), (0.42, 0.46, 0.4), (0.44, 0.47, 0.42)),
+    "Farwander": ((0.97, 0.97, 0.97), (0.82, 0.1, 0.15), (0.2, 0.2, 0.25), (0.82, 0.1, 0.15), (0.6, 0.64, 0.7)),
+    "GrandKestrel": ((0.18, 0.23, 0.34), (0.92, 0.76, 0.3), (0.95, 0.95, 0.95), (0.92, 0.76, 0.3),
+                     (0.8, 0.82, 0.86)),
+}
+
+FIXED_COLOURS = {"wing": (0.78, 0.8, 0.82), "metal": (0.62, 0.64, 0.66), "dark": (0.1, 0.11, 0.13),
+                 "tyre": (0.08, 0.08, 0.08), "hub": (0.7, 0.7, 0.72), "glass": (0.12, 0.17, 0.26),
+                 "red": (1.0, 0.12, 0.1), "green": (0.1, 1.0, 0.25), "white": (1.0, 1.0, 0.95),
+                 "prop": (0.12, 0.12, 0.12)}
+
+
+# ---------------------------------------------------------------------------- geometry
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
+
+
+def scale(a, s):
+    return (a[0] * s, a[1] * s, a[2] * s)
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def dot(a, b):
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+
+def norm(a):
+    n = math.sqrt(dot(a, a))
+    return (0.0, 1.0, 0.0) if n < 1e-12 else (a[0] / n, a[1] / n, a[2] / n)
+
+
+class Mesh:
+    """Triangles with a normal and a texture coordinate per vertex, in the game's frame,
+    each triangle facing away from the inside point it was made with."""
+
+    def __init__(self):
+        self.p, self.n, self.uv, self.tris = [], [], [], []
+
+    def vertex(self, p, n, uv):
+        self.p.append(p)
+        self.n.append(norm(n))
+        self.uv.append(uv)
+        return len(self.p) - 1
+
+    def triangle(self, a, b, c, inside):
+        pa, pb, pc = self.p[a], self.p[b], self.p[c]
+        face = cross(sub(pb, pa), sub(pc, pa))
+        centre = scale(add(add(pa, pb), pc), 1.0 / 3.0)
+        if dot(face, sub(centre, inside)) < 0:
+            b, c = c, b
+        self.tris.append((a, b, c))
+
+    def extend(self, other):
+        base = len(self.p)
+        self.p += other.p
+        self.n += other.n
+        self.uv += other.uv
+        self.tris += [(a + base, b + base, c + base) for a, b, c in other.tris]
+
+    def moved(self, offset):
+        m = Mesh()
+        m.p = [add(p, offset) for p in self.p]
+        m.n, m.uv, m.tris = list(self.n), list(self.uv), list(self.tris)
+        return m
+
+
+def grid(rings, insides, uvs, closed):
+    """A surface through rings of points (each ring around its inside point), smooth normals
+    from the faces around each vertex; closed: the last point of a ring meets the first."""
+    m = Mesh()
+    rows, cols = len(rings), len(rings[0])
+    acc = [[(0.0, 0.0, 0.0)] * cols for _ in range(rows)]
+    span = cols if closed else cols - 1
+    faces = []
+    for i in range(rows - 1):
+        for j in range(span):
+            j2 = (j + 1) % cols
+            quad = [(i, j), (i + 1, j), (i + 1, j2), (i, j2)]
+            inside = scale(add(insides[i], insides[i + 1]), 0.5)
+            for tri in ((quad[0], quad[1], quad[2]), (quad[0], quad[2], quad[3])):
+                pa, pb, pc = (rings[r][c] for r, c in tri)
+                face = cross(sub(pb, pa), sub(pc, pa))
+                centre = scale(add(add(pa, pb), pc), 1.0 / 3.0)
+                if dot(face, sub(centre, inside)) < 0:
+                    face = scale(face, -1)
+                for r, c in tri:
+                    acc[r][c] = add(acc[r][c], face)
+                faces.append((tri, inside))
+    index = {}
+    for i in range(rows):
+        for j in range(cols):
+            index[(i, j)] = m.vertex(rings[i][j], acc[i][j], uvs[i][j])
+    if closed:  # the seam carries its own texture coordinates: one more column, same normals
+        for i in range(rows):
+            u, v = uvs[i][cols]
+            index[(i, cols)] = m.vertex(rings[i][0], acc[i][0], (u, v))
+    for tri, inside in faces:
+        ids = []
+        for r, c in tri:
+            if closed and c == 0 and any(cc == cols - 1 for _, cc in tri):
+                ids.append(index[(r, cols)])
+            else:
+                ids.append(index[(r, c)])
+        m.triangle(ids[0], ids[1], ids[2], inside)
+    return m
+
+
+def cap(m, ring_ids, centre, normal, uv, inside):
+    """A flat fan closing a ring."""
+    c = m.vertex(centre, normal, uv)
+    ids = [m.vertex(m.p[k], normal, uv) for k in ring_ids]
+    for a, b in zip(ids, ids[1:] + ids[:1]):
+        m.triangle(c, a, b, inside)
+
+
+def revolve(sections, colour, segments=16, flat_ends=True):
+    """A body of revolution along z: sections of (z, radius) around the axis at x, y = 0."""
+    rings, insides, uvs = [], [], []
+    uv = cell_uv(colour)
+    for z, r in sections:
+        ring = []
+        for k in range(segments):
+            a = 2 * math.pi * k / segments
+            ring.append((r * math.sin(a), r * math.cos(a), z))
+        rings.append(ring)
+        insides.append((0.0, 0.0, z))
+        uvs.append([uv] * (segments + 1))
+    m = grid(rings, insides, uvs, True)
+    if flat_ends:
+        for end, sign in ((0, 1), (len(sections) - 1, -1)):
+            z, r = sections[end]
+            if r > 1e-4:
+                ids = list(range(end * segments, end * segments + segments))
+                outward = (0.0, 0.0, 1.0 if sections[end][0] > sections[-1 - end][0] else -1.0)
+                cap(m, ids, (0.0, 0.0, z), outward, uv, (0.0, 0.0, z - outward[2] * 0.01))
+    return m
+
+
+def box(centre, size, colour):
+    m = Mesh()
+    uv = cell_uv(colour)
+    hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
+    for axis in range(3):
+        for sign in (-1, 1):
+            n = [0.0, 0.0, 0.0]
+            n[axis] = float(sign)
+            u_axis, v_axis = [a for a in range(3) if a != axis]
+            corners = []
+            for su, sv in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                p = [0.0, 0.0, 0.0]
+                p[axis] = sign * (hx, hy, hz)[axis]
+                p[u_axis] = su * (hx, hy, hz)[u_axis]
+                p[v_axis] = sv * (hx, hy, hz)[v_axis]
+                corners.append(m.vertex(add(centre, tuple(p)), tuple(n), uv))
+            m.triangle(corners[0], corners[1], corners[2], centre)
+            m.triangle(corners[0], corners[2], corners[3], centre)
+    return m
+
+
+def strut(a, b, width, colour):
+    """A thin bar from a to b, square in section."""
+    d = norm(sub(b, a))
+    side = norm(cross(d, (0.0, 0.0, 1.0) if abs(d[2]) < 0.9 else (1.0, 0.0, 0.0)))
+    up = norm(cross(side, d))
+    rings, insides, uvs = [], [], []
+    uv = cell_uv(colour)
+    for p in (a, b):
+        ring = []
+        for sx, sy in ((1, 1), (-1, 1), (-1, -1), (1, -1)):
+            ring.append(add(p, add(scale(side, sx * width / 2), scale(up, sy * width / 2))))
+        rings.append(ring)
+        insides.append(p)
+        uvs.append([uv] * 5)
+    return grid(rings, insides, uvs, True)
+
+
+def wheel(centre, radius, width, segments=14):
+    """A tyre with a hub, turning about x."""
+    m = Mesh()
+    rings, insides, uvs = [], [], []
+    tyre = cell_uv("tyre")
+    for x in (-width / 2, width / 2):
+        ring = [add(centre, (x, radius * math.cos(2 * math.pi * k / segments),
+                             radius * math.sin(2 * math.pi * k / segments))) for k in range(segments)]
+        rings.append(ring)
+        insides.append(add(centre, (x, 0.0, 0.0)))
+        uvs.append([tyre] * (segments + 1))
+    m.extend(grid(rings, insides, uvs, True))
+    hub = cell_uv("hub")
+    for i, sign in ((0, -1), (1, 1)):
+        ids = list(range(i * segments, i * segments + segments))
+        cap(m, ids, add(centre, (sign * width / 2, 0.0, 0.0)), (float(sign), 0.0, 0.0), hub,
+            add(centre, (-sign * width, 0.0, 0.0)))
+    return m
+
+
+# A symmetric aerofoil: chord share, half thickness (share of the thickness).
+AEROFOIL = [(0.0, 0.0), (0.03, 0.52), (0.1, 0.82), (0.25, 1.0), (0.45, 0.93), (0.65, 0.7), (0.85, 0.38),
+            (1.0, 0.05)]
+
+
+def surface(root_le, span_vec, root_chord, tip_chord, sweep, thick, thick_dir, colour, tip_colour=None,
+            sections=2):
+    """A lifting surface: aerofoil sections from the root's leading edge along span_vec, the
+    leading edge moving back (-z) by sweep at the tip, thick a share of the chord along
+    thick_dir. The tip is closed; the root is left open (it meets the body)."""
+    profile = [(c, t) for c, t in AEROFOIL] + [(c, -t) for c, t in reversed(AEROFOIL[1:-1])]
+    rings, insides, uvs = [], [], []
+    for i in range(sections):
+        s = i / (sections - 1)
+        le = add(add(root_le, scale(span_vec, s)), (0.0, 0.0, -sweep * s))
+        chord = root_chord + (tip_chord - root_chord) * s
+        ring = [add(add(le, (0.0, 0.0, -c * chord)), scale(thick_dir, t * thick * chord * 0.5))
+                for c, t in profile]
+        rings.append(ring)
+        insides.append(add(le, (0.0, 0.0, -0.4 * chord)))
+        uv = cell_uv(colour)
+        uvs.append([uv] * (len(profile) + 1))
+    m = grid(rings, insides, uvs, True)
+    n = len(profile)
+    last = (sections - 1) * n
+    tip_centre = scale(add(rings[-1][0], rings[-1][4]), 0.5)
+    cap(m, list(range(last, last + n)), tip_centre, norm(span_vec), cell_uv(tip_colour or colour),
+        sub(tip_centre, scale(norm(span_vec), 0.01)))
+    return m
+
+
+def trailing_edge_point(root_le, span_vec, root_chord, tip_chord, sweep, s):
+    le = add(add(root_le, scale(span_vec, s)), (0.0, 0.0, -sweep * s))
+    chord = root_chord + (tip_chord - root_chord) * s
+    return add(le, (0.0, 0.0, -chord)), chord
+
+
+def flap(hinge_a, hinge_b, chord_a, chord_b, thick, thick_dir, colour):
+    """A control surface behind its hinge line, from a to b, tapering to its trailing edge."""
+    m = Mesh()
+    rings, insides, uvs = [], [], []
+    uv = cell_uv(colour)
+    for p, c in ((hinge_a, chord_a), (hinge_b, chord_b)):
+        t = scale(thick_dir, thick * 0.5)
+        ring = [add(p, t), add(p, (0.0, 0.0, -c)), sub(p, t)]
+        rings.append(ring)
+        insides.append(add(p, (0.0, 0.0, -c * 0.3)))
+        uvs.append([uv] * 4)
+    m.extend(grid(rings, insides, uvs, True))
+    for i, (p, c) in enumerate(((hinge_a, chord_a), (hinge_b, chord_b))):
+        out = norm(sub(p, hinge_b if i == 0 else hinge_a))
+        cap(m, [i * 3, i * 3 + 1, i * 3 + 2], add(p, (0.0, 0.0, -c * 0.3)), out, uv,
+            sub(add(p, (0.0, 0.0, -c * 0.3)), scale(out, 0.01)))
+    return m
+
+
+# ---------------------------------------------------------------------------- the fuselage
+def fuselage_shape(t, spec):
+    """Half width, upper and lower half heights and centre height at t (0 nose .. 1 tail)."""
+    R, nose, tail = spec["R"], spec["nose"], spec["tail"]
+    cy = -spec["drop"]
+    if t < nose:
+        s = t / nose
+        r = R * math.sqrt(max(0.0, 1.0 - (1.0 - s) ** 2.2)) if s > 0 else 0.0
+        cy -= 0.25 * R * (1.0 - s) ** 2
+    elif t > 1.0 - tail:
+        s = (t - (1.0 - tail)) / tail
+        r = R * (1.0 - 0.86 * s ** 1.15)
+        cy += spec["up"] * R * s ** 1.4
+    else:
+        r = R
+    top = r
+    hump = spec.get("hump", 0.0)
+    if hump and t < 0.42:
+        s = min(1.0, t / 0.12) if t < 0.12 else max(0.0, (0.42 - t) / 0.14) if t > 0.28 else 1.0
+        top = r * (1.0 + hump * (math.sin(min(s, 1.0) * math.pi / 2) if t < 0.12 else min(s, 1.0)))
+    bottom = r * (1.08 if spec["R"] > 0.07 else 1.0)
+    return r, top, bottom, cy
+
+
+def fuselage(spec):
+    stations = []
+    n_nose, n_mid, n_tail = 12, 10, 14
+    for k in range(n_nose):
+        stations.append(spec["nose"] * (k / n_nose) ** 1.6)
+    for k in range(n_mid):
+        stations.append(spec["nose"] + (1 - spec["nose"] - spec["tail"]) * k / n_mid)
+    for k in range(n_tail + 1):
+        stations.append(1 - spec["tail"] + spec["tail"] * k / n_tail)
+    segments = 24
+    rings, insides, uvs = [], [], []
+    for t in stations:
+        w, top, bottom, cy = fuselage_shape(t, spec)
+        w, top, bottom = max(w, 0.002), max(top, 0.002), max(bottom, 0.002)
+        z = 0.5 - t
+        ring, uv = [], []
+        for k in range(segments):
+            a = 2 * math.pi * k / segments
+            h = top if math.cos(a) > 0 else bottom
+            ring.append((w * math.sin(a), cy + h * math.cos(a), z))
+        for k in range(segments + 1):
+            uv.append((min(max(t, 0.001), 0.999), (k / segments) * BAND_H / TEX_H))
+        rings.append(ring)
+        insides.append((0.0, cy, z))
+        uvs.append(uv)
+    m = grid(rings, insides, uvs, True)
+    z_end = 0.5 - stations[-1]
+    ids = list(range((len(stations) - 1) * segments, len(stations) * segments))
+    _, _, _, cy = fuselage_shape(1.0, spec)
+    cap(m, ids, (0.0, cy, z_end), (0.0, 0.0, -1.0), cell_uv("tail"), (0.0, cy, z_end + 0.01))
+    return m
+
+
+def body_surface_y(spec, z, upper):
+    t = 0.5 - z
+    _, top, bottom, cy = fuselage_shape(min(max(t, 0.0), 1.0), spec)
+    return cy + top if upper else cy - bottom
+
+
+# ---------------------------------------------------------------------------- the parts
+def wing_geometry(spec, side):
+    R = spec["R"]
+    if spec["wing"] == "high":
+        y = body_surface_y(spec, spec["wz"], True) - 0.15 * R
+    else:
+        y = body_surface_y(spec, spec["wz"], False) + 0.3 * R
+    root_le = (side * R * 0.6, y, spec["wz"])
+    semi = spec["span"] - R * 0.6
+    dihedral = math.radians(spec["dihedral"])
+    span_vec = (side * semi * math.cos(dihedral), semi * math.sin(dihedral), 0.0)
+    root_chord = spec["chord"]
+    tip_chord = root_chord * spec["taper"]
+    sweep = semi * math.tan(math.radians(spec["sweep"]))
+    return root_le, span_vec, root_chord, tip_chord, sweep
+
+
+def wings(spec, parts):
+    body = parts["Body"]
+    lamps = parts["Lamps"]
+    for side, name in ((-1, "AileronLeft"), (1, "AileronRight")):
+        root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
+        # The wing, and its last tenth in the livery's trim.
+        mid_le = add(add(root_le, scale(span_vec, 0.9)), (0.0, 0.0, -sweep * 0.9))
+        mid_c = rc + (tc - rc) * 0.9
+        body.extend(surface(root_le, scale(span_vec, 0.9), rc, mid_c, sweep * 0.9, spec["thick"], (0.0, 1.0, 0.0),
+                            "wing"))
+        body.extend(surface(mid_le, scale(span_vec, 0.1), mid_c, tc, sweep * 0.1, spec["thick"], (0.0, 1.0, 0.0),
+                            "trim"))
+        # The aileron behind the outer trailing edge, its hinge at the middle of its span.
+        a, ca = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.55)
+        b, cb = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.94)
+        hinge = scale(add(a, b), 0.5)
+        parts[name] = (hinge, flap(sub(a, hinge), sub(b, hinge), ca * 0.22, cb * 0.22,
+                                   spec["thick"] * 0.35 * ca, (0.0, 1.0, 0.0), "wing"))
+        # Flaps inboard (fixed), a shade darker.
+        a, ca = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.08)
+        b, cb = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.53)
+        body.extend(flap(a, b, ca * 0.18, cb * 0.18, spec["thick"] * 0.35 * ca, (0.0, 1.0, 0.0), "metal"))
+        tip, _ = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 1.0)
+        tip_le = add(add(root_le, span_vec), (0.0, 0.0, -sweep))
+        if spec["winglets"]:
+            body.extend(surface(add(tip_le, (0.0, 0.0, -tc * 0.15)), (side * 0.004, 0.05, 0.0), tc * 0.8,
+                                tc * 0.35, 0.03, 0.08, (1.0, 0.0, 0.0), "trim"))
+        lamp = add(tip_le, (side * 0.004, 0.0, -tc * 0.25))
+        lamps.extend(box(lamp, (0.01, 0.008, 0.02), "red" if side < 0 else "green"))
+        if spec["struts"]:
+            a = (side * spec["R"] * 0.85, body_surface_y(spec, spec["wz"] - 0.05, False) + 0.02,
+                 spec["wz"] - 0.05)
+            b = add(add(root_le, scale(span_vec, 0.6)), (0.0, -0.005, -rc * 0.45))
+            body.extend(strut(a, b, 0.009, "wing"))
+
+
+def tail(spec, parts):
+    body = parts["Body"]
+    R = spec["R"]
+    fin_le_z = -0.5 + spec["finc"] + 0.03
+    fin_root_y = body_surface_y(spec, fin_le_z - spec["finc"] * 0.5, True) - 0.01
+    fin_sweep = spec["fin"] * math.tan(math.radians(38 if spec["sweep"] > 10 else 28))
+    fin_le = (0.0, fin_root_y, fin_le_z)
+    fin_vec = (0.0, spec["fin"], 0.0)
+    fin_tip_c = spec["finc"] * (0.75 if spec["tailk"] == "T" else 0.5)
+    body.extend(surface(fin_le, fin_vec, spec["finc"], fin_tip_c, fin_sweep, 0.11, (1.0, 0.0, 0.0), "tail"))
+    # The rudder behind the fin's trailing edge; its hinge at the middle of its height.
+    a, ca = trailing_edge_point(fin_le, fin_vec, spec["finc"], fin_tip_c, fin_sweep, 0.08)
+    b, cb = trailing_edge_point(fin_le, fin_vec, spec["finc"], fin_tip_c, fin_sweep, 0.9)
+    hinge = scale(add(a, b), 0.5)
+    parts["Rudder"] = (hinge, flap(sub(a, hinge), sub(b, hinge), ca * 0.28, cb * 0.28, 0.006, (1.0, 0.0, 0.0),
+                                   "tail"))
+    # Stabilisers: on the fin's top (T-tail) or on the tail cone.
+    if spec["tailk"] == "T":
+        stab_le = add(add(fin_le, fin_vec), (0.0, -0.004, -fin_sweep + 0.01))
+        stab_y = stab_le[1]
+        stab_z = stab_le[2]
+    else:
+        stab_z = -0.5 + spec["stabc"] + 0.015
+        stab_y = body_surface_y(spec, stab_z - 0.03, True) - R * 0.35
+    semi = spec["stab"]
+    sweep = semi * math.tan(math.radians(min(spec["sweep"] + 6, 38)))
+    chord_tip = spec["stabc"] * 0.5
+    hinges = []
+    for side in (-1, 1):
+        le = (side * 0.004, stab_y, stab_z)
+        vec = (side * semi, semi * math.tan(math.radians(3 if spec["tailk"] != "T" else 0)), 0.0)
+        body.extend(surface(le, vec, spec["stabc"], chord_tip, sweep, 0.1, (0.0, 1.0, 0.0), "wing"))
+        hinges.append(trailing_edge_point(le, vec, spec["stabc"], chord_tip, sweep, 0.08))
+        hinges.append(trailing_edge_point(le, vec, spec["stabc"], chord_tip, sweep, 0.92))
+    # One elevator across both sides, turning about the line through its inner ends.
+    hinge = scale(add(hinges[0][0], hinges[2][0]), 0.5)
+    elevator = Mesh()
+    for (a, ca), (b, cb) in ((hinges[0], hinges[1]), (hinges[2], hinges[3])):
+        elevator.extend(flap(sub(a, hinge), sub(b, hinge), ca * 0.3, cb * 0.3, 0.005, (0.0, 1.0, 0.0), "wing"))
+    parts["Elevator"] = (hinge, elevator)
+    parts["Lamps"].extend(box((0.0, body_surface_y(spec, -0.49, True) - 0.004, -0.497), (0.008, 0.008, 0.006),
+                              "white"))
+
+
+def jet(spec, parts, x, y, z, side):
+    """An engine under the wing (or on the rear fuselage) with its pylon."""
+    r = spec["R"] * (0.62 if spec.get("bigfan") else 0.5)
+    if spec.get("bigfan"):
+        r = 0.05
+    length = r * 4.2
+    sections = [(0.0, r * 0.82), (r * 0.12, r), (length * 0.45, r * 0.98), (length * 0.8, r * 0.78),
+                (length * 0.95, r * 0.55)]
+    nacelle = revolve([(-zz, rr) for zz, rr in sections], "engine", flat_ends=False)
+    fan = revolve([(-0.004, r * 0.8), (-0.0045, 0.0005)], "dark", flat_ends=False)
+    cone = revolve([(-length * 0.95, r * 0.42), (-length * 1.12, 0.002)], "metal", flat_ends=False)
+    centre = (x, y, z + length * 0.35)
+    for m in (nacelle, fan, cone):
+        parts["Body"].extend(m.moved(centre))
+    if spec["engines"][0][0] == "rear":
+        parts["Body"].extend(strut((side * spec["R"] * 0.6, y, z - length * 0.1),
+                                   (x - side * r * 0.7, y, z - length * 0.1), r * 0.5, "engine"))
+    else:
+        root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
+        s = (abs(x) - abs(root_le[0])) / abs(span_vec[0])
+        wing_y = root_le[1] + span_vec[1] * s
+        parts["Body"].extend(box((x, (y + r + wing_y) / 2, z - length * 0.15), (0.008, wing_y - y - r + 0.01,
+                                                                                 length * 0.6), "engine"))
+
+
+def tail_engine(spec, parts, z):
+    """A third engine on top of the rear fuselage, under the fin, its intake ahead of it."""
+    r = spec["R"] * 0.42
+    length = r * 4.6
+    y = body_surface_y(spec, z - length * 0.4, True) + r * 0.55
+    sections = [(0.0, r * 0.82), (r * 0.12, r), (length * 0.5, r * 0.95), (length, r * 0.7)]
+    parts["Body"].extend(revolve([(-zz, rr) for zz, rr in sections], "engine").moved((0.0, y, z)))
+    parts["Body"].extend(revolve([(-0.004, r * 0.8), (-0.0045, 0.0005)], "dark", flat_ends=False).moved((0.0, y, z)))
+
+
+def turboprop(spec, parts, x, y, z, side, index):
+    r = spec["R"] * 0.38
+    root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
+    s = (abs(x) - abs(root_le[0])) / abs(span_vec[0])
+    wing_y = root_le[1] + span_vec[1] * s
+    wing_le = root_le[2] - sweep * s
+    ny = wing_y - r * 0.4 if spec["wing"] == "high" else wing_y
+    front = wing_le + 0.06
+    sections = [(front, r * 0.75), (front - 0.02, r), (wing_le - rc * 0.6, r * 0.9), (wing_le - rc * 1.1, r * 0.3)]
+    parts["Body"].extend(revolve([(zz, rr) for zz, rr in sections], "engine").moved((x, ny, 0.0)))
+    propeller(spec, parts, (x, ny, front + 0.004), "Propeller%d" % index)
+
+
+def propeller(spec, parts, hub, name):
+    m = Mesh()
+    spinner = revolve([(0.0, 0.018 if spec["prop"] < 0.08 else 0.02), (0.02, 0.012), (0.034, 0.001)], "spinner")
+    m.extend(spinner)
+    blades = spec["blades"]
+    for k in range(blades):
+        a = 2 * math.pi * k / blades + math.pi / blades
+        d = (math.sin(a), math.cos(a), 0.0)
+        tip = scale(d, spec["prop"])
+        root = scale(d, 0.012)
+        side = norm(cross(d, (0.0, 0.0, 1.0)))
+        twist = add(scale(side, 0.0085), (0.0, 0.0, 0.002))
+        rings = [[add(root, twist), add(root, (0.0, 0.0, 0.003)), sub(root, twist)],
+                 [add(tip, scale(twist, 0.6)), add(tip, (0.0, 0.0, 0.002)), sub(tip, scale(twist, 0.6))]]
+        uv = cell_uv("prop")
+        m.extend(grid(rings, [(0.0, 0.0, -0.01), scale(d, spec["prop"] * 0.5)], [[uv] * 4, [uv] * 4], True))
+    parts[name] = (hub, m)
+
+
+def engines(spec, parts):
+    index = 0
+    for kind, x, y, z in spec["engines"]:
+        if kind == "tail":
+            tail_engine(spec, parts, z)
+            continue
+        if kind == "nose":
+            # The engine in the nose: a cowling is the nose itself; the propeller in front.
+            propeller(spec, parts, (0.0, -spec["drop"] - 0.01, 0.505), "Propeller0")
+            continue
+        for side in (-1, 1):
+            if kind == "prop":
+                turboprop(spec, parts, side * x, y, z, side, index)
+                index += 1
+            else:
+                yy = y if kind == "rear" else (
+                    wing_geometry(spec, side)[0][1] + y + spec["R"] * 0.1)
+                zz = z if kind == "rear" else spec["wz"] + z * 0.35 - 0.02
+                jet(spec, parts, side * x, yy, zz, side)
+
+
+def leg(top, bottom, wheels, spread, axle_back=0.0):
+    """A gear leg from its top down to the axle, with its wheels, around the top."""
+    m = Mesh()
+    axle = add(bottom, (0.0, 0.0, axle_back))
+    m.extend(strut(top, add(axle, (0.0, WHEEL_R * 0.3, 0.0)), 0.011, "metal"))
+    for k in range(wheels):
+        offset = (0.0, 0.0, 0.0) if wheels == 1 else (0.0, 0.0, (k - (wheels - 1) / 2) * spread)
+        for xs in ((-0.016, 0.016) if wheels > 1 else (0.0,)):
+            m.extend(wheel(add(add(axle, offset), (xs, 0.0, 0.0)), WHEEL_R, 0.022))
+        if wheels > 1:
+            m.extend(strut(add(axle, (0.0, 0.0, -spread * 0.6)), add(axle, (0.0, 0.0, spread * 0.6)), 0.008,
+                           "metal"))
+    return m.moved(scale(top, -1))
+
+
+def gear(spec, parts):
+    R = spec["R"]
+    top = (0.0, body_surface_y(spec, NOSE_WHEEL_Z, False) + 0.01, NOSE_WHEEL_Z + 0.01)
+    bottom = (0.0, WHEEL_Y, NOSE_WHEEL_Z)
+    m = Mesh()
+    for xs in (-0.013, 0.013):
+        m.extend(wheel(add(bottom, (xs, 0.0, 0.0)), WHEEL_R * 0.8, 0.02).moved(scale(top, -1)))
+    m.extend(strut((0.0, 0.0, 0.0), sub(add(bottom, (0.0, WHEEL_R * 0.3, 0.0)), top), 0.01, "metal"))
+    parts["NoseGear"] = (top, m)
+    for side, name in ((-1, "MainGearLeft"), (1, "MainGearRight")):
+        x = side * MAIN_WHEEL_X
+        if spec["wing"] == "low":
+            root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
+            s = (abs(x) - abs(root_le[0])) / abs(span_vec[0])
+            top = (x, root_le[1] + span_vec[1] * s, MAIN_WHEEL_Z + 0.005)
+        else:
+            top = (side * R * 0.9, body_surface_y(spec, MAIN_WHEEL_Z, False) + R * 0.25, MAIN_WHEEL_Z)
+        parts[name] = (top, leg(top, (x, WHEEL_Y, MAIN_WHEEL_Z), spec["mains"], 0.05))
+    if spec.get("fairing"):
+        # The gear's bay fairing under the wing root (or the sponsons of a freighter).
+        z0 = MAIN_WHEEL_Z + 0.02
+        belly = body_surface_y(spec, z0, False)
+        if spec.get("sponsons"):
+            for side in (-1, 1):
+                parts["Body"].extend(revolve([(0.1, 0.004), (0.07, R * 0.32), (-0.12, R * 0.32), (-0.16, 0.004)],
+                                             "body").moved((side * R * 0.88, belly + R * 0.3, z0)))
+        else:
+            parts["Body"].extend(revolve([(0.14, 0.004), (0.09, R * 0.42), (-0.12, R * 0.42), (-0.18, 0.004)],
+                                         "belly").moved((0.0, belly + R * 0.18, z0 + 0.05)))
+
+
+def build(name):
+    spec = TYPES[name]
+    parts = {"Body": Mesh(), "Lamps": Mesh()}
+    parts["Body"].extend(fuselage(spec))
+    wings(spec, parts)
+    tail(spec, parts)
+    engines(spec, parts)
+    gear(spec, parts)
+    # Fixed parts have their node at the origin; moving ones at their hinge.
+    out = []
+    for part in ("Body", "Lamps"):
+        out.append((part, (0.0, 0.0, 0.0), parts.pop(part)))
+    for part in sorted(parts):
+        hinge, mesh = parts[part]
+        out.append((part, hinge, mesh))
+    return out
+
+
+# ---------------------------------------------------------------------------- the livery
+def livery(name):
+    spec = TYPES[name]
+    body, trim, trim2, tail_c, belly = LIVERIES[name]
+    belly = belly or body
+    colours = dict(FIXED_COLOURS, body=body, trim=trim, trim2=trim2, tail=tail_c, belly=belly,
+                   engine=trim2 if name in ("GrandKestrel", "CargoMule") else (0.85, 0.86, 0.88),
+                   spinner=trim if spec["blades"] else (0.5, 0.5, 0.5))
+    if name == "Wrenlet":
+        colours["wing"] = body
+    px = bytearray(TEX_W * TEX_H * 3)
+
+    def put(x, y, c):
+        i = (y * TEX_W + x) * 3
+        px[i:i + 3] = bytes(max(0, min(255, int(round(v * 255)))) for v in c)
+
+    for k, cname in enumerate(PALETTE):
+        col, row = k % (TEX_W // CELL), k // (TEX_W // CELL)
+        for y in range(BAND_H + row * CELL, BAND_H + (row + 1) * CELL):
+            for x in range(col * CELL, (col + 1) * CELL):
+                put(x, y, colours[cname])
+
+    cabin_from, cabin_to = spec["nose"] + 0.05, 1.0 - spec["tail"] + 0.06
+    windows = spec["cabin"]
+    for y in range(BAND_H // 2):
+        angle = (y + 0.5) / BAND_H * 360.0  # 0 top, 90 the right side, 180 the belly
+        for x in range(TEX_W):
+            t = (x + 0.5) / TEX_W
+            c = body
+            if angle > 118:
+                c = belly
+            # The cheat line under the windows and a thin second one under it.
+            if 98 <= angle < 104:
+                c = trim
+            elif 106 <= angle < 108:
+                c = trim2
+            # The tail's colour sweeps up over the rear fuselage.
+            if t > 1.0 - spec["tail"] * 0.9 and angle < 60 - (1.0 - t) * 120:
+                c = tail_c
+            # Panel seams.
+            if x % 28 == 0 and 0.08 < t < 0.92:
+                c = tuple(v * 0.92 for v in c)
+            # Cabin windows.
+            if windows != "none" and cabin_from < t < cabin_to:
+                pitch = 7 if windows != "few" else 22
+                w = 3 if windows != "few" else 14
+                rows = [(78, 90)] if windows != "double" else [(76, 86)]
+                if windows == "double" and spec.get("hump") and t < 0.36:
+                    rows.append((40, 48))
+                for lo, hi in rows:
+                    if lo <= angle < hi and (x % pitch) < w:
+                        c = colours["glass"]
+            # Doors: outlines ahead of and behind the cabin.
+            for door in (cabin_from - 0.02, cabin_to):
+                dx = int(door * TEX_W)
+                if (x in (dx, dx + 7)) and 66 <= angle < 96:
+                    c = tuple(v * 0.75 for v in c)
+            # The cockpit windows on the nose's upper sides.
+            nose_t = spec["nose"]
+            if nose_t * 0.55 < t < nose_t * 1.02 and 34 <= angle < 66:
+                frame = int((t - nose_t * 0.55) / (nose_t * 0.47) * 4)
+                edge = abs((t - nose_t * 0.55) / (nose_t * 0.47) * 4 - round((t - nose_t * 0.55) /
+                                                                              (nose_t * 0.47) * 4))
+                if edge > 0.08 or frame == 0:
+                    c = colours["glass"]
+            # A nose of a darker shade (the radome) on the jets.
+            if spec["blades"] == 0 and t < nose_t * 0.35:
+                c = tuple(v * 0.55 for v in body) if name != "GrandKestrel" else (0.2, 0.2, 0.22)
+            put(x, y, c)
+            put(x, BAND_H - 1 - y, c)
+    return px
+
+
+def png(pixels, width, height):
+    raw = b"".join(b"\x00" + bytes(pixels[y * width * 3:(y + 1) * width * 3]) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + \
+        chunk(b"IEND", b"")
+
+
+# ---------------------------------------------------------------------------- glTF
+def r5(v):
+    return round(v, 5) + 0.0
+
+
+def gltf(name, parts):
+    """The glTF document and its binary buffer. x is mirrored into glTF's frame, which turns
+    each triangle over: the order of two corners is swapped to keep it facing out."""
+    blob = bytearray()
+    views, accessors, meshes, nodes = [], [], [], []
+
+    def view(data, target):
+        while len(blob) % 4:
+            blob.append(0)
+        views.append({"buffer": 0, "byteOffset": len(blob), "byteLength": len(data), "target": target})
+        blob.extend(data)
+        return len(views) - 1
+
+    for part, hinge, mesh in parts:
+        pos = [(-p[0], p[1], p[2]) for p in mesh.p]
+        nrm = [(-n[0], n[1], n[2]) for n in mesh.n]
+        data = b"".join(struct.pack("<3f", *p) for p in pos)
+        lo = [r5(min(p[k] for p in pos)) for k in range(3)]
+        hi = [r5(max(p[k] for p in pos)) for k in range(3)]
+        # Bounds written rounded; widened by a hair so they still hold every point.
+        lo = [v - 1e-5 for v in lo]
+        hi = [v + 1e-5 for v in hi]
+        accessors.append({"bufferView": view(data, 34962), "componentType": 5126, "count": len(pos),
+                          "type": "VEC3", "min": [r5(v) for v in lo], "max": [r5(v) for v in hi]})
+        accessors.append({"bufferView": view(b"".join(struct.pack("<3f", *n) for n in nrm), 34962),
+                          "componentType": 5126, "count": len(nrm), "type": "VEC3"})
+        accessors.append({"bufferView": view(b"".join(struct.pack("<2f", *uv) for uv in mesh.uv), 34962),
+                          "componentType": 5126, "count": len(mesh.uv), "type": "VEC2"})
+        idx = [i for a, b, c in mesh.tris for i in (a, c, b)]
+        assert len(pos) < 65536, part
+        accessors.append({"bufferView": view(struct.pack("<%dH" % len(idx), *idx), 34963),
+                          "componentType": 5123, "count": len(idx), "type": "SCALAR"})
+        a = len(accessors) - 4
+        meshes.append({"name": part, "primitives": [{"attributes": {"POSITION": a, "NORMAL": a + 1,
+                                                                      "TEXCOORD_0": a + 2},
+                                                       "indices": a + 3, "material": 0}]})
+        node = {"name": part, "mesh": len(meshes) - 1}
+        if any(abs(v) > 0 for v in hinge):
+            node["translation"] = [r5(-hinge[0]), r5(hinge[1]), r5(hinge[2])]
+        nodes.append(node)
+
+    doc = {
+        "asset": {"version": "2.0", "generator": "Kestrova tools/make_plane_models.py"},
+        "scene": 0,
+        "scenes": [{"name": name, "nodes": list(range(len(nodes)))}],
+        "nodes": nodes,
+        "meshes": meshes,
+        "materials": [{"name": name + "Livery", "pbrMetallicRoughness": {
+            "baseColorTexture": {"index": 0}, "metallicFactor": 0.0, "roughnessFactor": 0.5}}],
+        "textures": [{"source": 0, "sampler": 0}],
+        "samplers": [{"magFilter": 9729, "minFilter": 9987, "wrapS": 33071, "wrapT": 33071}],
+        "images": [{"uri": name + ".png"}],
+        "buffers": [{"uri": name + ".bin", "byteLength": len(blob)}],
+        "bufferViews": views,
+        "accessors": accessors,
+    }
+    return json.dumps(doc, indent=1, sort_keys=False) + "\n", bytes(blob)
+
+
+def write_plane(name, out):
+    """Writes the plane's model and livery; returns its parts' names and hinges, in the
+    game's frame, for the graphics template."""
+    folder = out / MODEL_FOLDER
+    folder.mkdir(parents=True, exist_ok=True)
+    parts = build(name)
+    text, blob = gltf(name, parts)
+    (folder / (name + ".gltf")).write_text(text)
+    (folder / (name + ".bin")).write_bytes(blob)
+    (folder / (name + ".png")).write_bytes(png(livery(name), TEX_W, TEX_H))
+    return [(part, tuple(round(v, 5) + 0.0 for v in hinge)) for part, hinge, _ in parts]
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes the planes' models and liveries.")
+    parser.add_argument("--out", type=pathlib.Path, default=DEFAULT_OUT,
+                        help="the content folder to write into (default: the repository's assets/)")
+    parser.add_argument("--only", help="write this plane only")
+    args = parser.parse_args()
+    for name in TYPES:
+        if args.only and name != args.only:
+            continue
+        write_plane(name, args.out)
+
+
+if __name__ == "__main__":
+    main()
