@@ -249,6 +249,7 @@ void Client::Service() {
     got = i.host->NextQueued(e) || i.host->Poll(e, 0);
   }
   i.host->Flush();
+  i.FollowHop();
 }
 
 void Client::SetNickName(const std::string& nick) {

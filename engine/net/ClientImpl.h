@@ -60,6 +60,7 @@ struct Client::Impl {
   void Handle(msg::Message& m);
   void SendStates();
   bool SendRequest();
+  void FollowHop();
   void EndRequest(bool failed);
 
   // One handler per message from the server (ClientRoom.cpp for the room ones).

@@ -1,6 +1,8 @@
 // Rooms on other servers: a lobby answers a create or join for a room held (or better placed)
 // elsewhere with a redirect, and the client asks again there with the ticket it was given. The
 // game sees only the outcome (joined, or the failure), as with a room of the lobby's own server.
+#include <chrono>
+
 #include "engine/net/ClientImpl.h"
 #include "engine/net/JoinTicket.h"
 #include "engine/runtime/Log.h"
@@ -9,6 +11,10 @@ namespace engine::net {
 
 // Enough for any honest directory; a server that keeps redirecting is not followed forever.
 constexpr int kMaxRedirects = 3;
+// Following a redirect takes three round trips to the other server (connect, introduce, join).
+// Waiting for them inside one Service call, this long at most, keeps a hop on a near server
+// from costing the player three frames; a far one just goes on at the next frames.
+constexpr auto kHopWait = std::chrono::milliseconds(4);
 
 bool Client::Impl::SendRequest() {
   if (!request) return false;
@@ -28,6 +34,20 @@ void Client::Impl::EndRequest(bool failed) {
     quietLobby = true;
     Send(msg::JoinLobby{});
   }
+}
+
+void Client::Impl::FollowHop() {
+  auto until = std::chrono::steady_clock::now() + kHopWait;
+  HostEvent e;
+  while (host && hops > 0 && self.state_ == ClientState::Joining) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (!host->Poll(e, static_cast<uint32_t>(left.count()))) continue;
+    OnTransportEvent(e);
+    while (host && host->NextQueued(e)) OnTransportEvent(e);
+  }
+  if (host) host->Flush();
 }
 
 void Client::Impl::On(msg::Redirect& m) {

@@ -2,6 +2,7 @@
 // kestrova-server (or another program) as a child process of the test, its output in a file.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +18,11 @@ namespace nettest {
 
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::vector<std::string>& args,
-                         const std::string& program = KESTROVA_SERVER_BINARY) {
+#ifdef KESTROVA_SERVER_BINARY
+  explicit ServerProcess(const std::vector<std::string>& args)
+      : ServerProcess(args, KESTROVA_SERVER_BINARY) {}
+#endif
+  ServerProcess(const std::vector<std::string>& args, const std::string& program) {
     log_ = std::filesystem::temp_directory_path() /
            ("kestrova-server-" + std::to_string(getpid()) + "-" + std::to_string(counter_++) + ".log");
     // Everything the child needs is made before the fork: the test's other threads may hold
@@ -28,6 +32,7 @@ class ServerProcess {
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // a crashed test leaves no server behind
       int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, 1);
       dup2(fd, 2);
@@ -77,7 +82,9 @@ class ServerProcess {
     return 0;
   }
 
-  void Signal(int sig) { kill(pid_, sig); }
+  void Signal(int sig) {
+    kill(pid_, sig);
+  }
 
  private:
   static inline int counter_ = 0;
