@@ -317,6 +317,7 @@ ServerStats Server::Stats() const {
   out.players = impl_->sessionsByUser.size();
   out.rooms = impl_->rooms.size();
   out.remoteRooms = impl_->remoteRooms.size();
+  out.otherServers = impl_->remoteServers.size();
   out.directoryAvailable = impl_->directoryAvailable;
   if (impl_->host) {
     out.bytesSent = impl_->host->BytesSent();

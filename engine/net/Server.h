@@ -54,6 +54,7 @@ struct ServerStats {
   uint64_t redirects = 0;       // requests sent on to another server
   uint64_t refusedTickets = 0;  // redirected requests whose ticket did not hold
   size_t remoteRooms = 0;       // rooms of other servers known from the directory
+  size_t otherServers = 0;      // servers of the directory besides this one
   bool directoryAvailable = true;
 };
 

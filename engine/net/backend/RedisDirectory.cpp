@@ -403,22 +403,32 @@ class RedisDirectory final : public RoomDirectory {
         if (!Ok({"SREM", Key("servers"), id})) return;
         continue;
       }
-      json e = json::parse(std::string(entry->str, entry->len), nullptr, false);
-      if (e.is_discarded() || !e.is_object()) continue;
-      ServerEntry server{id, e.value("host", ""), e.value<uint16_t>("port", 0), e.value("players", 0),
-                         e.value("capacity", 0)};
       Reply rooms = Command({"HGETALL", RoomsKey(id)});
       if (!rooms) return;
-      for (size_t k = 0; rooms->type == REDIS_REPLY_ARRAY && k + 1 < rooms->elements; k += 2) {
-        std::string name(rooms->element[k]->str, rooms->element[k]->len);
-        json row =
-            json::parse(std::string(rooms->element[k + 1]->str, rooms->element[k + 1]->len), nullptr, false);
-        if (row.is_discarded() || !row.is_object()) continue;
-        snapshot.rooms.push_back(DirectoryRoom{id, server.host, server.port, RoomFromJson(name, row)});
+      try {
+        ReadServer(id, *entry, *rooms, snapshot);
+      } catch (const json::exception&) {
+        log::Warning("Ignored the directory entry of server {}: not of the right shape", id);
       }
-      snapshot.servers.push_back(std::move(server));
     }
     Emit(std::move(snapshot));
+  }
+
+  void ReadServer(const std::string& id, const redisReply& entry, const redisReply& rooms,
+                  DirectoryEvent& snapshot) {
+    json e = json::parse(std::string(entry.str, entry.len), nullptr, false);
+    if (e.is_discarded() || !e.is_object()) return;
+    ServerEntry server{id, e.value("host", ""), e.value<uint16_t>("port", 0), e.value("players", 0),
+                       e.value("capacity", 0)};
+    for (size_t k = 0; rooms.type == REDIS_REPLY_ARRAY && k + 1 < rooms.elements; k += 2) {
+      const redisReply* key = rooms.element[k];
+      const redisReply* value = rooms.element[k + 1];
+      json row = json::parse(std::string(value->str, value->len), nullptr, false);
+      if (row.is_discarded() || !row.is_object()) continue;
+      snapshot.rooms.push_back(
+          DirectoryRoom{id, server.host, server.port, RoomFromJson(std::string(key->str, key->len), row)});
+    }
+    snapshot.servers.push_back(std::move(server));
   }
 
   void WaitForTraffic() {
@@ -442,7 +452,16 @@ class RedisDirectory final : public RoomDirectory {
     }
   }
 
+  // What other servers wrote is read defensively: a row of the wrong shape is skipped.
   void OnChange(const std::string& text) {
+    try {
+      ParseChange(text);
+    } catch (const json::exception&) {
+      log::Warning("Ignored a room change of the wrong shape from the room directory");
+    }
+  }
+
+  void ParseChange(const std::string& text) {
     json c = json::parse(text, nullptr, false);
     if (c.is_discarded() || !c.is_object()) return;
     std::string server = c.value("server", "");

@@ -198,6 +198,26 @@ TEST_F(DirectoryTest, JoinIsRedirectedAndAdmittedAsIfTheRoomWereHere) {
   EXPECT_EQ(eve->rec.failures.back(), ErrorCode::RoomExists);
 }
 
+TEST_F(DirectoryTest, CreateOnALoadedServerLandsOnALessLoadedOne) {
+  ServerOptions busy = Options();
+  busy.maxPlayers = 2;
+  busy.createElsewhereAtLoad = 0.5;  // one player is half of this server
+  ServerThread* a = servers.emplace_back(std::make_unique<ServerThread>()).get();
+  std::string error;
+  ASSERT_TRUE(a->Start(busy, error)) << error;
+  ServerThread& b = StartServer();
+  ASSERT_TRUE(PumpUntil(
+      {}, [&] { return a->Stats().otherServers == 1; }, 2));
+  auto ann = Connected("Ann", a->Port());
+  ann->client.CreateRoom("Overflow");
+  ASSERT_TRUE(PumpUntil({ann.get()}, [&] { return ann->client.InRoom(); }));
+  EXPECT_THAT(ann->rec.events, ::testing::ElementsAre("connected", "created", "joined"));
+  EXPECT_TRUE(ann->client.IsMasterClient());
+  ASSERT_TRUE(PumpUntil(
+      {ann.get()}, [&] { return b.Stats().rooms == 1; }, 1));
+  EXPECT_EQ(a->Stats().rooms, 0u);
+}
+
 // A raw client asks a server for another server's room and keeps the ticket it is given.
 std::vector<uint8_t> TicketFor(uint16_t lobbyPort, const std::string& room, const ConnectionSettings& id) {
   RawPeer p;

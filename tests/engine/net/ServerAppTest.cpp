@@ -21,6 +21,20 @@ TEST(ServerApp, HelpAndVersion) {
   EXPECT_THAT(bad.Output(), ::testing::HasSubstr("--max-players takes"));
 }
 
+TEST(ServerApp, SharedDirectoryNeedsItsAddressAndATicketKey) {
+  unsetenv("KESTROVA_TICKET_KEY");
+  ServerProcess badUrl({"--directory", "http://127.0.0.1:6379"});
+  EXPECT_EQ(badUrl.Wait(10), 2);
+  EXPECT_THAT(badUrl.Output(), ::testing::HasSubstr("--directory takes redis://HOST:PORT"));
+  ServerProcess noKey({"--port", "0", "--bind", "127.0.0.1", "--directory", "redis://127.0.0.1:1"});
+  EXPECT_EQ(noKey.Wait(10), 1);
+  EXPECT_THAT(noKey.Output(), ::testing::HasSubstr("needs the servers' join ticket key"));
+  ServerProcess missingFile({"--port", "0", "--bind", "127.0.0.1", "--directory", "redis://127.0.0.1:1",
+                             "--ticket-key-file", "/nonexistent/ticket.key"});
+  EXPECT_EQ(missingFile.Wait(10), 1);
+  EXPECT_THAT(missingFile.Output(), ::testing::HasSubstr("cannot read the ticket key file"));
+}
+
 class ServerAppSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(ServerAppSignal, ServesLogsAndStopsCleanly) {
