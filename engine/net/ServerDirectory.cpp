@@ -10,7 +10,7 @@ namespace engine::net {
 namespace {
 
 constexpr const char* kDirectoryDown = "Rooms on other servers are unavailable at the moment.";
-constexpr const char* kDirectoryUp = "Rooms on other servers are listed again.";
+constexpr const char* kDirectoryUp = "Rooms on other servers are listed.";
 
 double Load(int players, int capacity) {
   return capacity > 0 ? static_cast<double>(players) / capacity : 1.0;
@@ -50,6 +50,8 @@ bool Server::Impl::StartDirectory(std::string& error) {
       options.bindAddress != "127.0.0.1")
     log::Warning(
         "Other servers will send players to 127.0.0.1 for this server's rooms; give its public address");
+  // Until the shared directory answers, other servers' rooms are unknown.
+  directoryAvailable = !directory->Shared();
   ServerEntry self{serverId, PublicHost(options), host->Port(), 0, options.maxPlayers};
   return directory->Start(self, error);
 }
@@ -82,10 +84,11 @@ void Server::Impl::OnDirectoryEvent(DirectoryEvent& e) {
       ApplySnapshot(e);
       return;
     case Kind::Available:
+      if (!directoryAvailable) TellLobby(msg::DirectoryStatus{true, kDirectoryUp});
       directoryAvailable = true;
-      TellLobby(msg::DirectoryStatus{true, kDirectoryUp});
       return;
     case Kind::Unavailable:
+      if (!directoryAvailable) return;
       directoryAvailable = false;
       for (const auto& [name, room] : remoteRooms) remoteListChanges.insert(name);
       remoteRooms.clear();

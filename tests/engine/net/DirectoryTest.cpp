@@ -72,6 +72,17 @@ class DirectoryTest : public ::testing::Test {
     return *s;
   }
 
+  // Waits (bounded) until every server of the test has joined the directory and sees the
+  // others, so that no request meets a server still on its own.
+  void AwaitDirectory(size_t total) {
+    for (auto& server : servers) {
+      EXPECT_TRUE(PumpUntil({}, [&] {
+        ServerStats st = server->Stats();
+        return st.directoryAvailable && st.otherServers + 1 == total;
+      })) << "a server did not join the directory";
+    }
+  }
+
   // A third server as a process of its own, which a test may kill.
   std::unique_ptr<ServerProcess> StartServerProcess(uint16_t& port) {
     keyFile = std::filesystem::temp_directory_path() / ("kestrova-ticket-" + std::to_string(getpid()));
@@ -143,6 +154,7 @@ TEST_F(DirectoryTest, OneLobbyListsTheRoomsOfAllThreeServersWhileBotsFly) {
   uint16_t portC = 0;
   auto c = StartServerProcess(portC);
   ASSERT_NE(portC, 0);
+  AwaitDirectory(3);
   // Twelve bots on each server fill rooms of four (full rooms are not listed) and fly.
   BotSwarm botsA(Bots(a.Port(), "a", 12)), botsB(Bots(b.Port(), "b", 12)), botsC(Bots(portC, "c", 12));
   botsA.Start();
@@ -171,6 +183,7 @@ TEST_F(DirectoryTest, OneLobbyListsTheRoomsOfAllThreeServersWhileBotsFly) {
 TEST_F(DirectoryTest, JoinIsRedirectedAndAdmittedAsIfTheRoomWereHere) {
   ServerThread& a = StartServer();
   ServerThread& b = StartServer();
+  AwaitDirectory(2);
   auto bob = Creator("Bob", b.Port(), "Bravo");
   auto dan = InLobby("Dan", a.Port());
   ASSERT_TRUE(PumpUntil({bob.get(), dan.get()}, [&] { return Lists(*dan, "Bravo"); }));
@@ -206,8 +219,7 @@ TEST_F(DirectoryTest, CreateOnALoadedServerLandsOnALessLoadedOne) {
   std::string error;
   ASSERT_TRUE(a->Start(busy, error)) << error;
   ServerThread& b = StartServer();
-  ASSERT_TRUE(PumpUntil(
-      {}, [&] { return a->Stats().otherServers == 1; }, 2));
+  AwaitDirectory(2);
   auto ann = Connected("Ann", a->Port());
   ann->client.CreateRoom("Overflow");
   ASSERT_TRUE(PumpUntil({ann.get()}, [&] { return ann->client.InRoom(); }));
@@ -233,6 +245,7 @@ std::vector<uint8_t> TicketFor(uint16_t lobbyPort, const std::string& room, cons
 TEST_F(DirectoryTest, ForgedExpiredReusedAndOtherRoomTicketsAreRefused) {
   ServerThread& a = StartServer();
   ServerThread& b = StartServer();
+  AwaitDirectory(2);
   auto bob = Creator("Bob", b.Port(), "Bravo");
   auto bea = Creator("Bea", b.Port(), "Other");
   auto lisa = InLobby("Lisa", a.Port());
@@ -297,6 +310,7 @@ TEST_F(DirectoryTest, ServersRacingToCreateOneNameLeaveExactlyOneRoom) {
   ServerThread& a = StartServer();
   ServerThread& b = StartServer();
   ServerThread& c = StartServer();
+  AwaitDirectory(3);
   for (int round = 0; round < 5; ++round) {
     std::string name = "Race " + std::to_string(round);
     std::vector<std::unique_ptr<TestClient>> racers;
@@ -327,6 +341,7 @@ TEST_F(DirectoryTest, KilledServersRoomsLeaveTheListAndItsPlayersAreTold) {
   uint16_t portC = 0;
   auto c = StartServerProcess(portC);
   ASSERT_NE(portC, 0);
+  AwaitDirectory(2);
   auto cid = Creator("Cid", portC, "Charlie");
   auto lisa = InLobby("Lisa", a.Port());
   ASSERT_TRUE(PumpUntil({cid.get(), lisa.get()}, [&] { return Lists(*lisa, "Charlie"); }));
@@ -352,6 +367,7 @@ TEST_F(DirectoryTest, KilledServersRoomsLeaveTheListAndItsPlayersAreTold) {
 TEST_F(DirectoryTest, ServersRideOutTheDirectoryGoingAwayAndRejoinIt) {
   ServerThread& a = StartServer();
   ServerThread& b = StartServer();
+  AwaitDirectory(2);
   auto ann = Creator("Ann", a.Port(), "Alpha");
   auto bob = Creator("Bob", b.Port(), "Bravo");
   auto lisa = InLobby("Lisa", a.Port());
@@ -360,10 +376,11 @@ TEST_F(DirectoryTest, ServersRideOutTheDirectoryGoingAwayAndRejoinIt) {
   std::vector<TestClient*> all{ann.get(), bob.get(), lisa.get()};
   ASSERT_TRUE(PumpUntil(all, [&] { return Lists(*lisa, "Alpha") && Lists(*lisa, "Bravo"); }));
 
+  EXPECT_TRUE(watch.statuses.empty());  // nothing to say while the directory is up
   redis->Kill();
   ASSERT_TRUE(PumpUntil(
       all, [&] { return !watch.statuses.empty(); }, 3));
-  EXPECT_FALSE(watch.statuses.back());
+  EXPECT_THAT(watch.statuses, ::testing::ElementsAre(false));
   EXPECT_EQ(watch.message, "Rooms on other servers are unavailable at the moment.");
   EXPECT_TRUE(PumpUntil(all, [&] { return !Lists(*lisa, "Bravo"); }));
   EXPECT_TRUE(Lists(*lisa, "Alpha"));
@@ -377,8 +394,9 @@ TEST_F(DirectoryTest, ServersRideOutTheDirectoryGoingAwayAndRejoinIt) {
 
   ASSERT_TRUE(redis->Start());
   ASSERT_TRUE(PumpUntil(
-      all, [&] { return watch.statuses.size() == 2; }, 4));
-  EXPECT_TRUE(watch.statuses.back());
+      all, [&] { return watch.statuses.size() >= 2; }, 4));
+  EXPECT_THAT(watch.statuses, ::testing::ElementsAre(false, true));
+  EXPECT_EQ(watch.message, "Rooms on other servers are listed.");
   EXPECT_TRUE(PumpUntil(
       all, [&] { return Lists(*lisa, "Bravo"); }, 3));
   // The other server sees this one's rooms again, the one made meanwhile too.
