@@ -1,6 +1,7 @@
 #include "apps/kestrova-server/ServerCommandLine.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace app {
 namespace {
@@ -53,6 +54,32 @@ std::optional<ServerCommandLine> ParseServerCommandLine(const std::vector<std::s
       const std::string* v = value();
       if (!v) return std::nullopt;
       c.assetsDir = *v;
+    } else if (a == "--directory") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (v->rfind("redis://", 0) != 0) {
+        error = "--directory takes redis://HOST:PORT";
+        return std::nullopt;
+      }
+      c.directory = *v;
+    } else if (a == "--ticket-key-file") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      c.ticketKeyFile = *v;
+    } else if (a == "--advertise") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      c.advertise = *v;
+    } else if (a == "--directory-expiry") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      char* end = nullptr;
+      double seconds = std::strtod(v->c_str(), &end);
+      if (end != v->c_str() + v->size() || !(seconds >= 0.3 && seconds <= 600)) {
+        error = "--directory-expiry takes seconds from 0.3 to 600";
+        return std::nullopt;
+      }
+      c.directoryExpiry = seconds;
     } else {
       error = "unknown option " + a;
       return std::nullopt;
@@ -70,6 +97,15 @@ std::string ServerUsageText() {
          "  --max-players N   players the server holds at once (1 to 4000, default 4000)\n"
          "  --bind ADDRESS    local address to listen on (default 0.0.0.0: every interface)\n"
          "  --assets-dir DIR  the game's assets folder, for config/network.json\n"
+         "\n"
+         "Several servers behind one lobby (each lists every server's rooms and sends players on):\n"
+         "  --directory redis://HOST:PORT  the shared room directory on Redis\n"
+         "  --ticket-key-file FILE  the join ticket key all servers share (at least 16 bytes;\n"
+         "                    or set KESTROVA_TICKET_KEY); needed with --directory\n"
+         "  --advertise HOST  the address players reach this server at (default: the --bind\n"
+         "                    address, or 127.0.0.1 when bound to every interface)\n"
+         "  --directory-expiry S  seconds until a silent server leaves the directory (default 5)\n"
+         "\n"
          "  --version         print the version and exit\n"
          "  --help            print this help and exit\n"
          "\n"

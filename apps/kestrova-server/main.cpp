@@ -1,7 +1,11 @@
 // kestrova-server: the standalone room server.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "apps/kestrova-server/ServerCommandLine.h"
 #include "engine/net/ConnectionSettings.h"
@@ -22,6 +26,24 @@ void InstallSignalHandlers() {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+}
+
+// The servers' shared join ticket key, from the key file or the environment; never logged.
+bool ReadTicketSecret(const std::string& file, std::string& secret, std::string& error) {
+  if (!file.empty()) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      error = "cannot read the ticket key file " + file;
+      return false;
+    }
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    secret = bytes.str();
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+    return true;
+  }
+  if (const char* env = std::getenv("KESTROVA_TICKET_KEY")) secret = env;
+  return true;
 }
 
 }  // namespace
@@ -55,6 +77,14 @@ int main(int argc, char** argv) {
   options.maxPlayers = cl->maxPlayers;
   options.appId = settings.appId;
   options.appVersion = settings.appVersion;
+  options.directory.url = cl->directory;
+  options.directory.expirySeconds = cl->directoryExpiry;
+  options.directory.refreshSeconds = std::min(1.0, cl->directoryExpiry / 2);
+  options.publicHost = cl->advertise;
+  if (!cl->directory.empty() && !ReadTicketSecret(cl->ticketKeyFile, options.ticketSecret, error)) {
+    engine::log::Error("kestrova-server: {}", error);
+    return 1;
+  }
   engine::net::Server server(options);
   if (!server.Start(error)) {
     engine::log::Error("kestrova-server: {}", error);

@@ -1,6 +1,7 @@
 #include "engine/net/Client.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/net/ClientImpl.h"
 #include "engine/net/Limits.h"
@@ -43,7 +44,7 @@ void Client::Impl::ResetRoom() {
 void Client::Impl::OnTransportEvent(HostEvent& e) {
   switch (e.kind) {
     case HostEvent::Kind::Connected:
-      self.state_ = ClientState::Introducing;
+      if (!redirecting) self.state_ = ClientState::Introducing;
       Send(msg::Hello{settings.appId, settings.appVersion, self.nick_, userId});
       return;
     case HostEvent::Kind::Disconnected: {
@@ -54,8 +55,12 @@ void Client::Impl::OnTransportEvent(HostEvent& e) {
       ResetRoom();
       std::string reason = !refusal.empty() ? refusal
                            : saidGoodbye    ? "Disconnected."
+                           : redirecting    ? "The server of the room could not be reached."
                            : wasUp          ? "The connection to the server was lost."
                                             : "The server could not be reached.";
+      request.reset();
+      redirecting = false;
+      hops = 0;
       self.disconnectReason_ = reason;
       log::Info("Disconnected from the room server: {}", reason);
       Notify([&](ClientListener& l) { l.OnDisconnected(reason); });
@@ -84,6 +89,14 @@ void Client::Impl::Handle(msg::Message& m) {
 
 void Client::Impl::On(msg::Welcome& m) {
   userId = m.userId;
+  if (redirecting) {
+    // Arrived at the room's server: the request goes on there; the game sees no reconnect.
+    redirecting = false;
+    log::Info("Connected to the room server {}:{} for room '{}'", settings.host, settings.port,
+              request ? request->name : std::string());
+    SendRequest();
+    return;
+  }
   self.state_ = ClientState::Connected;
   log::Info("Connected to the room server {}:{}", settings.host, settings.port);
   Notify([](ClientListener& l) { l.OnConnectedToMaster(); });
@@ -96,6 +109,7 @@ void Client::Impl::On(msg::Refused& m) {
 void Client::Impl::On(msg::LobbyJoined&) {
   self.inLobby_ = true;
   roomCache.clear();
+  if (std::exchange(quietLobby, false)) return;
   Notify([](ClientListener& l) { l.OnJoinedLobby(); });
 }
 
@@ -235,6 +249,7 @@ void Client::Service() {
     got = i.host->NextQueued(e) || i.host->Poll(e, 0);
   }
   i.host->Flush();
+  i.FollowHop();
 }
 
 void Client::SetNickName(const std::string& nick) {

@@ -1,7 +1,8 @@
 #pragma once
 // The game's side of the room service. Requests are sent at once; their outcomes arrive as
 // ClientListener callbacks from Service(), which the game calls once per frame on its main
-// thread. Nothing here blocks or starts a thread.
+// thread. Nothing here blocks or starts a thread, but for one short bounded wait: while a join
+// is being sent on to another server, Service waits a few milliseconds for that server.
 #include <functional>
 #include <map>
 #include <memory>

@@ -14,6 +14,15 @@ struct OwnedState {
   bool dirty = false;
 };
 
+// A create or join under way; kept so that it can be asked again at the server a redirect
+// names.
+struct RoomRequest {
+  bool create = false;
+  std::string name;
+  RoomOptions options;
+  bool rejoin = false;
+};
+
 struct Client::Impl {
   Impl(Client& c, ClientOptions o);
 
@@ -36,6 +45,12 @@ struct Client::Impl {
   uint32_t stateSeq = 0;
   double lastSend = -1e9;
   ClientStats stats;
+  std::optional<RoomRequest> request;
+  std::vector<uint8_t> ticket;  // from the last redirect, for the request above
+  int hops = 0;                 // redirects followed for it
+  bool redirecting = false;     // connecting to the server a redirect named
+  bool lobbyAfterHop = false;   // back into the lobby there if the request fails
+  bool quietLobby = false;      // that lobby join is no news to the game
 
   bool Send(const msg::Message& m, Channel channel = Channel::Reliable);
   template <class F>
@@ -44,6 +59,9 @@ struct Client::Impl {
   void OnTransportEvent(HostEvent& e);
   void Handle(msg::Message& m);
   void SendStates();
+  bool SendRequest();
+  void FollowHop();
+  void EndRequest(bool failed);
 
   // One handler per message from the server (ClientRoom.cpp for the room ones).
   void On(msg::Welcome& m);
@@ -60,6 +78,8 @@ struct Client::Impl {
   void On(msg::ObjectCreated& m);
   void On(msg::ObjectDestroyed& m);
   void On(msg::StateBatch& m);
+  void On(msg::Redirect& m);
+  void On(msg::DirectoryStatus& m);
 };
 
 template <class F>

@@ -39,6 +39,9 @@ class ClientListener {
   virtual void OnNetworkObjectDestroyed(uint32_t /*viewId*/) {}
   // Remote objects' states as they arrive (before interpolation), for tools that measure.
   virtual void OnObjectStates(const std::vector<ObjectState>& /*states*/, double /*arrivalSeconds*/) {}
+  // The lobby's server lost (available == false) or regained its view of the rooms held by the
+  // other servers of a shared lobby; those rooms leave or rejoin the room list as well.
+  virtual void OnRoomDirectoryStatus(bool /*available*/, const std::string& /*message*/) {}
 };
 
 }  // namespace engine::net

@@ -26,21 +26,24 @@ bool Client::CreateRoom(const std::string& name, const RoomOptions* options) {
     return false;
   }
   state_ = ClientState::Joining;
-  return impl_->Send(msg::CreateRoom{name, options ? *options : RoomOptions{}});
+  impl_->request = RoomRequest{true, name, options ? *options : RoomOptions{}, false};
+  return impl_->SendRequest();
 }
 
 bool Client::JoinRoom(const std::string& name) {
   if (state_ != ClientState::Connected || name.empty() || name.size() > limits::kMaxRoomNameBytes)
     return false;
   state_ = ClientState::Joining;
-  return impl_->Send(msg::JoinRoom{name, false});
+  impl_->request = RoomRequest{false, name, {}, false};
+  return impl_->SendRequest();
 }
 
 bool Client::RejoinRoom(const std::string& name) {
   if (state_ != ClientState::Connected || name.empty() || name.size() > limits::kMaxRoomNameBytes)
     return false;
   state_ = ClientState::Joining;
-  return impl_->Send(msg::JoinRoom{name, true});
+  impl_->request = RoomRequest{false, name, {}, true};
+  return impl_->SendRequest();
 }
 
 bool Client::LeaveRoom(bool becomeInactive) {
@@ -127,6 +130,7 @@ void Client::Impl::On(msg::RoomJoined& m) {
   MarkMaster(room);
   sceneSeq = m.sceneSeq;
   for (NetObject& o : m.objects) objects[o.viewId] = o;
+  EndRequest(false);
   self.state_ = ClientState::InRoom;
   self.inLobby_ = false;
   log::Info("Joined room '{}' as player {}", room.name, room.localActor);
@@ -141,6 +145,7 @@ void Client::Impl::On(msg::RoomJoined& m) {
 
 void Client::Impl::On(msg::OpFailed& m) {
   bool joining = self.state_ == ClientState::Joining;
+  if ((m.op == Operation::CreateRoom || m.op == Operation::JoinRoom) && joining) EndRequest(true);
   if (m.op == Operation::CreateRoom && joining) {
     self.state_ = ClientState::Connected;
     Notify([&](ClientListener& l) { l.OnCreateRoomFailed(m.code, m.message); });

@@ -20,10 +20,12 @@ struct LeaveLobby {};
 struct CreateRoom {
   std::string name;
   RoomOptions options;
+  std::vector<uint8_t> ticket;  // from a redirect; empty when asked at this server first
 };
 struct JoinRoom {
   std::string name;
   bool rejoin = false;
+  std::vector<uint8_t> ticket;
 };
 struct LeaveRoom {
   bool becomeInactive = false;
@@ -99,11 +101,21 @@ struct ObjectCreated {
 struct ObjectDestroyed {
   uint32_t viewId = 0;
 };
+struct Redirect {
+  std::string host;
+  uint16_t port = 0;
+  std::vector<uint8_t> ticket;
+};
+struct DirectoryStatus {
+  bool available = true;
+  std::string message;
+};
 
-using Message = std::variant<Hello, SetNick, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, LeaveRoom,
-                             LoadScene, Instantiate, DestroyObject, SetInterest, StateBatch, Welcome, Refused,
-                             LobbyJoined, RoomList, RoomJoined, OpFailed, RoomLeft, PlayerEntered, PlayerLeft,
-                             MasterChanged, SceneLoad, ObjectCreated, ObjectDestroyed>;
+using Message =
+    std::variant<Hello, SetNick, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, LeaveRoom, LoadScene,
+                 Instantiate, DestroyObject, SetInterest, StateBatch, Welcome, Refused, LobbyJoined, RoomList,
+                 RoomJoined, OpFailed, RoomLeft, PlayerEntered, PlayerLeft, MasterChanged, SceneLoad,
+                 ObjectCreated, ObjectDestroyed, Redirect, DirectoryStatus>;
 
 // Messages only a client may send; the server treats anything else from a client as a
 // protocol violation.

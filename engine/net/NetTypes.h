@@ -80,6 +80,8 @@ enum class ErrorCode : int16_t {
   InvalidRequest = 11,
   TooManyObjects = 12,
   NoInactivePlace = 13,
+  InvalidTicket = 14,  // a redirected request's ticket is forged, expired, used or for another room
+  Busy = 15,           // another request of this client is under way
 };
 
 // Operations an OpFailed answer can refer to.

@@ -81,7 +81,8 @@ void Server::Impl::Drop(PeerId peer, const std::string& reason) {
 void Server::Impl::OnConnected(const HostEvent& e) {
   sessions.emplace(
       e.peer,
-      Session{e.peer, e.remoteAddress, false, Now(), {}, {}, false, {}, 0, RateBudget(options.rate, Now())});
+      Session{
+          e.peer, e.remoteAddress, false, Now(), {}, {}, false, {}, 0, RateBudget(options.rate, Now()), 0});
   log::Info("Connection from {} (peer {})", AddressText(e.remoteAddress), e.peer);
 }
 
@@ -217,6 +218,8 @@ void Server::Impl::Housekeeping() {
   }
   for (PeerId peer : silent) Drop(peer, "did not introduce itself in time");
   ExpireInactivePlayers();
+  directory->SetLoad(static_cast<int>(sessionsByUser.size()), options.maxPlayers);
+  if (tickets) tickets->Prune(WallClockMs());
 }
 
 Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -238,6 +241,10 @@ bool Server::Start(std::string& error) {
   hs.timeoutMaxMs = impl_->options.peerTimeoutMaxMs;
   impl_->host = NetHost::Create(hs, error);
   if (!impl_->host) return false;
+  if (!impl_->StartDirectory(error)) {
+    impl_->host.reset();
+    return false;
+  }
   log::Info("Room server listening on {}:{} (at most {} players)", impl_->options.bindAddress, Port(),
             impl_->options.maxPlayers);
   return true;
@@ -251,7 +258,8 @@ void Server::Poll(uint32_t waitMs) {
   Impl& s = *impl_;
   if (!s.host) return;
   HostEvent e;
-  bool got = s.host->Poll(e, waitMs);
+  // A claim under way in the directory is answered off the socket: look again soon.
+  bool got = s.host->Poll(e, s.directory->Busy() ? std::min<uint32_t>(waitMs, 1) : waitMs);
   auto start = std::chrono::steady_clock::now();
   double startCpu = ThreadCpuMs();
   size_t handled = 0;
@@ -270,6 +278,7 @@ void Server::Poll(uint32_t waitMs) {
     }
     got = s.host->NextQueued(e) || s.host->Poll(e, 0);
   }
+  s.PollDirectory();
   double now = s.Now();
   s.RelayStates(now);
   if (now - s.lastRoomList >= s.options.roomListIntervalSeconds) {
@@ -294,6 +303,7 @@ void Server::Stop() {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
   HostEvent e;
   while (s.host->PeerCount() > 0 && std::chrono::steady_clock::now() < until) s.host->Poll(e, 10);
+  s.directory->Stop();  // this server and its rooms leave the shared lobby at once
   s.host.reset();
   s.sessions.clear();
   s.sessionsByUser.clear();
@@ -306,6 +316,9 @@ ServerStats Server::Stats() const {
   out.connections = impl_->sessions.size();
   out.players = impl_->sessionsByUser.size();
   out.rooms = impl_->rooms.size();
+  out.remoteRooms = impl_->remoteRooms.size();
+  out.otherServers = impl_->remoteServers.size();
+  out.directoryAvailable = impl_->directoryAvailable;
   if (impl_->host) {
     out.bytesSent = impl_->host->BytesSent();
     out.bytesReceived = impl_->host->BytesReceived();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/net/RateBudget.h"
+#include "engine/net/RoomDirectory.h"
 
 namespace engine::net {
 
@@ -30,6 +31,14 @@ struct ServerOptions {
   double relayIntervalSeconds = 0.05;    // states are relayed to each room this often
   uint32_t peerTimeoutMinMs = 3000;      // a silent peer counts as dropped after this long
   uint32_t peerTimeoutMaxMs = 10000;
+
+  // Several servers behind one lobby: the shared room directory (none: this server alone).
+  DirectoryOptions directory;
+  std::string publicHost;     // where other servers send clients to this one; empty: the bind address
+  std::string ticketSecret;   // the servers' shared key for join tickets; needed with a directory
+  double ticketSeconds = 10;  // how long a redirect's ticket is good for
+  // A new room goes to a less loaded server once this server holds this share of its players.
+  double createElsewhereAtLoad = 0.9;
 };
 
 struct ServerStats {
@@ -42,6 +51,11 @@ struct ServerStats {
   uint64_t statesRelayed = 0;  // object states sent on to other players
   uint64_t bytesSent = 0;
   uint64_t bytesReceived = 0;
+  uint64_t redirects = 0;       // requests sent on to another server
+  uint64_t refusedTickets = 0;  // redirected requests whose ticket did not hold
+  size_t remoteRooms = 0;       // rooms of other servers known from the directory
+  size_t otherServers = 0;      // servers of the directory besides this one
+  bool directoryAvailable = true;
 };
 
 // How long ticks took (the work after waiting for traffic), over the last few thousand ticks:

@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/net/JoinTicket.h"
 #include "engine/net/Messages.h"
+#include "engine/net/RoomDirectory.h"
 #include "engine/net/Server.h"
 #include "engine/net/backend/NetHost.h"
 
@@ -63,6 +65,13 @@ struct Session {
   std::string room;  // empty when in no room
   int actor = 0;
   RateBudget budget;
+  uint64_t pendingCreate = 0;  // a create waiting for the directory's claim of its name
+};
+
+// A create whose room name is being claimed in the shared directory.
+struct PendingCreate {
+  PeerId peer = 0;
+  msg::CreateRoom request;
 };
 
 struct Server::Impl {
@@ -82,6 +91,19 @@ struct Server::Impl {
   size_t tickNext = 0;
   size_t tickCount = 0;
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
+
+  // The shared directory (ServerDirectory.cpp).
+  std::unique_ptr<RoomDirectory> directory;
+  std::string serverId;
+  std::optional<TicketKey> ticketKey;
+  std::optional<TicketGate> tickets;
+  std::map<std::string, DirectoryRoom> remoteRooms;  // other servers' rooms, by name
+  std::map<std::string, ServerEntry> remoteServers;  // by id
+  bool directoryAvailable = true;
+  std::set<std::string> remoteListChanges;  // names whose remote row changed since the last update
+  std::set<std::string> pendingNames;       // names being claimed
+  std::unordered_map<uint64_t, PendingCreate> pendingCreates;
+  uint64_t nextRequest = 1;
 
   double Now() const;
 
@@ -124,6 +146,23 @@ struct Server::Impl {
   void OnSetInterest(Session& s, const msg::SetInterest& m);
   void DestroyObjectsOf(Room& room, int actor);
   void RelayStates(double now);
+
+  // The shared directory (ServerDirectory.cpp).
+  bool StartDirectory(std::string& error);
+  void PollDirectory();
+  void OnDirectoryEvent(DirectoryEvent& e);
+  void ApplySnapshot(DirectoryEvent& e);
+  void FinishCreate(uint64_t request, bool granted);
+  void TellLobby(const msg::Message& m);
+  // False (with the failure sent) when a redirected request's ticket does not hold.
+  bool AdmitTicket(Session& s, const std::vector<uint8_t>& ticket, TicketKind kind, const std::string& room,
+                   Operation op);
+  void Redirect(Session& s, const std::string& serverId, const std::string& host, uint16_t port,
+                TicketKind kind, const std::string& room);
+  const ServerEntry* PlaceElsewhere() const;
+  const DirectoryRoom* RemoteRoom(const std::string& name) const;
+  void PublishRoomChanges();
+  void CreateRoomNow(Session& s, const msg::CreateRoom& m);
 
   // Ticks.
   void RecordTick(double ms, double cpuMs);

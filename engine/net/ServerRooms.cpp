@@ -59,17 +59,46 @@ void Server::Impl::OnJoinLobby(Session& s) {
   for (const auto& [name, room] : rooms) {
     if (room.Listed()) list.rooms.push_back(room.Info());
   }
+  for (const auto& [name, remote] : remoteRooms) {
+    if (!remote.info.removedFromList && !rooms.count(name)) list.rooms.push_back(remote.info);
+  }
+  std::sort(list.rooms.begin(), list.rooms.end(),
+            [](const RoomInfo& a, const RoomInfo& b) { return a.name < b.name; });
   Send(s, list);
+  if (!directoryAvailable)
+    Send(s, msg::DirectoryStatus{false, "Rooms on other servers are unavailable at the moment."});
 }
 
 void Server::Impl::OnCreateRoom(Session& s, const msg::CreateRoom& m) {
   auto fail = [&](ErrorCode code, const char* text) { Fail(s, Operation::CreateRoom, code, text); };
   if (!s.room.empty()) return fail(ErrorCode::AlreadyInRoom, "Leave the room first.");
+  if (s.pendingCreate) return fail(ErrorCode::Busy, "A room is being created for you already.");
   if (!limits::IsValidName(m.name, limits::kMaxRoomNameBytes))
     return fail(ErrorCode::InvalidName, "The room name is empty, too long or not text.");
-  if (rooms.count(m.name)) return fail(ErrorCode::RoomExists, "A room with this name exists.");
+  bool redirected = !m.ticket.empty();
+  if (redirected && !AdmitTicket(s, m.ticket, TicketKind::Create, m.name, Operation::CreateRoom)) return;
+  if (rooms.count(m.name) || pendingNames.count(m.name) || (!redirected && RemoteRoom(m.name)))
+    return fail(ErrorCode::RoomExists, "A room with this name exists.");
+  if (!redirected) {
+    if (const ServerEntry* elsewhere = PlaceElsewhere())
+      return Redirect(s, elsewhere->id, elsewhere->host, elsewhere->port, TicketKind::Create, m.name);
+  }
   if (rooms.size() >= options.maxRooms)
     return fail(ErrorCode::InvalidRequest, "The server holds no more rooms.");
+  // The name must be free on every server of the directory, not only here.
+  uint64_t request = nextRequest++;
+  std::optional<bool> claimed = directory->Claim(m.name, request);
+  if (!claimed) {
+    pendingCreates[request] = PendingCreate{s.peer, m};
+    pendingNames.insert(m.name);
+    s.pendingCreate = request;
+    return;
+  }
+  if (!*claimed) return fail(ErrorCode::RoomExists, "A room with this name exists.");
+  CreateRoomNow(s, m);
+}
+
+void Server::Impl::CreateRoomNow(Session& s, const msg::CreateRoom& m) {
   const RoomOptions& o = m.options;
   Room room;
   room.name = m.name;
@@ -89,8 +118,17 @@ void Server::Impl::OnCreateRoom(Session& s, const msg::CreateRoom& m) {
 void Server::Impl::OnJoinRoom(Session& s, const msg::JoinRoom& m) {
   auto fail = [&](ErrorCode code, const char* text) { Fail(s, Operation::JoinRoom, code, text); };
   if (!s.room.empty()) return fail(ErrorCode::AlreadyInRoom, "Leave the room first.");
+  if (s.pendingCreate) return fail(ErrorCode::Busy, "A room is being created for you already.");
+  bool redirected = !m.ticket.empty();
+  if (redirected && !AdmitTicket(s, m.ticket, TicketKind::Join, m.name, Operation::JoinRoom)) return;
   auto it = rooms.find(m.name);
-  if (it == rooms.end()) return fail(ErrorCode::RoomNotFound, "There is no room of this name.");
+  if (it == rooms.end()) {
+    // Held by another server: the client goes there with a ticket. A redirected request is
+    // never sent on again, so a client cannot be bounced between servers.
+    if (const DirectoryRoom* remote = RemoteRoom(m.name); remote && !redirected)
+      return Redirect(s, remote->serverId, remote->host, remote->port, TicketKind::Join, m.name);
+    return fail(ErrorCode::RoomNotFound, "There is no room of this name.");
+  }
   Room& room = it->second;
   // A place kept for this user is taken back whether or not the client asked for a rejoin.
   if (RoomPlayer* kept = room.FindUser(s.userId); kept && !kept->active) {
@@ -216,13 +254,21 @@ void Server::Impl::ExpireInactivePlayers() {
 }
 
 void Server::Impl::SendRoomListUpdates() {
-  if (roomListChanges.empty()) return;
-  msg::RoomList update;
-  for (const std::string& name : roomListChanges) {
-    auto it = rooms.find(name);
-    update.rooms.push_back(it == rooms.end() ? RoomInfo{name, 0, 0, false, true} : it->second.Info());
-  }
+  if (roomListChanges.empty() && remoteListChanges.empty()) return;
+  PublishRoomChanges();
+  std::set<std::string> changed = std::move(roomListChanges);
+  changed.merge(remoteListChanges);
   roomListChanges.clear();
+  remoteListChanges.clear();
+  msg::RoomList update;
+  for (const std::string& name : changed) {
+    // This server's room of a name comes before another server's.
+    auto it = rooms.find(name);
+    const DirectoryRoom* remote = RemoteRoom(name);
+    update.rooms.push_back(it != rooms.end() ? it->second.Info()
+                           : remote          ? remote->info
+                                             : RoomInfo{name, 0, 0, false, true});
+  }
   std::vector<uint8_t> bytes = codec::Encode(update);
   for (const auto& [peer, s] : sessions) {
     if (s.inLobby) host->Send(peer, Channel::Reliable, bytes);

@@ -107,11 +107,11 @@ struct Builder {
   Built operator()(const msg::CreateRoom& m) {
     const RoomOptions& o = m.options;
     auto maxPlayers = static_cast<uint8_t>(std::clamp(o.maxPlayers, 0, 255));
-    return As(w::Body_CreateRoom,
-              w::CreateCreateRoomDirect(b, m.name.c_str(), maxPlayers, o.isVisible, o.isOpen, o.playerTtlMs));
+    return As(w::Body_CreateRoom, w::CreateCreateRoomDirect(b, m.name.c_str(), maxPlayers, o.isVisible,
+                                                            o.isOpen, o.playerTtlMs, &m.ticket));
   }
   Built operator()(const msg::JoinRoom& m) {
-    return As(w::Body_JoinRoom, w::CreateJoinRoomDirect(b, m.name.c_str(), m.rejoin));
+    return As(w::Body_JoinRoom, w::CreateJoinRoomDirect(b, m.name.c_str(), m.rejoin, &m.ticket));
   }
   Built operator()(const msg::LeaveRoom& m) {
     return As(w::Body_LeaveRoom, w::CreateLeaveRoom(b, m.becomeInactive));
@@ -187,6 +187,12 @@ struct Builder {
   Built operator()(const msg::ObjectDestroyed& m) {
     return As(w::Body_ObjectDestroyed, w::CreateObjectDestroyed(b, m.viewId));
   }
+  Built operator()(const msg::Redirect& m) {
+    return As(w::Body_Redirect, w::CreateRedirectDirect(b, m.host.c_str(), m.port, &m.ticket));
+  }
+  Built operator()(const msg::DirectoryStatus& m) {
+    return As(w::Body_DirectoryStatus, w::CreateDirectoryStatusDirect(b, m.available, m.message.c_str()));
+  }
 };
 
 // Reading: each returns nothing when a field the message cannot do without is absent.
@@ -204,12 +210,13 @@ std::optional<msg::Message> Read(const w::Envelope& e) {
       return msg::LeaveLobby{};
     case w::Body_CreateRoom: {
       const auto* m = e.body_as_CreateRoom();
-      return msg::CreateRoom{
-          Str(m->name()), RoomOptions{m->max_players(), m->is_visible(), m->is_open(), m->player_ttl_ms()}};
+      return msg::CreateRoom{Str(m->name()),
+                             RoomOptions{m->max_players(), m->is_visible(), m->is_open(), m->player_ttl_ms()},
+                             Bytes(m->ticket())};
     }
     case w::Body_JoinRoom: {
       const auto* m = e.body_as_JoinRoom();
-      return msg::JoinRoom{Str(m->name()), m->rejoin()};
+      return msg::JoinRoom{Str(m->name()), m->rejoin(), Bytes(m->ticket())};
     }
     case w::Body_LeaveRoom:
       return msg::LeaveRoom{e.body_as_LeaveRoom()->become_inactive()};
@@ -293,6 +300,14 @@ std::optional<msg::Message> Read(const w::Envelope& e) {
     }
     case w::Body_ObjectDestroyed:
       return msg::ObjectDestroyed{e.body_as_ObjectDestroyed()->view_id()};
+    case w::Body_Redirect: {
+      const auto* m = e.body_as_Redirect();
+      return msg::Redirect{Str(m->host()), m->port(), Bytes(m->ticket())};
+    }
+    case w::Body_DirectoryStatus: {
+      const auto* m = e.body_as_DirectoryStatus();
+      return msg::DirectoryStatus{m->available(), Str(m->message())};
+    }
     case w::Body_NONE:
       return std::nullopt;
   }

@@ -26,8 +26,10 @@ std::vector<msg::Message> Samples() {
           msg::SetNick{"Zoë"},
           msg::JoinLobby{},
           msg::LeaveLobby{},
-          msg::CreateRoom{"Room", RoomOptions{8, false, true, 1000}},
-          msg::JoinRoom{"Room", true},
+          msg::CreateRoom{"Room", RoomOptions{8, false, true, 1000}, {}},
+          msg::JoinRoom{"Room", true, {}},
+          msg::CreateRoom{"Room", RoomOptions{0, true, true, -1}, {1, 2, 3}},
+          msg::JoinRoom{"Room", false, {4, 5, 6}},
           msg::LeaveRoom{true},
           msg::LoadScene{2},
           msg::Instantiate{"NetTemplates/NetPlane", {1, 2, 3}, {0, 1, 0, 0}, 5, {1, 2}, 9},
@@ -46,7 +48,9 @@ std::vector<msg::Message> Samples() {
           msg::MasterChanged{2},
           msg::SceneLoad{2, 6},
           msg::ObjectCreated{object},
-          msg::ObjectDestroyed{42}};
+          msg::ObjectDestroyed{42},
+          msg::Redirect{"127.0.0.1", 5057, {7, 8, 9}},
+          msg::DirectoryStatus{false, "unavailable"}};
 }
 
 // Re-encoding the decoded message gives the same bytes: nothing was lost on the way.

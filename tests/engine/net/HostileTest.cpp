@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadPayload{"TruncatedHalf", [] { return Truncated(msg::SetNick{"Mallory the long"}, 20); }},
         BadPayload{"TruncatedHeader",
                    [] {
-                     return Truncated(msg::JoinRoom{"Room", false}, 6);
+                     return Truncated(msg::JoinRoom{"Room", false, {}}, 6);
                    }},
         BadPayload{"WrongIdentifier", WrongIdentifier}, BadPayload{"RandomBytes", RandomBytes},
         BadPayload{"OffsetOutOfRange", OffsetOutOfRange},
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileTest, SpeakingBeforeIntroducingGetsDropped) {
   RawPeer mallory;
   ASSERT_TRUE(mallory.Connect(server.Port()));
-  mallory.Send(msg::CreateRoom{"Mine", {}});
+  mallory.Send(msg::CreateRoom{"Mine", {}, {}});
   EXPECT_TRUE(mallory.AwaitDisconnect());
   ExpectHonestClientsUnharmed();
 }
@@ -163,8 +163,8 @@ TEST_F(HostileTest, OversizeNamesAreRefused) {
       {msg::SetNick{std::string(33, 'n')}, ErrorCode::InvalidName},
       {msg::SetNick{"bad\x01"}, ErrorCode::InvalidName},
       {msg::SetNick{"\xC3"}, ErrorCode::InvalidName},  // cut UTF-8
-      {msg::CreateRoom{std::string(33, 'r'), {}}, ErrorCode::InvalidName},
-      {msg::JoinRoom{std::string(40, 'r'), false}, ErrorCode::RoomNotFound},
+      {msg::CreateRoom{std::string(33, 'r'), {}, {}}, ErrorCode::InvalidName},
+      {msg::JoinRoom{std::string(40, 'r'), false, {}}, ErrorCode::RoomNotFound},
   };
   for (const Case& c : cases) {
     mallory.Send(c.request);

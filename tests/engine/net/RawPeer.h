@@ -43,7 +43,7 @@ class RawPeer {
   }
 
   bool JoinRoom(const std::string& room) {
-    Send(msg::JoinRoom{room, false});
+    Send(msg::JoinRoom{room, false, {}});
     auto joined = AwaitMessage<msg::RoomJoined>();
     if (joined) actor = joined->localActor;
     return joined.has_value();

@@ -1,90 +1,12 @@
 // kestrova-server as a real process: its command line, its log lines and its stop on signals.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
 
 #include "tests/engine/net/NetTestSupport.h"
+#include "tests/engine/net/ServerProcess.h"
 
 namespace nettest {
 namespace {
-
-struct Run {
-  int status = -1;
-  std::string output;
-};
-
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::vector<std::string>& args) {
-    log_ = std::filesystem::temp_directory_path() /
-           ("kestrova-server-" + std::to_string(getpid()) + "-" + std::to_string(counter_++) + ".log");
-    pid_ = fork();
-    if (pid_ == 0) {
-      int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      std::vector<char*> argv{const_cast<char*>(KESTROVA_SERVER_BINARY)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(KESTROVA_SERVER_BINARY, argv.data());
-      _exit(127);
-    }
-  }
-  ~ServerProcess() {
-    if (pid_ > 0 && status_ < 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::filesystem::remove(log_);
-  }
-
-  std::string Output() const {
-    std::ifstream in(log_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  // Waits (bounded) for the process to end; its exit status, or -1 on timeout.
-  int Wait(double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      int st = 0;
-      if (waitpid(pid_, &st, WNOHANG) == pid_)
-        return status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-  }
-
-  // The port from the "listening" line, once it is written.
-  uint16_t AwaitPort(double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    const std::string line = "listening on 127.0.0.1:";
-    while (std::chrono::steady_clock::now() < until) {
-      std::string out = Output();
-      size_t at = out.find(line);
-      if (at != std::string::npos && out.find(' ', at + line.size()) != std::string::npos) {
-        return static_cast<uint16_t>(std::stoi(out.substr(at + line.size())));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return 0;
-  }
-
-  void Signal(int sig) { kill(pid_, sig); }
-
- private:
-  static inline int counter_ = 0;
-  pid_t pid_ = -1;
-  int status_ = -1;
-  std::filesystem::path log_;
-};
 
 TEST(ServerApp, HelpAndVersion) {
   ServerProcess help({"--help"});
@@ -97,6 +19,20 @@ TEST(ServerApp, HelpAndVersion) {
   ServerProcess bad({"--max-players", "0"});
   EXPECT_EQ(bad.Wait(10), 2);
   EXPECT_THAT(bad.Output(), ::testing::HasSubstr("--max-players takes"));
+}
+
+TEST(ServerApp, SharedDirectoryNeedsItsAddressAndATicketKey) {
+  unsetenv("KESTROVA_TICKET_KEY");
+  ServerProcess badUrl({"--directory", "http://127.0.0.1:6379"});
+  EXPECT_EQ(badUrl.Wait(10), 2);
+  EXPECT_THAT(badUrl.Output(), ::testing::HasSubstr("--directory takes redis://HOST:PORT"));
+  ServerProcess noKey({"--port", "0", "--bind", "127.0.0.1", "--directory", "redis://127.0.0.1:1"});
+  EXPECT_EQ(noKey.Wait(10), 1);
+  EXPECT_THAT(noKey.Output(), ::testing::HasSubstr("needs the servers' join ticket key"));
+  ServerProcess missingFile({"--port", "0", "--bind", "127.0.0.1", "--directory", "redis://127.0.0.1:1",
+                             "--ticket-key-file", "/nonexistent/ticket.key"});
+  EXPECT_EQ(missingFile.Wait(10), 1);
+  EXPECT_THAT(missingFile.Output(), ::testing::HasSubstr("cannot read the ticket key file"));
 }
 
 class ServerAppSignal : public ::testing::TestWithParam<int> {};
