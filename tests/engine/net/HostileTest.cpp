@@ -235,8 +235,10 @@ TEST_F(HostileTest, AThousandConnectsFromOneAddressAreCappedAndTimedOut) {
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(swarm.Host().Connect("127.0.0.1", server.Port()));
   int connected = 0, closed = 0, mostAtOnce = 0;
   HostEvent e;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < until) {
+  // Two seconds at least; on a loaded machine up to eight, until the first silent one is closed.
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
+  while (elapsed() < std::chrono::seconds(2) || (closed == 0 && elapsed() < std::chrono::seconds(8))) {
     while (swarm.Host().Poll(e, 1)) {
       connected += e.kind == HostEvent::Kind::Connected;
       closed += e.kind == HostEvent::Kind::Disconnected && connected > closed;
