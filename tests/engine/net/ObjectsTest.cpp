@@ -22,7 +22,9 @@ TEST_F(NetTest, OnlyTheMasterLoadsAndEveryClientFollowsWithSceneSync) {
 
   EXPECT_FALSE(b->client.LoadLevel(2));  // not the master: refused before sending
   EXPECT_TRUE(a->client.LoadLevel(2));
-  ASSERT_TRUE(PumpUntil(all, [&] { return b->rec.scenes.size() == 1 && c->rec.scenes.size() == 1; }));
+  ASSERT_TRUE(PumpUntil(all, [&] {
+    return a->rec.scenes.size() == 1 && b->rec.scenes.size() == 1 && c->rec.scenes.size() == 1;
+  }));
   EXPECT_THAT(loadedB, ElementsAre(2));
   EXPECT_TRUE(loadedC.empty());
   EXPECT_EQ(c->client.CurrentRoom()->sceneIndex, 2);

@@ -2,7 +2,7 @@
 // stored as the plane to fly, and the reasons a refused connection or join shows.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Runtime.h"
@@ -37,14 +37,16 @@ TEST_F(Lobby, GeneratedNickNamesArePlayerAndFourDigitsFromTheSharedGenerator) {
   for (const auto& [n, name] : formats) EXPECT_EQ(game::Launcher::NicknameFor(n), name);
 
   OpenMenuOwning({"Wrenlet"});
-  const std::regex format("Player#0[0-9]{3}");
   for (uint32_t seed : {1u, 2u, 3u, 77u, 1234u, 99999u}) {
     engine::Random same;
     same.Seed(seed);
     engine::random().Seed(seed);
     L().PromptNickname();
     const std::string& shown = L().defaultNickname->text;
-    EXPECT_TRUE(std::regex_match(shown, format)) << shown;
+    // "Player#0" and three digits: 0000 to 0999.
+    EXPECT_TRUE(shown.size() == 11 && shown.rfind("Player#0", 0) == 0 &&
+                std::all_of(shown.begin() + 8, shown.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        << shown;
     EXPECT_EQ(shown, game::Launcher::NicknameFor(same.Range(0, 1000))) << "seed " << seed;
   }
 }
