@@ -21,7 +21,10 @@ from make_plane_content import PLANES, engine_template  # noqa: E402
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
 RING_SPOTS = 8
-RING_RADIUS = 25
+# Eighths of the ring in the order the players take them: the first two face each other across
+# the apron, the next two stand between them, and so on.
+RING_ORDER = [0, 4, 2, 6, 1, 5, 3, 7]
+RING_RADIUS = 9  # the largest plane spans 3.6 units; neighbours on the ring stand 6.9 apart
 APRON_RADIUS = 45
 SPAWN_HEIGHT = 0.85  # on the surface, as the flight's runway start
 RUNWAY_LENGTH = 600
@@ -68,8 +71,8 @@ def spawn_point(k, pos, heading):
 def spawn_system():
     # The first point, never handed out, at the head of the north runway.
     points = [spawn_point(0, (0, SPAWN_HEIGHT, APRON_RADIUS + 30), 0)]
-    for k in range(RING_SPOTS):
-        a = 2 * math.pi * k / RING_SPOTS
+    for k, step in enumerate(RING_ORDER):
+        a = 2 * math.pi * step / RING_SPOTS
         x, z = RING_RADIUS * math.sin(a), RING_RADIUS * math.cos(a)
         heading = math.degrees(math.atan2(-x, -z))  # facing the middle of the apron
         points.append(spawn_point(k + 1, (r(x), SPAWN_HEIGHT, r(z)), heading))

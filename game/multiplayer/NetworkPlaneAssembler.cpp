@@ -73,6 +73,8 @@ void NetworkPlaneAssembler::Awake() {
   FC->dragPoint = &rt.Instantiate(*dragPoint, &planeEngine->transform());
   FC->planeEngine = planeEngine;
   graphics.transform().SetLocalScale(engine::Vec3(kGraphicsScale));
+  // The graphics' second child is the hangar stand's shadow, hidden wherever a plane flies.
+  if (graphics.transform().childCount() > 1) graphics.transform().GetChild(1).gameObject().SetActive(false);
   planeEngine->AddComponent<DamageHandler>();
   if (own) FindSceneParts();
   if (own) FollowWithCameras();
