@@ -20,7 +20,8 @@ engine::net::Client& ClientOf(engine::Engine& engine) {
 
 }  // namespace
 
-RoomQuickJoin::RoomQuickJoin(engine::Engine& engine, std::string room) : engine_(engine), room_(std::move(room)) {}
+RoomQuickJoin::RoomQuickJoin(engine::Engine& engine, std::string room)
+    : engine_(engine), room_(std::move(room)) {}
 
 RoomQuickJoin::~RoomQuickJoin() {
   ClientOf(engine_).RemoveCallbackTarget(this);
@@ -72,7 +73,8 @@ void RoomQuickJoin::OnCreatedRoom() {
 
 void RoomQuickJoin::OnJoinedRoom() {
   engine::net::Client& client = ClientOf(engine_);
-  engine::log::Info("In room '{}' as player {}", room_, client.LocalPlayer() ? client.LocalPlayer()->actorNumber : 0);
+  engine::log::Info("In room '{}' as player {}", room_,
+                    client.LocalPlayer() ? client.LocalPlayer()->actorNumber : 0);
   if (created_ && client.IsMasterClient()) client.LoadLevel(game::scenes::kRoom);
 }
 

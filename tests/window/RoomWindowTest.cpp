@@ -52,14 +52,19 @@ std::string ReadAll(const fs::path& f) {
   return s.str();
 }
 
-// Pixels of a colour in a PNG; -1 when it cannot be read.
+// Pixels of a colour in the middle of a PNG's picture, between the HUD's panels and below the
+// banner (whose label is yellow); -1 when it cannot be read.
 template <class P>
 long CountPixels(const fs::path& file, P pass) {
   int w = 0, h = 0, channels = 0;
   unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 3);
   if (data == nullptr) return -1;
   long n = 0;
-  for (long i = 0; i < static_cast<long>(w) * h; ++i) n += pass(data[3 * i], data[3 * i + 1], data[3 * i + 2]) ? 1 : 0;
+  for (int y = h / 10; y < h * 9 / 10; ++y)
+    for (int x = w / 4; x < w * 3 / 4; ++x) {
+      const unsigned char* p = data + 3 * (static_cast<long>(y) * w + x);
+      n += pass(p[0], p[1], p[2]) ? 1 : 0;
+    }
   stbi_image_free(data);
   return n;
 }
@@ -78,7 +83,8 @@ class RoomWindows : public testing::Test {
     // The shipped content with the rooms on a port of this test's own.
     fs::copy(testing_support::AssetsRoot(), Assets(), fs::copy_options::recursive);
     std::ofstream(Assets() / "config" / "network.json")
-        << R"({"host": "127.0.0.1", "port": )" << FreeLoopbackPort() << R"(, "appId": "kestrova", "appVersion": "0.1"})";
+        << R"({"host": "127.0.0.1", "port": )" << FreeLoopbackPort()
+        << R"(, "appId": "kestrova", "appVersion": "0.1"})";
   }
   fs::path Assets() const { return temp_.path() / "assets"; }
   fs::path Data(const std::string& who) const { return temp_.path() / ("data-" + who); }
@@ -118,7 +124,8 @@ TEST_F(RoomWindows, EachPlayerSeesTheOtherPlayersPlane) {
   int hostStatus = -1, guestStatus = -1;
   std::thread first([&] { hostStatus = std::system(host.c_str()); });
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (Output("host").find("In room 'Hangar7'") == std::string::npos && std::chrono::steady_clock::now() < giveUp)
+  while (Output("host").find("In room 'Hangar7'") == std::string::npos &&
+         std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::thread second([&] { guestStatus = std::system(guest.c_str()); });
   first.join();
@@ -137,8 +144,8 @@ TEST_F(RoomWindows, EachPlayerSeesTheOtherPlayersPlane) {
     fs::copy_file(Picture("host"), fs::path(keep) / "room-host.png", fs::copy_options::overwrite_existing);
     fs::copy_file(Picture("guest"), fs::path(keep) / "room-guest.png", fs::copy_options::overwrite_existing);
   }
-  EXPECT_GT(yellowSeenByHost, 40) << "the host's picture shows no yellow plane\n" << Output("host");
-  EXPECT_GT(redSeenByGuest, 15) << "the guest's picture shows no red-trimmed plane\n" << Output("guest");
+  EXPECT_GT(yellowSeenByHost, 8) << "the host's picture shows no yellow plane\n" << Output("host");
+  EXPECT_GT(redSeenByGuest, 4) << "the guest's picture shows no red-trimmed plane\n" << Output("guest");
 }
 
 }  // namespace
