@@ -119,10 +119,10 @@ void RoomFramePhone(benchmark::State& state) {
   client.SetAutomaticallySyncScene(true);
   const bool ready =
       FramesUntil(
-          t, [&] { return client.IsConnected() && bots.WaitUntilFlying(0.0); }, 20) &&
+          t, [&] { return client.IsConnected() && bots.Stats().flying >= kOthers; }, 20) &&
       client.JoinRoom("full-0") &&
       FramesUntil(
-          t, [&] { return RemotePlanes(engine) == kOthers && client.ObjectCount() >= 2 * kOthers + 2; }, 20);
+          t, [&] { return RemotePlanes(engine) == kOthers && client.ObjectCount() >= kOthers + 2; }, 20);
   if (!ready) return state.SkipWithError("the room did not fill up");
 
   // Each physics step, timed where the engine runs it.

@@ -148,6 +148,22 @@ TEST_F(RoomScene, OtherScenesCreateNoPlayerManagerAndASecondRoomManagerRemovesIt
   EXPECT_EQ(GameClient().ObjectCount(), objects + 2) << "one more player manager and its plane";
 }
 
+TEST_F(RoomScene, OnlyNetworkedTemplatesAreBuiltFromWhatOthersCreate) {
+  StartWithTwoOthers();
+  Peer& ann = *peers[0];
+  ASSERT_TRUE(Until([&] { return ann.client.CurrentRoom()->sceneIndex == game::scenes::kRoom; }));
+  // Another folder's template, and a plane whose name would lead out of the graphics folder.
+  ASSERT_TRUE(ann.client.Instantiate("JobPrefabs/JobStation", {}, {}));
+  ASSERT_TRUE(ann.client.Instantiate("NetTemplates/NetPlane", ToNet(SpawnAt(2).position()), {}, 0,
+                                     game::PlayerManager::PlaneData("../../config/network")));
+  ASSERT_TRUE(Until([&] { return Copies("NetTemplates/NetPlane").size() == 2; }));
+  Until([] { return false; }, 0.2);
+  EXPECT_TRUE(game.log().Contains(engine::LogLevel::Error, "'JobPrefabs/JobStation' is not a networked template"));
+  EXPECT_EQ(game.rt().FindObject("JobStation"), nullptr);
+  for (engine::GameObject* plane : Copies("NetTemplates/NetPlane"))
+    EXPECT_EQ(AssemblerOf(*plane).activePlaneName, "Farwander") << "the odd name falls back to this player's plane";
+}
+
 // ---------------------------------------------------------------- spawn system
 
 TEST_F(RoomScene, SpawnPointsHandOutTheSecondFirstAndHideTheirMarkers) {
