@@ -3,7 +3,7 @@
 // threads of their own). One frame at a phone's 2400x1080: the runtime's frame (the room
 // service, the networked objects placed from their streams, input, fixed steps with physics,
 // updates) and the draw submission, without the wait for the swap; the own plane takes off
-// under the keys for 30 seconds of game time.
+// under the keys for 10 seconds of game time.
 //
 // It needs a display: xvfb-run -a -s "-screen 0 2560x1440x24" ./bench/bench_room
 // Counters: cpu_p50_ms and cpu_p99_ms, the main thread's CPU time per frame (update and draw
@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kFrames = 1800;
+constexpr int kFrames = 600;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kOthers = 7;
 

@@ -34,12 +34,14 @@ bool AllowedPath(const std::string& path) {
          path.find("..") == std::string::npos && path.find('\\') == std::string::npos;
 }
 
-// A copy of another player's object moves only where its stream puts it.
+// A copy of another player's object moves only where its stream puts it: its bodies are
+// kinematic, and its wheels (whose suspension is the owner's to simulate) are off.
 void MakeKinematic(GameObject& root) {
   for (Rigidbody* body : root.GetComponentsInChildren<Rigidbody>(true)) {
     body->SetKinematic(true);
     body->SetUseGravity(false);
   }
+  for (WheelCollider* wheel : root.GetComponentsInChildren<WheelCollider>(true)) wheel->SetEnabled(false);
 }
 
 }  // namespace

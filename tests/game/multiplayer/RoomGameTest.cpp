@@ -119,6 +119,8 @@ TEST_F(RoomScene, GraphicsAtOneTenthAndTheCameraStaysWithThisClientsPlane) {
   auto* body = other.planeEngine->GetComponent<engine::Rigidbody>();
   ASSERT_NE(body, nullptr);
   EXPECT_TRUE(body->isKinematic);
+  for (auto* wheel : other.planeEngine->GetComponentsInChildren<engine::WheelCollider>(true))
+    EXPECT_FALSE(wheel->enabled()) << "the owner simulates the wheels";
   EXPECT_FALSE(assembler.planeEngine->GetComponent<engine::Rigidbody>()->isKinematic);
 }
 
@@ -158,10 +160,12 @@ TEST_F(RoomScene, OnlyNetworkedTemplatesAreBuiltFromWhatOthersCreate) {
                                      game::PlayerManager::PlaneData("../../config/network")));
   ASSERT_TRUE(Until([&] { return Copies("NetTemplates/NetPlane").size() == 2; }));
   Until([] { return false; }, 0.2);
-  EXPECT_TRUE(game.log().Contains(engine::LogLevel::Error, "'JobPrefabs/JobStation' is not a networked template"));
+  EXPECT_TRUE(
+      game.log().Contains(engine::LogLevel::Error, "'JobPrefabs/JobStation' is not a networked template"));
   EXPECT_EQ(game.rt().FindObject("JobStation"), nullptr);
   for (engine::GameObject* plane : Copies("NetTemplates/NetPlane"))
-    EXPECT_EQ(AssemblerOf(*plane).activePlaneName, "Farwander") << "the odd name falls back to this player's plane";
+    EXPECT_EQ(AssemblerOf(*plane).activePlaneName, "Farwander")
+        << "the odd name falls back to this player's plane";
 }
 
 // ---------------------------------------------------------------- spawn system
