@@ -6,6 +6,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/NetworkObjects.h"
 #include "engine/assets/Resources.h"
+#include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -122,6 +123,10 @@ void NetworkPlaneAssembler::HandControlsToPilot() {
 void NetworkPlaneAssembler::LeaveToStream() {
   FC->SetEnabled(false);
   if (auto* keys = gameObject().GetComponent<KeyboardFlight>()) keys->SetEnabled(false);
+  // The trigger probe around the plane, kept on it by its level handler, is for the pilot's
+  // own plane: a copy has no business with the world's trigger volumes.
+  if (auto* level = gameObject().GetComponent<LevelHandler>()) level->SetEnabled(false);
+  if (auto* probe = gameObject().GetComponent<engine::SphereCollider>()) probe->SetEnabled(false);
 }
 
 void NetworkPlaneAssembler::Register(engine::TypeRegistry& types) {

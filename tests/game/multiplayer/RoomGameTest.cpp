@@ -121,6 +121,8 @@ TEST_F(RoomScene, GraphicsAtOneTenthAndTheCameraStaysWithThisClientsPlane) {
   EXPECT_TRUE(body->isKinematic);
   for (auto* wheel : other.planeEngine->GetComponentsInChildren<engine::WheelCollider>(true))
     EXPECT_FALSE(wheel->enabled()) << "the owner simulates the wheels";
+  EXPECT_FALSE(Objects().Find(ann)->GetComponent<engine::SphereCollider>()->enabled()) << "no trigger probe";
+  EXPECT_TRUE(own->GetComponent<engine::SphereCollider>()->enabled());
   EXPECT_FALSE(assembler.planeEngine->GetComponent<engine::Rigidbody>()->isKinematic);
 }
 
