@@ -126,6 +126,24 @@ TEST_F(RoomScene, GraphicsAtOneTenthAndTheCameraStaysWithThisClientsPlane) {
   EXPECT_FALSE(assembler.planeEngine->GetComponent<engine::Rigidbody>()->isKinematic);
 }
 
+TEST_F(RoomScene, ThisClientsPlaneStreamsWhereItsBodyIs) {
+  StartWithTwoOthers();
+  engine::GameObject* own = OwnPlane();
+  ASSERT_NE(own, nullptr);
+  const uint32_t viewId = own->GetComponent<engine::NetView>()->viewId();
+  engine::Transform& body = AssemblerOf(*own).planeEngine->transform();
+  Client& ann = peers[0]->client;
+  // The flight model moves the body, not the networked root: the body's pose is what others see.
+  const engine::Vec3 aloft = SpawnAt(1).position() + engine::Vec3(0.f, 60.f, 0.f);
+  auto* rigidbody = body.gameObject().GetComponent<engine::Rigidbody>();
+  rigidbody->SetKinematic(true);  // held there for the test
+  body.SetPosition(aloft);
+  ASSERT_TRUE(Until([&] {
+    const auto pose = ann.RemotePose(viewId);
+    return pose && glm::length(ToVec3(pose->position) - aloft) < 0.5f;
+  })) << "the other players never saw the plane climb";
+}
+
 TEST_F(RoomScene, OtherScenesCreateNoPlayerManagerAndASecondRoomManagerRemovesItself) {
   StartWithTwoOthers();
   game::RoomManager* first = game::RoomManager::Instance.get();
