@@ -5,7 +5,9 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Multiplayer.h"
 #include "engine/runtime/Log.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/Scenes.h"
+#include "game/profile/StoredKeys.h"
 
 namespace app {
 namespace {
@@ -34,6 +36,8 @@ std::string RoomQuickJoin::GeneratedNickName(int draw) {
 }
 
 bool RoomQuickJoin::Start(std::string& error) {
+  if (engine_.settings().GetString(game::keys::SelectedPlane).empty())
+    engine::log::Warning("no plane is selected in the hangar: the room game has no plane to build for you");
   engine::net::Client& client = ClientOf(engine_);
   client.AddCallbackTarget(this);
   client.SetNickName(GeneratedNickName(engine_.runtime().random().Range(0, 1000)));
