@@ -117,6 +117,7 @@ void NetworkObjects::Update() {
 }
 
 void NetworkObjects::Build(const net::NetObject& object) {
+  if (Find(object.viewId) != nullptr) return;  // reported again: it stands already
   if (!AllowedPath(object.resourcePath)) {
     log::Error("networked object {}: '{}' is not a networked template", object.viewId, object.resourcePath);
     return;
