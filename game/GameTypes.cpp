@@ -40,6 +40,11 @@
 #include "game/multiplayer/LobbyUI.h"
 #include "game/multiplayer/PlayerListItem.h"
 #include "game/multiplayer/RoomListItem.h"
+#include "game/multiplayer/NetworkPlaneAssembler.h"
+#include "game/multiplayer/PlayerManager.h"
+#include "game/multiplayer/RoomManager.h"
+#include "game/multiplayer/SpawnPoint.h"
+#include "game/multiplayer/SpawnSystem.h"
 #include "game/planes/PlaneAssembler.h"
 #include "game/planes/PlaneParameters.h"
 #include "game/planes/Stats.h"
@@ -114,6 +119,11 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   DamageHandler::Register(types);
   CollisionDetection::Register(types);
   DamageControl::Register(types);
+  RoomManager::Register(types);
+  PlayerManager::Register(types);
+  SpawnPoint::Register(types);
+  SpawnSystem::Register(types);
+  NetworkPlaneAssembler::Register(types);
   FlightScript::Register(types);
   test::Register(types);
   StickInput::Register(types);

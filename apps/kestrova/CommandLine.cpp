@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/net/ConnectionSettings.h"
+#include "engine/net/Limits.h"
 
 namespace app {
 namespace {
@@ -35,6 +36,7 @@ std::string UsageText() {
          "  --scene N           start in the scene with build index N (0 menu, 1 flight, 2 room)\n"
          "  --server HOST:PORT  play multiplayer on that room server (default: assets/config/network.json,\n"
          "                      where the game hosts the rooms itself on this machine)\n"
+         "  --room NAME         join the room NAME (creating it when there is none) and fly in its game\n"
          "  --fullscreen        start full screen (F11 switches at any time)\n"
          "  --size WxH          window size, default 1280x720\n"
          "  --no-vsync          do not wait for the display between frames\n"
@@ -85,6 +87,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.server = *v;
+    } else if (a == "--room") {
+      const std::string* v = value("a room name");
+      if (v == nullptr) return std::nullopt;
+      if (!engine::net::limits::IsValidName(*v, engine::net::limits::kMaxRoomNameBytes)) {
+        error = "--room needs a room name of 1 to " + std::to_string(engine::net::limits::kMaxRoomNameBytes) +
+                " bytes without control characters, not '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.room = *v;
     } else if (a == "--screenshot") {
       const std::string* v = value("a file name");
       if (v == nullptr) return std::nullopt;

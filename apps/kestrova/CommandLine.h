@@ -16,6 +16,7 @@ struct CommandLine {
   std::string dataDir;    // empty: the default persistent data folder
   std::string assetsDir;  // empty: the build's assets folder
   std::string server;     // HOST:PORT of the room server; empty: the configured one
+  std::string room;       // join (or create and start) this room's game; empty: the menu
   int frames = -1;        // frames to run before quitting; -1: until the game quits
   int scene = 0;          // build index to start in
   bool sceneGiven = false;

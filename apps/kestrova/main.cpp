@@ -11,6 +11,7 @@
 #include "apps/kestrova/CommandLine.h"
 #include "apps/kestrova/HeadlessTouches.h"
 #include "apps/kestrova/InputScript.h"
+#include "apps/kestrova/RoomQuickJoin.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Multiplayer.h"
 #include "engine/app/backend/Window.h"
@@ -191,6 +192,15 @@ int main(int argc, char** argv) {
 
     // The game opens in the menu; --scene starts another scene as it is, for development.
     engine.runtime().LoadSceneNow(cl->sceneGiven ? cl->scene : game::scenes::kMenu);
+    std::unique_ptr<app::RoomQuickJoin> quickJoin;
+    if (!cl->room.empty()) {
+      quickJoin = std::make_unique<app::RoomQuickJoin>(engine, cl->room);
+      if (!quickJoin->Start(error)) {
+        std::cerr << "kestrova: --room: " << error << "\n";
+        engine::log::SetLogFile("");
+        return 1;
+      }
+    }
 
     rc = window ? RunWindowed(engine, *window, *cl, script) : RunHeadless(engine, *cl, script);
     engine.runtime().SendApplicationPause(true);

@@ -5,6 +5,7 @@
 
 #include "engine/app/EngineTypes.h"
 #include "engine/app/Multiplayer.h"
+#include "engine/app/NetworkObjects.h"
 #include "engine/app/NoticeOverlay.h"
 #include "engine/assets/ContentScenes.h"
 #include "engine/assets/Resources.h"
@@ -111,10 +112,18 @@ Engine* Engine::CurrentOrNull() {
 }
 
 Multiplayer& Engine::multiplayer() {
-  if (!multiplayer_)
+  if (!multiplayer_) {
     multiplayer_ =
         std::make_unique<Multiplayer>(assetsRoot_, [this](int index) { runtime_->LoadScene(index); });
+    networkObjects_ =
+        std::make_unique<NetworkObjects>(*runtime_, *scenes_, *resources_, multiplayer_->client());
+  }
   return *multiplayer_;
+}
+
+NetworkObjects& Engine::networkObjects() {
+  multiplayer();
+  return *networkObjects_;
 }
 
 std::string Engine::persistentDataPath() const {
@@ -128,7 +137,11 @@ void Engine::Frame(double unscaledSeconds) {
   const float realSeconds = runtime_->time().unscaledDeltaTime;
   services_->Update(realSeconds);
   // The room service keeps its connection alive behind an advertisement too.
-  if (multiplayer_) multiplayer_->Service();
+  if (multiplayer_) {
+    networkObjects_->PublishOwned(runtime_->time().deltaTime);
+    multiplayer_->Service();
+    networkObjects_->Update();
+  }
   audio_->NextFrame();
   audio_->SetSilence(audio::Silence::GameCovered,
                      services_->CoversTheGame() || overlays_.Covering() != nullptr);

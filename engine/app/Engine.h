@@ -38,6 +38,7 @@ class HouseAdOverlay;
 }  // namespace services
 class NoticeOverlay;
 class Multiplayer;
+class NetworkObjects;
 
 struct EngineOptions {
   std::filesystem::path assetsRoot;  // empty: $KESTROVA_ASSETS, else the build's assets folder
@@ -72,6 +73,8 @@ class Engine {
   OverlayList& overlays() { return overlays_; }
   // The room service connection, made when first asked for and kept across scene loads.
   Multiplayer& multiplayer();
+  // The networked objects of the room, built in the active scene; made with multiplayer().
+  NetworkObjects& networkObjects();
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
   // The start of the notice shown when the settings store refuses a write.
   static constexpr std::string_view kCannotSave = "Your progress cannot be saved: ";
@@ -113,6 +116,8 @@ class Engine {
   OverlayList overlays_;
   std::filesystem::path assetsRoot_;
   std::unique_ptr<Multiplayer> multiplayer_;
+  // Gone before the connection it listens to.
+  std::unique_ptr<NetworkObjects> networkObjects_;
 };
 
 // Shorthands for the current engine's services.

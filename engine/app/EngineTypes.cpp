@@ -1,5 +1,6 @@
 #include "engine/app/EngineTypes.h"
 
+#include "engine/app/NetworkObjects.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
@@ -22,6 +23,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
   physics::RegisterTypes(types);
   render::RegisterTypes(types);
   MeshRenderer::Register(types);
+  NetView::Register(types);
 }
 
 }  // namespace engine

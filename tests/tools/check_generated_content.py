@@ -10,7 +10,8 @@ import tempfile
 REPO = pathlib.Path(__file__).resolve().parents[2]
 ASSETS = REPO / "assets"
 GENERATORS = ["tools/make_plane_content.py", "tools/make_flight_content.py", "tools/make_mission_rows.py",
-              "tools/make_menu_content.py", "tools/make_lobby_content.py", "tools/make_sound_content.py"]
+              "tools/make_menu_content.py", "tools/make_lobby_content.py", "tools/make_sound_content.py",
+              "tools/make_room_content.py"]
 
 
 def drift(generator, out):

@@ -1,0 +1,143 @@
+#include "game/multiplayer/NetworkPlaneAssembler.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/app/Engine.h"
+#include "engine/app/NetworkObjects.h"
+#include "engine/assets/Resources.h"
+#include "engine/physics/Physics.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/TypeRegistry.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/ui/Widgets.h"
+#include "game/career/LevelHandler.h"
+#include "game/flight/Cameras.h"
+#include "game/flight/Crashes.h"
+#include "game/flight/FlightController.h"
+#include "game/flight/KeyboardFlight.h"
+#include "game/hud/InGameUIHandler.h"
+#include "game/planes/PlaneParameters.h"
+#include "game/planes/Stats.h"
+#include "game/profile/StoredKeys.h"
+
+namespace game {
+namespace {
+
+constexpr float kGraphicsScale = 0.1f;
+constexpr size_t kMaxPlaneName = 64;
+
+// The first component of this type in the active scene, inactive objects included.
+template <class T>
+T* FindInScene() {
+  for (const auto& root : engine::activeScene().roots())
+    if (T* found = root->GetComponentInChildren<T>(true)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+bool NetworkPlaneAssembler::IsPlaneName(const std::string& name) {
+  return !name.empty() && name.size() <= kMaxPlaneName && std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+  });
+}
+
+bool NetworkPlaneAssembler::IsOwnPlane() const {
+  // A plane built outside a room (a test, a showcase) counts as this client's own.
+  const auto* view = gameObject().GetComponent<engine::NetView>();
+  return view == nullptr || view->client() == nullptr || view->IsMine();
+}
+
+std::string NetworkPlaneAssembler::OwnersPlaneName() const {
+  const std::string stored = engine::settings().GetString(keys::SelectedPlane);
+  const auto* view = gameObject().GetComponent<engine::NetView>();
+  if (view == nullptr || view->data().empty()) return stored;
+  const std::string carried(view->data().begin(), view->data().end());
+  if (IsPlaneName(carried)) return carried;
+  // The name comes from another player and becomes a resource path: only a plain name.
+  engine::log::Warning("networked plane {}: the plane name it carries is not one; showing '{}'",
+                       view->viewId(), stored);
+  return stored;
+}
+
+void NetworkPlaneAssembler::Awake() {
+  auto& rt = engine::runtime();
+  const bool own = IsOwnPlane();
+  activePlaneName = OwnersPlaneName();
+  engine::GameObject& graphics =
+      rt.Instantiate(engine::resources().RequireTemplate(plane_paths::GraphicsTemplate(activePlaneName)),
+                     &plane->transform());
+  planeGraphics = &graphics;
+  FC->dragPoint = &rt.Instantiate(*dragPoint, &planeEngine->transform());
+  FC->planeEngine = planeEngine;
+  graphics.transform().SetLocalScale(engine::Vec3(kGraphicsScale));
+  // The graphics' second child is the hangar stand's shadow, hidden wherever a plane flies.
+  if (graphics.transform().childCount() > 1) graphics.transform().GetChild(1).gameObject().SetActive(false);
+  planeEngine->AddComponent<DamageHandler>();
+  if (own) FindSceneParts();
+  if (own) FollowWithCameras();
+  rt.Instantiate(*safety, &planeEngine->transform());
+  if (own) {
+    camPositioning->plane = planeEngine;
+    camPositioning->gameObject().SetActive(true);  // its start puts it on the plane
+    const float h = RequirePlaneParameters(activePlaneName)->hangarCameraOffset;
+    CVC->followOffset = {0.f, h / 10.f, -3.f * h / 10.f};
+  }
+  if (auto* stats = planeEngine->GetComponent<Stats>()) stats->SetEnabled(false);
+  if (own) {
+    HandControlsToPilot();
+  } else {
+    LeaveToStream();
+  }
+}
+
+void NetworkPlaneAssembler::FindSceneParts() {
+  if (!CVC) CVC = FindInScene<engine::VirtualCameraRig>();
+  if (!camPositioning) camPositioning = FindInScene<GamePlaneOffset>();
+}
+
+void NetworkPlaneAssembler::FollowWithCameras() {
+  CVC->follow = planeEngine;
+  CVC->lookAt = planeEngine;
+}
+
+// The room scene's HUD drives this client's own plane only.
+void NetworkPlaneAssembler::HandControlsToPilot() {
+  InGameUIHandler* hud = FindInScene<InGameUIHandler>();
+  FC->uIHandler = hud;
+  FC->CVC = CVC;
+  FC->camController = camPositioning;
+  if (!FC->lineRenderer) FC->lineRenderer = FindInScene<engine::WorldLine>();
+  if (!FC->stickInput) FC->stickInput = FindInScene<engine::Joystick>();
+  if (hud != nullptr) {
+    if (!FC->slider) FC->slider = hud->Controls->GetComponentInChildren<engine::Slider>(true);
+    if (auto* levelHandler = gameObject().GetComponent<LevelHandler>()) hud->levelHandler = levelHandler;
+  }
+  if (auto* keys = gameObject().GetComponent<KeyboardFlight>()) keys->hud = hud;
+}
+
+// Another player's plane: its owner flies it; here it only follows the stream.
+void NetworkPlaneAssembler::LeaveToStream() {
+  FC->SetEnabled(false);
+  if (auto* keys = gameObject().GetComponent<KeyboardFlight>()) keys->SetEnabled(false);
+  // The trigger probe around the plane, kept on it by its level handler, is for the pilot's
+  // own plane: a copy has no business with the world's trigger volumes.
+  if (auto* level = gameObject().GetComponent<LevelHandler>()) level->SetEnabled(false);
+  if (auto* probe = gameObject().GetComponent<engine::SphereCollider>()) probe->SetEnabled(false);
+}
+
+void NetworkPlaneAssembler::Register(engine::TypeRegistry& types) {
+  types.Component<NetworkPlaneAssembler>("NetworkPlaneAssembler")
+      .Field("planeEngine", &NetworkPlaneAssembler::planeEngine)
+      .Field("plane", &NetworkPlaneAssembler::plane)
+      .Field("dragPoint", &NetworkPlaneAssembler::dragPoint)
+      .Field("FC", &NetworkPlaneAssembler::FC)
+      .Field("CVC", &NetworkPlaneAssembler::CVC)
+      .Field("camPositioning", &NetworkPlaneAssembler::camPositioning)
+      .Field("safety", &NetworkPlaneAssembler::safety);
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+// Dresses every copy of a networked plane when it is created: the graphics of its owner's
+// plane (the name travels with the plane's creation), a drag point and the body for the
+// flight model, crash detection and the safety object. Only this client's own plane gets the
+// camera rig, the fixed cameras and the HUD's controls; the copies of other players' planes
+// leave their flight model and keys off and follow their owner's stream.
+#include <string>
+
+#include "engine/render/Presentation.h"
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Ref.h"
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace game {
+
+class FlightController;
+class GamePlaneOffset;
+
+class NetworkPlaneAssembler : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> planeGraphics;
+  engine::Ref<engine::GameObject> planeEngine;
+  std::string activePlaneName;
+  engine::Ref<engine::GameObject> plane;
+  engine::Ref<engine::GameObject> dragPoint;
+  engine::Ref<FlightController> FC;
+  engine::Ref<engine::VirtualCameraRig> CVC;
+  engine::Ref<GamePlaneOffset> camPositioning;
+  engine::Ref<engine::GameObject> safety;
+
+  void Awake() override;
+
+  // A plane name fit for a resource path: letters, digits and underscores, at most 64.
+  static bool IsPlaneName(const std::string& name);
+
+  static void Register(engine::TypeRegistry& types);
+
+ private:
+  bool IsOwnPlane() const;
+  std::string OwnersPlaneName() const;
+  void FindSceneParts();
+  void FollowWithCameras();
+  void HandControlsToPilot();
+  void LeaveToStream();
+};
+
+}  // namespace game

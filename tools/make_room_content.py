@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Writes the multiplayer room: the room scene (scenes/Room) and the networked templates
+"NetTemplates/PlayerManager" and "NetTemplates/NetPlane".
+
+The room is an airfield to fly from: a round apron with the players' spawn points on a ring,
+every plane facing the middle (so each pilot sees the others from the start), two runways
+leading away from it, open ground and a few hills. The first spawn point, at the head of the
+north runway, is never handed out; the ring holds one point for each of a room's eight players.
+The HUD is the flight HUD's readouts, throttle, joystick and crash prompt; the keys fly too.
+"""
+import argparse
+import math
+import pathlib
+import sys
+
+sys.dont_write_bytecode = True  # the tools folder stays free of caches
+from make_flight_content import (PRIMARY, box, button, call, dialog, label, mesh, obj, panel, r, rect,  # noqa: E402
+                                 ref, write)
+from make_plane_content import PLANES, engine_template  # noqa: E402
+
+DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
+
+RING_SPOTS = 8
+# Eighths of the ring in the order the players take them: the first two face each other across
+# the apron, the next two stand between them, and so on.
+RING_ORDER = [0, 4, 2, 6, 1, 5, 3, 7]
+RING_RADIUS = 9  # the largest plane spans 3.6 units; neighbours on the ring stand 6.9 apart
+APRON_RADIUS = 45
+SPAWN_HEIGHT = 0.85  # on the surface, as the flight's runway start
+RUNWAY_LENGTH = 600
+RUNWAY_WIDTH = 24
+GROUND_SIZE = 8000
+BODY_PLANE = "CoastRunner"  # the networked plane's physical body: a mid-size plane's
+HUD = "Canvas/HUD"
+
+
+def ui(method, arg=None):
+    return [call(HUD, "InGameUIHandler", method, arg)]
+
+
+# ---------------------------------------------------------------- world
+
+def surface(name, pos, size, rot=(0, 0, 0), color=(0.22, 0.23, 0.25)):
+    """A landing surface with the ground probe's asphalt on top, as the flight's runways."""
+    w, d = size
+    return obj(name, pos=(pos[0], -0.4, pos[1]), rot=rot, layer="Landing",
+               comps=[box((w, 1, d)), mesh("box", (w, 1, d), list(color))],
+               children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt", comps=[box((w, 0.1, d))])])
+
+
+def world():
+    ground = obj("Ground", pos=(0, -1, 0), tag="Ground",
+                 comps=[box((GROUND_SIZE, 2, GROUND_SIZE)), mesh("box", (GROUND_SIZE, 2, GROUND_SIZE), [0.33, 0.55, 0.3])])
+    apron = surface("Apron", (0, 0), (2 * APRON_RADIUS, 2 * APRON_RADIUS), color=(0.3, 0.31, 0.33))
+    north = surface("RunwayNorth", (0, APRON_RADIUS + RUNWAY_LENGTH / 2), (RUNWAY_WIDTH, RUNWAY_LENGTH))
+    east = surface("RunwayEast", (APRON_RADIUS + RUNWAY_LENGTH / 2, 0), (RUNWAY_WIDTH, RUNWAY_LENGTH), rot=(0, 90, 0))
+    hills = obj("Hills", children=[
+        obj("Hill%d" % k, pos=(x, h / 2, z), layer="Obstacles",
+            comps=[box((200, h, 200)), mesh("cone", (400, h, 400), [0.36, 0.42, 0.28])])
+        for k, (x, z, h) in enumerate([(-900, 700, 120), (1100, 1300, 150), (-600, -1200, 100), (1500, -800, 130)])])
+    return [ground, apron, north, east, hills]
+
+
+def spawn_point(k, pos, heading):
+    marker = obj("Marker", comps=[mesh("cylinder", (3, 0.2, 3), [1.0, 0.8, 0.2], emissive=True)])
+    return obj("Spawn%d" % k, pos=pos, rot=(0, r(heading), 0),
+               comps=[{"type": "SpawnPoint", "fields": {"childGraphics": ref("SpawnSystem/Spawn%d/Marker" % k)}}],
+               children=[marker])
+
+
+def spawn_system():
+    # The first point, never handed out, at the head of the north runway.
+    points = [spawn_point(0, (0, SPAWN_HEIGHT, APRON_RADIUS + 30), 0)]
+    for k, step in enumerate(RING_ORDER):
+        a = 2 * math.pi * step / RING_SPOTS
+        x, z = RING_RADIUS * math.sin(a), RING_RADIUS * math.cos(a)
+        heading = math.degrees(math.atan2(-x, -z))  # facing the middle of the apron
+        points.append(spawn_point(k + 1, (r(x), SPAWN_HEIGHT, r(z)), heading))
+    return obj("SpawnSystem", comps=[{"type": "SpawnSystem"}], children=points)
+
+
+def cameras():
+    follow = obj("FollowCamera", tag="MainCamera", comps=[
+        {"type": "Camera", "fields": {"fieldOfView": 60}},
+        {"type": "VirtualCameraRig", "fields": {"followOffset": [0, 2, -6], "damping": 0.15, "cutDistance": 150}}])
+    # Waits inactive until this client's plane is built; its start then puts it on the plane.
+    positions = [((-2, 0.8, -4), (10, 25, 0)), ((5, 1, 0), (5, -90, 0)), ((0, 1.2, 6), (8, 180, 0)),
+                 ((0, 6, -1), (80, 0, 0))]
+    fixed = obj("FixedCameras", active=False, comps=[{"type": "GamePlaneOffset", "fields": {
+        "cameraPosition": ref("FixedCameras/CameraPosition"),
+        "positions": [ref("FixedCameras/Pos%d" % i) for i in range(4)]}}],
+        children=[obj("CameraPosition", pos=positions[0][0], rot=positions[0][1],
+                      comps=[{"type": "Camera", "fields": {"depth": 1}}])] +
+        [obj("Pos%d" % i, pos=p, rot=rt) for i, (p, rt) in enumerate(positions)])
+    return [follow, fixed]
+
+
+# ---------------------------------------------------------------- HUD
+
+def hud():
+    readouts = panel("Panel", [0, 1], [20, -20], [360, 260], [
+        label("Power", [0, 1], [10, -10], "0 %"),
+        label("Speed", [0, 1], [10, -70], "0 mph"),
+        label("Ground", [0, 1], [10, -130], "0 ft"),
+        label("Distance", [0, 1], [10, -190], "0 ft"),
+    ], color=(0, 0, 0, 0.35))
+    info = panel("Info", [1, 1], [-20, -20], [420, 130], [
+        label("Coins", [1, 1], [-10, -10], "0", size=(400, 56)),
+        label("Cash", [1, 1], [-10, -70], "0", size=(400, 56)),
+    ], color=(0, 0, 0, 0.35))
+    joystick = panel("JoystickInput", [0, 0], [0, 0], [520, 520], [
+        obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
+                            {"type": "Image", "fields": {"color": [1, 1, 1, 0.25]}},
+                            {"type": "Joystick", "fields": {"radius": 130}}]),
+    ], active=False)
+    keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [
+        label("Hint", [0, 0], [40, 40], "Keys: arrows or WASD, +/- throttle", size=(800, 56), font=30),
+    ], active=False)
+    throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
+                                      {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])
+    controls = panel("Controls", None, None, None, [keys, joystick, throttle])
+    selection = panel("InputSelectionWindow", [0.5, 0.5], [0, 0], [900, 420], [
+        label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44, align=0),
+        button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
+        button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
+    ], active=False, color=(0.05, 0.07, 0.12, 0.98), modal=True)
+    goals = panel("LevelGoals", [0.5, 1], [0, -150], [520, 80], [
+        label("CurrentGoals", [0, 0.5], [20, 0], "0 / 8", size=(240, 70), font=44, pivot=[0, 0.5])],
+        active=False, color=(0, 0, 0, 0.35))
+    # In a room a crash only lifts the plane back into the air: the others fly on.
+    failure = dialog("Failure", [900, 460], [
+        label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56, align=0),
+        button("Continue", [0.5, 0.5], [0, -60], "Continue", on_click=ui("OnRestart", True), size=(360, 140),
+               color=PRIMARY),
+    ], (0.25, 0.05, 0.05, 0.92))
+    handler = {"type": "InGameUIHandler", "fields": {
+        "Controls": ref(HUD + "/Controls"),
+        "Failure": ref(HUD + "/Failure"),
+        "InputSelectionWindow": ref(HUD + "/InputSelectionWindow"),
+        "ButtonInput": ref(HUD + "/Controls/ButtonInput"),
+        "JoystickInput": ref(HUD + "/Controls/JoystickInput"),
+        "Panel": ref(HUD + "/Panel"),
+        "LevelGoals": ref(HUD + "/LevelGoals"),
+        "Ground": ref(HUD + "/Panel/Ground", "Text"),
+        "Distance": ref(HUD + "/Panel/Distance", "Text"),
+        "Power": ref(HUD + "/Panel/Power", "Text"),
+        "Speed": ref(HUD + "/Panel/Speed", "Text"),
+        "CurrentGoals": ref(HUD + "/LevelGoals/CurrentGoals", "Text"),
+        "currentCoin": ref(HUD + "/Info/Coins", "Text"),
+        "currentCash": ref(HUD + "/Info/Cash", "Text")}}
+    hud_obj = obj("HUD", comps=[handler], children=[readouts, info, controls, goals, selection, failure])
+    return obj("Canvas", layer="UI", children=[hud_obj])
+
+
+def room_scene():
+    return {"scene": {"objects": [
+        obj("Sun", rot=(50, -30, 0), comps=[{"type": "Light", "fields": {"kind": 0, "intensity": 1.1}}]),
+        *world(),
+        spawn_system(),
+        obj("GuideLine", comps=[{"type": "WorldLine", "enabled": False, "fields": {"width": 2}}]),
+        *cameras(),
+        hud(),
+        # Kept across scene loads; a copy made when the room is loaded again removes itself.
+        obj("RoomManager", comps=[{"type": "RoomManager"}]),
+    ]}}
+
+
+# ---------------------------------------------------------------- networked templates
+
+def player_manager():
+    return {"template": obj("PlayerManager", comps=[{"type": "PlayerManager"}])}
+
+
+def plane_body():
+    """A mid-size plane's physical parts as the networked plane's body, without the terrain
+    sensor (the room has no streamed terrain)."""
+    p = next(p for p in PLANES if p[0] == BODY_PLANE)
+    body = engine_template(p)["template"]
+    body["name"] = "Body"
+    body["children"] = [c for c in body["children"] if c["name"] != "GroundSensor"]
+    return body
+
+
+def net_plane():
+    templates = obj("Templates", active=False, children=[
+        obj("DragPoint", pos=(0, 0, 10)),
+        obj("Safety", layer="Plane", comps=[{"type": "SphereCollider", "fields": {"radius": 0.25}}]),
+    ])
+    return {"template": obj("NetPlane", layer="Plane", comps=[
+        {"type": "NetView", "fields": {"observed": ref("Body")}},
+        {"type": "NetworkPlaneAssembler", "fields": {
+            "planeEngine": ref("Body"),
+            "plane": ref("Body"),
+            "dragPoint": ref("Templates/DragPoint"),
+            "FC": ref(".", "FlightController"),
+            "safety": ref("Templates/Safety")}},
+        {"type": "SphereCollider", "fields": {"radius": 4, "isTrigger": True}},
+        {"type": "FlightController", "fields": {"speed": 12, "speedLimit": 0.75, "yawConstant": 20}},
+        {"type": "LevelHandler", "fields": {
+            "nextScene": 0,
+            "controller": ref(".", "FlightController"),
+            "sphereCollider": ref(".", "SphereCollider")}},
+        {"type": "KeyboardFlight", "fields": {"flight": ref(".", "FlightController")}}],
+        children=[plane_body(), templates])}
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes the multiplayer room scene and its networked templates.")
+    parser.add_argument("--out", type=pathlib.Path, default=DEFAULT_OUT,
+                        help="the content folder to write into (default: the repository's assets/)")
+    out = parser.parse_args().out
+    write("scenes/Room", room_scene(), out)
+    write("NetTemplates/PlayerManager", player_manager(), out)
+    write("NetTemplates/NetPlane", net_plane(), out)
+
+
+if __name__ == "__main__":
+    main()
