@@ -72,8 +72,10 @@ long CountPixels(const fs::path& file, P pass) {
 bool IsRedTrim(int r, int g, int b) {
   return r > 140 && g < 100 && b < 100;
 }
+// Yellow lit or in shade: red and green alike and well above blue (the far plane's nose faces
+// the camera in its own shadow).
 bool IsYellowBody(int r, int g, int b) {
-  return r > 170 && g > 140 && b < 110 && r - b > 90;
+  return r > 120 && g > 100 && std::abs(r - g) < 40 && b * 10 < r * 65 / 10 && b * 10 < g * 65 / 10;
 }
 
 class RoomWindows : public testing::Test {
