@@ -2,7 +2,7 @@
 // changes: the take-off roll at Alderport, a city from 300 ft, cruise at 500 ft over the
 // fields and an approach to Alderport's runway, each at a phone's 2400x1080 and at 1280x720.
 //
-//   xvfb-run -a -s "-screen 0 2560x1440x24" ./bench/world_views OUT_FOLDER PREFIX
+//   xvfb-run -a -s "-screen 0 2560x1440x24" ./bench/world_views OUT_FOLDER PREFIX [VIEW]
 //
 // writes OUT_FOLDER/PREFIX_<view>_<width>x<height>.png. The plane is held still (kinematic)
 // at each pose while the follow camera settles and the city models stream in.
@@ -94,18 +94,20 @@ bool Shoot(const View& view, int width, int height, const std::filesystem::path&
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s OUT_FOLDER PREFIX\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s OUT_FOLDER PREFIX [VIEW]\n", argv[0]);
     return 2;
   }
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
   bool ok = true;
-  for (const View& view : kViews)
+  for (const View& view : kViews) {
+    if (argc == 4 && std::string(argv[3]) != view.name) continue;
     for (const auto& [w, h] : {std::pair{2400, 1080}, std::pair{1280, 720}}) {
       const std::string name =
           std::string(argv[2]) + "_" + view.name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
       ok = Shoot(view, w, h, folder / name) && ok;
     }
+  }
   return ok ? 0 : 1;
 }

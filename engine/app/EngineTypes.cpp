@@ -2,6 +2,9 @@
 
 #include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Building.h"
+#include "engine/render/Forest.h"
+#include "engine/render/Landscape.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/TypeRegistry.h"
@@ -20,6 +23,9 @@ void RegisterEngineTypes(TypeRegistry& types) {
   physics::RegisterTypes(types);
   render::RegisterTypes(types);
   MeshRenderer::Register(types);
+  Landscape::Register(types);
+  Forest::Register(types);
+  Building::Register(types);
 }
 
 }  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// The Landscape drawn as one mesh over its whole grid, so neighbouring ground tiles share
+// every edge and no seam can show. Heights, the water's depth, beaches and clearings are
+// worked out once per landscape on the CPU; the shader adds grass, crops in fields with
+// hedges, rock on steep slopes, sand, water, fine detail that fades before it would
+// shimmer, the sun's soft shadows, the clouds' shadows and the haze.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/backend/WorldShading.h"
+
+namespace engine {
+class Landscape;
+}
+
+namespace engine::render_backend {
+
+class TerrainPass {
+ public:
+  explicit TerrainPass(bool gles);
+  ~TerrainPass();
+  TerrainPass(const TerrainPass&) = delete;
+  TerrainPass& operator=(const TerrainPass&) = delete;
+
+  void Draw(const WorldView& view, const std::vector<const Landscape*>& landscapes, int& drawCalls);
+
+  struct Vertex {
+    float position[3];
+    float normal[3];
+    float surface[3];  // sand, clearing, water depth
+  };
+  // The grid of a landscape: (columns + 1) * (rows + 1) vertices and two triangles a cell.
+  static void BuildMesh(const Landscape& land, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices);
+
+ private:
+  struct Cached;
+  void Upload(const Landscape& land, Cached& into);
+
+  GLuint program_ = 0;
+  std::vector<Cached> cache_;
+};
+
+}  // namespace engine::render_backend
