@@ -79,6 +79,7 @@ bool Shoot(const View& view, int width, int height, const std::filesystem::path&
     window->PumpEvents();
     script.Apply(t.engine().input(), rt.time().frameCount);
     t.engine().Frame(kFrameSeconds);
+    if (f + 3 < frames) continue;  // the software renderer is slow: only the last frames are drawn
     window->Draw(static_cast<float>(kFrameSeconds));
     window->Present();
   }

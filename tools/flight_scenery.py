@@ -170,11 +170,10 @@ def designator(heading):
 
 
 def runway_markings(length, width, heading):
-    """Paint on the runway (in its own frame, its top at y 0.5): edge lines, threshold bars,
-    numbers and aiming points at both ends, and lights across both thresholds."""
+    """Paint on the runway (in its own frame, its top at y 0.5): threshold bars, numbers and
+    aiming points at both ends, and lights across both thresholds and before them."""
     half = length / 2
-    out = [part("EdgeLine%s" % s, pos=(sign * (width / 2 - 0.9), 0.51, 0), comps=[shape("box", (0.6, 0.02, length - 4), PAINT)])
-           for s, sign in (("L", -1), ("R", 1))]
+    out = []
     for end, facing, rwy in (("S", 1, designator(heading)), ("N", -1, designator(heading + 180))):
         z0 = -half * facing  # the threshold a landing over this end crosses
         for k in range(5):

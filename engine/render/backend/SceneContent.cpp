@@ -38,6 +38,8 @@ void Walk(GameObject& o, SceneContent& out, std::vector<std::pair<Camera*, size_
     if (comp->IsDestroyed() || !comp->enabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
       AddShapes(*mr, out);
+    } else if (const auto* building = dynamic_cast<Building*>(comp)) {  // a city holds hundreds
+      out.buildings.push_back(building);
     } else if (auto* light = dynamic_cast<Light*>(comp)) {
       const Color col{light->color.r * light->intensity, light->color.g * light->intensity,
                       light->color.b * light->intensity, 1.f};
@@ -69,8 +71,6 @@ void Walk(GameObject& o, SceneContent& out, std::vector<std::pair<Camera*, size_
       out.landscapes.push_back(land);
     } else if (const auto* forest = dynamic_cast<Forest*>(comp)) {
       out.forests.push_back(forest);
-    } else if (const auto* building = dynamic_cast<Building*>(comp)) {
-      out.buildings.push_back(building);
     }
   }
   for (const auto& child : o.children()) Walk(*child, out, cameras);

@@ -29,10 +29,9 @@ vec3 Clouds(vec3 from, vec3 dir, vec3 sky) {
   vec3 p = from + dir * t;
   float cover = CloudCover(p.xz);
   if (cover <= 0.0) return sky;
-  // Lit on the sun's side, grey where the cloud towards the sun is thick.
-  float towardsSun = CloudCover(p.xz - uSunDir.xz * 300.0);
-  vec3 cloud = mix(vec3(1.0, 0.99, 0.97), vec3(0.6, 0.64, 0.72), towardsSun * 0.65);
-  cloud += uSunColor * pow(max(dot(dir, -uSunDir), 0.0), 6.0) * 0.2;
+  // Pale where thin and lit, grey-blue underneath where thick; brighter towards the sun.
+  vec3 cloud = mix(vec3(0.84, 0.86, 0.91), vec3(0.6, 0.64, 0.73), cover * cover * 0.7);
+  cloud += uSunColor * pow(max(dot(dir, -uSunDir), 0.0), 6.0) * 0.15;
   float far = smoothstep(3000.0, 24000.0, t);
   return mix(sky, mix(cloud, uHorizon, far), cover * (1.0 - far * 0.85));
 }

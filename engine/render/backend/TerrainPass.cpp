@@ -80,7 +80,7 @@ void main() {
   if (depth > 0.0) {
     color = WaterColor(vWorld, depth, shadow);
   } else {
-    vec3 grass = mix(vec3(0.26, 0.37, 0.17), vec3(0.39, 0.45, 0.23), Fbm(p / 280.0));
+    vec3 grass = mix(vec3(0.26, 0.37, 0.17), vec3(0.39, 0.45, 0.23), Noise(p / 280.0) * 0.7 + Noise(p / 97.0) * 0.3);
     grass *= 0.86 + 0.28 * Noise(p / 23.0);
     grass = mix(grass, vec3(0.46, 0.47, 0.29), smoothstep(50.0, 170.0, height));  // drier up high
     float level = smoothstep(0.97, 0.995, n.y) * (1.0 - smoothstep(0.5, 3.0, height));
@@ -88,14 +88,19 @@ void main() {
     float fields = level * farmland * (1.0 - clearing) * (1.0 - sand);
     color = mix(grass, Fields(p, grass), fields);
     // Airfields: mown grass in wide stripes.
-    vec3 mown = vec3(0.33, 0.45, 0.21) * (0.97 + 0.04 * step(0.5, fract(p.x / 24.0)) * Detail(p, 24.0));
+    vec3 mown = mix(grass, vec3(0.33, 0.45, 0.21), 0.5) * (0.98 + 0.03 * step(0.5, fract(p.x / 24.0)) * Detail(p, 24.0));
     color = mix(color, mown, clearing);
-    vec3 rock = mix(vec3(0.40, 0.38, 0.35), vec3(0.56, 0.53, 0.48), Noise(p / 9.0 + vec2(height * 0.05)));
-    rock *= 0.88 + 0.12 * sin(height * 1.3 + Noise(p / 40.0) * 4.0);
     float slope = 1.0 - n.y;
-    color = mix(color, rock, smoothstep(0.2, 0.4, slope + (Noise(p / 31.0) - 0.5) * 0.16));
-    vec3 beach = vec3(0.78, 0.72, 0.55) * (0.92 + 0.16 * Noise(p / 5.0));
-    color = mix(color, beach, sand * (1.0 - smoothstep(0.3, 0.6, slope)));
+    if (slope > 0.1) {  // rock shows through on steep ground, in bands
+      vec3 rock = mix(vec3(0.40, 0.38, 0.35), vec3(0.56, 0.53, 0.48), Noise(p / 9.0 + vec2(height * 0.05)));
+      float bands = Noise(p / 31.0);
+      rock *= 0.88 + 0.12 * sin(height * 1.3 + bands * 4.0);
+      color = mix(color, rock, smoothstep(0.2, 0.4, slope + (bands - 0.5) * 0.16));
+    }
+    if (sand > 0.0) {
+      vec3 beach = vec3(0.78, 0.72, 0.55) * (0.92 + 0.16 * Noise(p / 5.0));
+      color = mix(color, beach, sand * (1.0 - smoothstep(0.3, 0.6, slope)));
+    }
     // Close up: tufts and stones a few metres across, fading out before they would shimmer.
     float fine = mix(0.5, Noise(p / 2.3), Detail(p, 2.3)) * 0.6 + mix(0.5, Noise(p / 0.7), Detail(p, 0.7)) * 0.4;
     color *= 0.84 + 0.32 * fine;

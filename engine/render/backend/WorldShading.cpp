@@ -32,7 +32,12 @@ uniform sampler2DShadow uShadowMap;
 
 const float kCloudHeight = 1400.0;
 
-float Hash2(vec2 c) { return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453); }
+// A hash without sin: cheaper on software renderers and steady at large coordinates.
+float Hash2(vec2 c) {
+  vec3 p = fract(vec3(c.xyx) * 0.1031);
+  p += dot(p, p.yzx + 33.33);
+  return fract((p.x + p.y) * p.z);
+}
 
 float Noise(vec2 p) {
   vec2 i = floor(p);
@@ -40,17 +45,6 @@ float Noise(vec2 p) {
   vec2 u = f * f * (3.0 - 2.0 * f);
   return mix(mix(Hash2(i), Hash2(i + vec2(1.0, 0.0)), u.x), mix(Hash2(i + vec2(0.0, 1.0)), Hash2(i + vec2(1.0)), u.x),
              u.y);
-}
-
-float Fbm(vec2 p) {
-  float s = 0.0;
-  float a = 0.5;
-  for (int i = 0; i < 4; ++i) {
-    s += a * Noise(p);
-    p = p * 2.03 + vec2(17.1, 9.3);
-    a *= 0.5;
-  }
-  return s / 0.9375;
 }
 
 // How much fine detail of this size (world units per repeat) can show without shimmering.
@@ -68,10 +62,15 @@ vec3 Fogged(vec3 color, vec3 world) { return mix(color, uHorizon, FogAt(world));
 
 // Clouds drift slowly with the wind; 0 clear sky, 1 thick cloud.
 float CloudCover(vec2 xz) {
-  vec2 drift = vec2(uTime * 6.0, uTime * 2.0);
-  float broad = Fbm((xz + drift) / 2200.0);
-  float fine = Noise((xz + drift * 1.3) / 380.0);
-  return smoothstep(0.46, 0.76, broad * 0.8 + fine * 0.2);
+  vec2 q = (xz + vec2(uTime * 6.0, uTime * 2.0)) / 2200.0;
+  float n = Noise(q) * 0.55 + Noise(q * 2.3 + vec2(5.2, 1.3)) * 0.3 + Noise(q * 6.1 + vec2(1.7, 9.2)) * 0.15;
+  return smoothstep(0.5, 0.78, n);
+}
+
+// The shade of the clouds on the ground: only their broad shapes, which is all that shows there.
+float CloudShade(vec2 xz) {
+  vec2 q = (xz + vec2(uTime * 6.0, uTime * 2.0)) / 2200.0;
+  return smoothstep(0.55, 0.75, Noise(q) * 0.65 + Noise(q * 2.3 + vec2(5.2, 1.3)) * 0.35);
 }
 
 // The clear sky in a direction, with the sun's disc and glow.
@@ -103,25 +102,23 @@ vec3 WaterColor(vec3 p, float depth, float shadow) {
   vec3 v = normalize(p - uCameraPos);
   float dist = length(p - uCameraPos);
   vec2 q = p.xz;
-  vec2 t = vec2(uTime * 0.35, uTime * 0.22);
-  float e = 0.8;
-  float h0 = Noise(q * 0.09 + t) + 0.5 * Noise(q * 0.27 - t * 1.7);
-  float hx = Noise((q + vec2(e, 0.0)) * 0.09 + t) + 0.5 * Noise((q + vec2(e, 0.0)) * 0.27 - t * 1.7);
-  float hz = Noise((q + vec2(0.0, e)) * 0.09 + t) + 0.5 * Noise((q + vec2(0.0, e)) * 0.27 - t * 1.7);
-  float calm = 1.0 - smoothstep(200.0, 2500.0, dist);
-  vec3 n = normalize(vec3((h0 - hx) * 1.6 * calm, 1.0, (h0 - hz) * 1.6 * calm));
+  // Three trains of waves from different ways; their slopes tilt the surface.
+  vec2 d1 = vec2(0.8, 0.6), d2 = vec2(-0.5, 0.87), d3 = vec2(0.2, -0.98);
+  float a1 = dot(q, d1) * 0.21 + uTime * 1.3, a2 = dot(q, d2) * 0.37 + uTime * 1.7, a3 = dot(q, d3) * 0.67 + uTime * 2.3;
+  vec2 slope = d1 * cos(a1) * 0.5 + d2 * cos(a2) * 0.3 + d3 * cos(a3) * 0.2;
+  slope += (vec2(Noise(q * 0.05), Noise(q.yx * 0.05 + 3.0)) - 0.5) * 0.6;
+  float calm = 1.0 - smoothstep(150.0, 2500.0, dist);
+  vec3 n = normalize(vec3(slope.x * 0.12 * calm, 1.0, slope.y * 0.12 * calm));
   vec3 r = reflect(v, n);
   r.y = abs(r.y);
   vec3 sky = SkyColor(r);
-  vec3 rc = uCameraPos + r * max((kCloudHeight - uCameraPos.y) / max(r.y, 0.05), 0.0);
-  sky = mix(sky, vec3(0.92, 0.93, 0.96), CloudCover(rc.xz) * 0.8 * (1.0 - smoothstep(3000.0, 20000.0, length(rc - p))));
   float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(-v, n), 0.0), 5.0);
   vec3 deep = vec3(0.03, 0.11, 0.18);
   vec3 shallow = vec3(0.12, 0.28, 0.27);
   vec3 body = mix(shallow, deep, smoothstep(0.0, 3.0, depth)) * (uSkyAmbient + uSunColor * 0.6 * shadow);
   vec3 c = mix(body, sky, fresnel);
   c += uSunColor * pow(max(dot(r, -uSunDir), 0.0), 300.0) * 4.0 * shadow;
-  float foam = (1.0 - smoothstep(0.0, 0.35, depth)) * (0.6 + 0.4 * Noise(q * 0.5 + t * 3.0));
+  float foam = (1.0 - smoothstep(0.0, 0.35, depth)) * (0.6 + 0.4 * sin(a2 * 2.0));
   return mix(c, vec3(0.85, 0.88, 0.86), foam * 0.55);
 }
 
@@ -129,7 +126,7 @@ vec3 WaterColor(vec3 p, float depth, float shadow) {
 vec3 Daylight(vec3 n, vec3 p, float shadow) {
   vec3 toSun = -uSunDir;
   vec2 under = p.xz + toSun.xz / max(toSun.y, 0.1) * (kCloudHeight - p.y);
-  float cloud = 1.0 - CloudCover(under) * 0.55;
+  float cloud = 1.0 - CloudShade(under) * 0.5;
   vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   return light + uSunColor * max(dot(n, toSun), 0.0) * shadow * cloud;
 }
