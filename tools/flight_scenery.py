@@ -64,7 +64,7 @@ def landscape(tiles_min, tiles_max, hills, cities):
     cx, cz = (tiles_min[0] + tiles_max[0]) / 2, (tiles_min[1] + tiles_max[1]) / 2
     size = (tiles_max[0] - tiles_min[0] + 2 * margin, tiles_max[1] - tiles_min[1] + 2 * margin)
     return part("Landscape", comps=[{"type": "Landscape", "fields": {
-        "center": [cx, cz], "size": list(size), "shore": 500, "cellSize": 40,
+        "center": [cx, cz], "size": list(size), "shore": 500, "cellSize": 60,
         "hills": [[x, z, h] for x, z, h in hills], "hillHalfWidth": 130, "hillSkirt": 260,
         "lakes": [list(lake) for lake in LAKES],
         "clearings": [[x, z, CITY_CLEARING] for _, x, z, _ in cities]}}])
@@ -91,7 +91,7 @@ def clear_of_everything(x, z, radius, cities, hills, extra=0):
     return not runway_corridor(x, z, cities, 300 + radius)
 
 
-def woods(tiles_min, tiles_max, hills, cities, spacing=700, density=0.0024):
+def woods(tiles_min, tiles_max, hills, cities, spacing=700, density=0.0014):
     """Woods on a jittered grid over the land, none on a city, a hill, a lake or a runway's line."""
     found = []
     k = 0

@@ -42,7 +42,24 @@ float Landscape::CoastDistance(float x, float z) const {
 }
 
 float Landscape::HeightAt(float x, float z) const {
-  float h = kSeaBed * Smooth(0.f, shore, CoastDistance(x, z));
+  return HeightFrom(x, z, CoastDistance(x, z));
+}
+
+float Landscape::WaterDepthAt(float x, float z) const {
+  return WaterDepthFrom(x, z, CoastDistance(x, z));
+}
+
+float Landscape::SandAt(float x, float z) const {
+  return SandFrom(x, z, CoastDistance(x, z));
+}
+
+Landscape::Sample Landscape::SampleAt(float x, float z) const {
+  const float coast = CoastDistance(x, z);
+  return {HeightFrom(x, z, coast), WaterDepthFrom(x, z, coast), SandFrom(x, z, coast), ClearingAt(x, z)};
+}
+
+float Landscape::HeightFrom(float x, float z, float coast) const {
+  float h = kSeaBed * Smooth(0.f, shore, coast);
   for (const Vec3& lake : lakes) {
     const float d = Distance2(x, z, lake), edge = LakeEdge(x, z, lake);
     if (d < edge) h = std::min(h, kLakeBed * Smooth(edge, edge * 0.6f, d) - 0.05f);
@@ -60,8 +77,8 @@ float Landscape::HeightAt(float x, float z) const {
   return h;
 }
 
-float Landscape::WaterDepthAt(float x, float z) const {
-  float depth = std::max(CoastDistance(x, z) * kSeaSlope, -kDepthReach);
+float Landscape::WaterDepthFrom(float x, float z, float coast) const {
+  float depth = std::max(coast * kSeaSlope, -kDepthReach);
   for (const Vec3& lake : lakes) {
     const float d = Distance2(x, z, lake);
     if (d < lake.z * 2.f) depth = std::max(depth, (LakeEdge(x, z, lake) - d) * kLakeSlope);
@@ -69,8 +86,8 @@ float Landscape::WaterDepthAt(float x, float z) const {
   return std::min(depth, kDepthReach);
 }
 
-float Landscape::SandAt(float x, float z) const {
-  float sand = Smooth(-kBeach, 0.f, CoastDistance(x, z));
+float Landscape::SandFrom(float x, float z, float coast) const {
+  float sand = Smooth(-kBeach, 0.f, coast);
   for (const Vec3& lake : lakes) {
     const float d = Distance2(x, z, lake), edge = LakeEdge(x, z, lake);
     sand = std::max(sand, Smooth(edge + 30.f, edge, d));

@@ -42,6 +42,11 @@ class Landscape : public Component {
   // 0..1: how much a point is beach (along lakes and the sea) and how much mown clearing.
   float SandAt(float x, float z) const;
   float ClearingAt(float x, float z) const;
+  // All of the above at one point, for drawing: the coast's noise is worked out once.
+  struct Sample {
+    float height = 0.f, waterDepth = 0.f, sand = 0.f, clearing = 0.f;
+  };
+  Sample SampleAt(float x, float z) const;
   // The square the surface's grid covers: the land and its shore.
   Vec2 gridMin() const;
   Vec2 gridMax() const;
@@ -50,6 +55,9 @@ class Landscape : public Component {
 
  private:
   float CoastDistance(float x, float z) const;  // past the land's edge (negative inside)
+  float HeightFrom(float x, float z, float coast) const;
+  float WaterDepthFrom(float x, float z, float coast) const;
+  float SandFrom(float x, float z, float coast) const;
 };
 
 }  // namespace engine

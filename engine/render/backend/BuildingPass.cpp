@@ -16,7 +16,7 @@
 namespace engine::render_backend {
 namespace {
 
-constexpr float kBuildingRange = 9000.f;
+constexpr float kBuildingRange = 6000.f;
 
 const char* const kVertex = R"(
 layout(location = 0) in vec3 aPosition;

@@ -12,8 +12,8 @@
 namespace engine::render_backend {
 namespace {
 
-constexpr float kTreeRange = 6500.f;  // past this the haze hides a wood
-constexpr int kSides = 8;
+constexpr float kTreeRange = 5000.f;  // past this the haze hides a wood
+constexpr float kNearWood = 1400.f;   // nearer woods get the detailed trees, farther ones plain shapes
 constexpr float kTwoPi = 6.2831853f;
 
 const char* const kVertex = R"(
@@ -84,17 +84,17 @@ struct TreeVertex {
 };
 
 // A ring of sides round the y axis from (r0 at y0) to (r1 at y1), facing out.
-void Frustum(std::vector<TreeVertex>& v, std::vector<uint16_t>& idx, float y0, float r0, float y1, float r1,
-             float part) {
+void Frustum(std::vector<TreeVertex>& v, std::vector<uint16_t>& idx, int sides, float y0, float r0, float y1,
+             float r1, float part) {
   const auto base = static_cast<uint16_t>(v.size());
   const float slope = (r0 - r1) / std::max(y1 - y0, 1e-4f);
-  for (int k = 0; k <= kSides; ++k) {
-    const float a = kTwoPi * static_cast<float>(k) / kSides;
+  for (int k = 0; k <= sides; ++k) {
+    const float a = kTwoPi * static_cast<float>(k) / sides;
     const Vec3 n = glm::normalize(Vec3(std::cos(a), slope, std::sin(a)));
     v.push_back({{std::cos(a) * r0, y0, std::sin(a) * r0}, {n.x, n.y, n.z}, part});
     v.push_back({{std::cos(a) * r1, y1, std::sin(a) * r1}, {n.x, n.y, n.z}, part});
   }
-  for (int k = 0; k < kSides; ++k) {
+  for (int k = 0; k < sides; ++k) {
     const auto i = static_cast<uint16_t>(base + 2 * k);
     idx.insert(idx.end(),
                {i, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2), static_cast<uint16_t>(i + 2),
@@ -103,22 +103,22 @@ void Frustum(std::vector<TreeVertex>& v, std::vector<uint16_t>& idx, float y0, f
 }
 
 // An ellipsoid crown of radius rx round and ry high, centred at height cy.
-void Crown(std::vector<TreeVertex>& v, std::vector<uint16_t>& idx, float cy, float rx, float ry) {
-  constexpr int kRings = 5;
+void Crown(std::vector<TreeVertex>& v, std::vector<uint16_t>& idx, int sides, int rings, float cy, float rx,
+           float ry) {
   const auto base = static_cast<uint16_t>(v.size());
-  for (int ring = 0; ring <= kRings; ++ring) {
-    const float t = 3.1415927f * static_cast<float>(ring) / kRings;
-    for (int k = 0; k <= kSides; ++k) {
-      const float a = kTwoPi * static_cast<float>(k) / kSides;
+  for (int ring = 0; ring <= rings; ++ring) {
+    const float t = 3.1415927f * static_cast<float>(ring) / rings;
+    for (int k = 0; k <= sides; ++k) {
+      const float a = kTwoPi * static_cast<float>(k) / sides;
       const Vec3 unit{std::sin(t) * std::cos(a), -std::cos(t), std::sin(t) * std::sin(a)};
       const Vec3 n = glm::normalize(Vec3(unit.x / rx, unit.y / ry, unit.z / rx));
       v.push_back({{unit.x * rx, cy + unit.y * ry, unit.z * rx}, {n.x, n.y, n.z}, 1.f});
     }
   }
-  for (int ring = 0; ring < kRings; ++ring)
-    for (int k = 0; k < kSides; ++k) {
-      const auto i = static_cast<uint16_t>(base + ring * (kSides + 1) + k);
-      const auto up = static_cast<uint16_t>(i + kSides + 1);
+  for (int ring = 0; ring < rings; ++ring)
+    for (int k = 0; k < sides; ++k) {
+      const auto i = static_cast<uint16_t>(base + ring * (sides + 1) + k);
+      const auto up = static_cast<uint16_t>(i + sides + 1);
       idx.insert(idx.end(), {i, up, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 1), up,
                              static_cast<uint16_t>(up + 1)});
     }
@@ -144,31 +144,37 @@ ForestPass::ForestPass(bool gles) {
   const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
   gl::GenBuffers(1, &instanceBuffer_);
-  MakeMesh(conifer_, true);
-  MakeMesh(broadleaf_, false);
+  MakeMesh(meshes_[kConifer], true, true);
+  MakeMesh(meshes_[kBroadleaf], false, true);
+  MakeMesh(meshes_[kFarConifer], true, false);
+  MakeMesh(meshes_[kFarBroadleaf], false, false);
 }
 
 ForestPass::~ForestPass() {
-  for (TreeMesh* m : {&conifer_, &broadleaf_}) {
-    gl::DeleteVertexArrays(1, &m->vao);
-    gl::DeleteBuffers(1, &m->vertices);
-    gl::DeleteBuffers(1, &m->indices);
+  for (TreeMesh& m : meshes_) {
+    gl::DeleteVertexArrays(1, &m.vao);
+    gl::DeleteBuffers(1, &m.vertices);
+    gl::DeleteBuffers(1, &m.indices);
   }
   gl::DeleteBuffers(1, &instanceBuffer_);
   gl::DeleteProgram(program_);
 }
 
 // A tree one unit high and one crown-width across, its foot at the origin.
-void ForestPass::MakeMesh(TreeMesh& mesh, bool conifer) {
+void ForestPass::MakeMesh(TreeMesh& mesh, bool conifer, bool detailed) {
   std::vector<TreeVertex> v;
   std::vector<uint16_t> idx;
-  if (conifer) {
-    Frustum(v, idx, 0.f, 0.05f, 0.25f, 0.04f, 0.f);
-    Frustum(v, idx, 0.14f, 0.5f, 0.72f, 0.02f, 1.f);
-    Frustum(v, idx, 0.45f, 0.36f, 1.f, 0.f, 1.f);
+  if (conifer && detailed) {
+    Frustum(v, idx, 8, 0.f, 0.05f, 0.25f, 0.04f, 0.f);
+    Frustum(v, idx, 8, 0.14f, 0.5f, 0.72f, 0.02f, 1.f);
+    Frustum(v, idx, 8, 0.45f, 0.36f, 1.f, 0.f, 1.f);
+  } else if (conifer) {
+    Frustum(v, idx, 4, 0.1f, 0.45f, 1.f, 0.f, 1.f);
+  } else if (detailed) {
+    Frustum(v, idx, 8, 0.f, 0.06f, 0.42f, 0.045f, 0.f);
+    Crown(v, idx, 8, 5, 0.62f, 0.5f, 0.38f);
   } else {
-    Frustum(v, idx, 0.f, 0.06f, 0.42f, 0.045f, 0.f);
-    Crown(v, idx, 0.62f, 0.5f, 0.38f);
+    Crown(v, idx, 4, 2, 0.62f, 0.5f, 0.38f);
   }
   gl::GenVertexArrays(1, &mesh.vao);
   gl::BindVertexArray(mesh.vao);
@@ -217,36 +223,38 @@ const ForestPass::Wood& ForestPass::WoodOf(const Forest& forest) {
 void ForestPass::Draw(const WorldView& view, const std::vector<const Forest*>& forests, int& drawCalls,
                       int& treesDrawn) {
   for (auto& [forest, wood] : woods_) wood.seen = false;
-  conifers_.clear();
-  broadleaves_.clear();
+  for (auto& list : instances_) list.clear();
   for (const Forest* forest : forests) {
     const Wood& wood = WoodOf(*forest);
     const Vec3 middle = wood.origin + Vec3(0.f, wood.treeHeight * 0.5f, 0.f);
     const float reach = wood.radius + wood.treeHeight * 1.4f;
-    if (glm::length(middle - view.eye) - reach > kTreeRange || !view.frustum.Sees(middle, reach)) continue;
-    conifers_.insert(conifers_.end(), wood.conifer.begin(), wood.conifer.end());
-    broadleaves_.insert(broadleaves_.end(), wood.broadleaf.begin(), wood.broadleaf.end());
+    const float distance = glm::length(middle - view.eye) - reach;
+    if (distance > kTreeRange || !view.frustum.Sees(middle, reach)) continue;
+    const bool near = distance < kNearWood;
+    auto& conifers = instances_[near ? kConifer : kFarConifer];
+    auto& broadleaves = instances_[near ? kBroadleaf : kFarBroadleaf];
+    conifers.insert(conifers.end(), wood.conifer.begin(), wood.conifer.end());
+    broadleaves.insert(broadleaves.end(), wood.broadleaf.begin(), wood.broadleaf.end());
   }
   // Woods whose Forest is gone (or was not drawn this frame) are let go.
   std::erase_if(woods_, [](const auto& entry) { return !entry.second.seen; });
-  if (conifers_.empty() && broadleaves_.empty()) return;
-
-  const size_t total = conifers_.size() + broadleaves_.size();
+  upload_.clear();
+  for (const auto& list : instances_) upload_.insert(upload_.end(), list.begin(), list.end());
+  if (upload_.empty()) return;
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(TreeInstance)), nullptr,
-                 GL_STREAM_DRAW);
-  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(conifers_.size() * sizeof(TreeInstance)),
-                    conifers_.data());
-  gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(conifers_.size() * sizeof(TreeInstance)),
-                    static_cast<GLsizeiptr>(broadleaves_.size() * sizeof(TreeInstance)), broadleaves_.data());
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(TreeInstance)),
+                 upload_.data(), GL_STREAM_DRAW);
 
   gl::UseProgram(program_);
   SetWorldUniforms(program_, view);
   gl::UniformMatrix4fv(gl::GetUniformLocation(program_, "uViewProj"), 1, GL_FALSE,
                        glm::value_ptr(view.viewProj));
   gl::Disable(GL_CULL_FACE);
-  auto draw = [&](const TreeMesh& mesh, size_t first, size_t count) {
-    if (count == 0) return;
+  size_t first = 0;
+  for (int m = 0; m < kMeshes; ++m) {
+    const size_t count = instances_[m].size();
+    if (count == 0) continue;
+    const TreeMesh& mesh = meshes_[m];
     gl::BindVertexArray(mesh.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t base = first * sizeof(TreeInstance);
@@ -258,9 +266,8 @@ void ForestPass::Draw(const WorldView& view, const std::vector<const Forest*>& f
                               static_cast<GLsizei>(count));
     ++drawCalls;
     treesDrawn += static_cast<int>(count);
-  };
-  draw(conifer_, 0, conifers_.size());
-  draw(broadleaf_, conifers_.size(), broadleaves_.size());
+    first += count;
+  }
   gl::BindVertexArray(0);
   gl::BindTexture(GL_TEXTURE_2D, 0);
 }

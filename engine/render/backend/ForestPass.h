@@ -1,7 +1,8 @@
 #pragma once
-// Every Forest's trees as instances of two tree meshes (a pointed conifer and a round-crowned
-// broadleaf): the trees of a wood are scattered once and kept, the woods out of view or lost
-// in the haze are left out, and the rest go in one instanced draw per kind.
+// Every Forest's trees as instances of tree meshes (a pointed conifer and a round-crowned
+// broadleaf, each detailed near by and a plain shape of few corners far away): the trees of a
+// wood are scattered once and kept, the woods out of view or lost in the haze are left out,
+// and the rest go in one instanced draw per mesh.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -36,13 +37,16 @@ class ForestPass {
     GLsizei indexCount = 0;
   };
   const Wood& WoodOf(const Forest& forest);
-  void MakeMesh(TreeMesh& mesh, bool conifer);
+  void MakeMesh(TreeMesh& mesh, bool conifer, bool detailed);
 
   GLuint program_ = 0;
   GLuint instanceBuffer_ = 0;
-  TreeMesh conifer_, broadleaf_;
+  // Conifer and broadleaf, detailed and plain.
+  enum { kConifer, kBroadleaf, kFarConifer, kFarBroadleaf, kMeshes };
+  TreeMesh meshes_[kMeshes];
   std::unordered_map<const Forest*, Wood> woods_;
-  std::vector<TreeInstance> conifers_, broadleaves_;
+  std::vector<TreeInstance> instances_[kMeshes];
+  std::vector<TreeInstance> upload_;
 };
 
 }  // namespace engine::render_backend

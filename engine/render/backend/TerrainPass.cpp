@@ -13,7 +13,8 @@
 namespace engine::render_backend {
 namespace {
 
-constexpr int kMaxCells = 420;  // a side; bigger landscapes get coarser cells
+constexpr int kMaxCells = 420;   // a side; bigger landscapes get coarser cells
+constexpr int kChunkCells = 16;  // a side of a chunk
 
 const char* const kVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -129,51 +130,66 @@ uint64_t Signature(const Landscape& l) {
 }  // namespace
 
 struct TerrainPass::Cached {
-  const Landscape* source = nullptr;
   uint64_t signature = 0;
   GLuint vao = 0, vertices = 0, indices = 0;
-  GLsizei indexCount = 0;
+  std::vector<Chunk> chunks;
   bool seen = false;
 };
 
 void TerrainPass::BuildMesh(const Landscape& land, std::vector<Vertex>& vertices,
-                            std::vector<uint32_t>& indices) {
+                            std::vector<uint32_t>& indices, std::vector<Chunk>* chunks) {
   const Vec2 lo = land.gridMin(), hi = land.gridMax();
   const float cell = std::max({land.cellSize, (hi.x - lo.x) / kMaxCells, (hi.y - lo.y) / kMaxCells, 1.f});
   const int columns = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / cell)));
   const int rows = std::max(1, static_cast<int>(std::ceil((hi.y - lo.y) / cell)));
   const int stride = columns + 1;
-  std::vector<float> heights(static_cast<size_t>(stride * (rows + 1)));
+  std::vector<Landscape::Sample> samples(static_cast<size_t>(stride * (rows + 1)));
   auto at = [&](int c, int r) {
     return Vec2(lo.x + static_cast<float>(c) * cell, lo.y + static_cast<float>(r) * cell);
   };
   for (int r = 0; r <= rows; ++r)
     for (int c = 0; c <= columns; ++c) {
       const Vec2 p = at(c, r);
-      heights[static_cast<size_t>(r * stride + c)] = land.HeightAt(p.x, p.y);
+      samples[static_cast<size_t>(r * stride + c)] = land.SampleAt(p.x, p.y);
     }
   auto height = [&](int c, int r) {
     c = std::clamp(c, 0, columns);
     r = std::clamp(r, 0, rows);
-    return std::max(heights[static_cast<size_t>(r * stride + c)], 0.f);
+    return std::max(samples[static_cast<size_t>(r * stride + c)].height, 0.f);
   };
   vertices.clear();
-  vertices.reserve(heights.size());
+  vertices.reserve(samples.size());
   for (int r = 0; r <= rows; ++r)
     for (int c = 0; c <= columns; ++c) {
       const Vec2 p = at(c, r);
       const Vec3 n = glm::normalize(
           Vec3(height(c - 1, r) - height(c + 1, r), 2.f * cell, height(c, r - 1) - height(c, r + 1)));
-      vertices.push_back({{p.x, heights[static_cast<size_t>(r * stride + c)], p.y},
-                          {n.x, n.y, n.z},
-                          {land.SandAt(p.x, p.y), land.ClearingAt(p.x, p.y), land.WaterDepthAt(p.x, p.y)}});
+      const Landscape::Sample& s = samples[static_cast<size_t>(r * stride + c)];
+      vertices.push_back({{p.x, s.height, p.y}, {n.x, n.y, n.z}, {s.sand, s.clearing, s.waterDepth}});
     }
   indices.clear();
   indices.reserve(static_cast<size_t>(columns * rows * 6));
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) {
-      const auto i = static_cast<uint32_t>(r * stride + c), s = static_cast<uint32_t>(stride);
-      indices.insert(indices.end(), {i, i + s, i + 1, i + 1, i + s, i + s + 1});
+  if (chunks != nullptr) chunks->clear();
+  for (int r0 = 0; r0 < rows; r0 += kChunkCells)
+    for (int c0 = 0; c0 < columns; c0 += kChunkCells) {
+      Chunk chunk;
+      chunk.firstIndex = static_cast<uint32_t>(indices.size());
+      Vec3 lowest(1e30f), highest(-1e30f);
+      for (int r = r0; r < std::min(r0 + kChunkCells, rows); ++r)
+        for (int c = c0; c < std::min(c0 + kChunkCells, columns); ++c) {
+          const auto i = static_cast<uint32_t>(r * stride + c), s = static_cast<uint32_t>(stride);
+          indices.insert(indices.end(), {i, i + s, i + 1, i + 1, i + s, i + s + 1});
+          for (uint32_t k : {i, i + s + 1}) {
+            const Vec3 at{vertices[k].position[0], std::max(vertices[k].position[1], 0.f),
+                          vertices[k].position[2]};
+            lowest = glm::min(lowest, at);
+            highest = glm::max(highest, at);
+          }
+        }
+      chunk.indexCount = static_cast<uint32_t>(indices.size()) - chunk.firstIndex;
+      chunk.center = (lowest + highest) * 0.5f;
+      chunk.radius = glm::length(highest - lowest) * 0.5f;
+      if (chunks != nullptr) chunks->push_back(chunk);
     }
 }
 
@@ -194,7 +210,7 @@ TerrainPass::~TerrainPass() {
 void TerrainPass::Upload(const Landscape& land, Cached& into) {
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;
-  BuildMesh(land, vertices, indices);
+  BuildMesh(land, vertices, indices, &into.chunks);
   if (into.vao == 0) {
     gl::GenVertexArrays(1, &into.vao);
     gl::GenBuffers(1, &into.vertices);
@@ -212,9 +228,7 @@ void TerrainPass::Upload(const Landscape& land, Cached& into) {
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, into.indices);
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
-  into.indexCount = static_cast<GLsizei>(indices.size());
   gl::BindVertexArray(0);
-  into.source = &land;
   into.signature = Signature(land);
 }
 
@@ -228,23 +242,36 @@ void TerrainPass::Draw(const WorldView& view, const std::vector<const Landscape*
                        glm::value_ptr(view.viewProj));
   gl::Disable(GL_CULL_FACE);
   for (const Landscape* land : landscapes) {
+    // The same fields make the same mesh, whichever Landscape holds them (a reloaded scene's).
     const uint64_t signature = Signature(*land);
-    auto it = std::find_if(cache_.begin(), cache_.end(), [&](const Cached& c) {
-      return !c.seen && c.source == land && c.signature == signature;
-    });
+    auto it = std::find_if(cache_.begin(), cache_.end(),
+                           [&](const Cached& c) { return !c.seen && c.signature == signature; });
     if (it == cache_.end()) {
-      // A landscape not drawn before (or changed): reuse a slot no landscape drew from this frame.
-      it = std::find_if(cache_.begin(), cache_.end(), [&](const Cached& c) {
-        return std::find(landscapes.begin(), landscapes.end(), c.source) == landscapes.end() ||
-               c.source == land;
-      });
+      // A landscape not drawn before (or changed): its mesh replaces one no view needs now.
+      if (cache_.size() >= landscapes.size())
+        it = std::find_if(cache_.begin(), cache_.end(), [](const Cached& c) { return !c.seen; });
       if (it == cache_.end()) it = cache_.insert(cache_.end(), Cached{});
       Upload(*land, *it);
     }
     it->seen = true;
     gl::BindVertexArray(it->vao);
-    gl::DrawElements(GL_TRIANGLES, it->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++drawCalls;
+    // Chunks in view, neighbours in the list drawn together.
+    size_t runStart = 0, runEnd = 0;
+    auto flush = [&] {
+      if (runEnd <= runStart) return;
+      gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(runEnd - runStart), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(runStart * sizeof(uint32_t)));
+      ++drawCalls;
+    };
+    for (const Chunk& chunk : it->chunks) {
+      if (!view.frustum.Sees(chunk.center, chunk.radius)) continue;
+      if (chunk.firstIndex != runEnd) {
+        flush();
+        runStart = chunk.firstIndex;
+      }
+      runEnd = chunk.firstIndex + chunk.indexCount;
+    }
+    flush();
   }
   gl::BindVertexArray(0);
   gl::BindTexture(GL_TEXTURE_2D, 0);

@@ -29,8 +29,16 @@ class TerrainPass {
     float normal[3];
     float surface[3];  // sand, clearing, water depth
   };
-  // The grid of a landscape: (columns + 1) * (rows + 1) vertices and two triangles a cell.
-  static void BuildMesh(const Landscape& land, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices);
+  // A square of cells whose triangles lie together in the index list, culled as one.
+  struct Chunk {
+    uint32_t firstIndex = 0, indexCount = 0;
+    Vec3 center{0.f};
+    float radius = 0.f;
+  };
+  // The grid of a landscape: (columns + 1) * (rows + 1) vertices and two triangles a cell,
+  // listed chunk by chunk. Chunks share their edge vertices, so culling opens no seam.
+  static void BuildMesh(const Landscape& land, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
+                        std::vector<Chunk>* chunks = nullptr);
 
  private:
   struct Cached;
