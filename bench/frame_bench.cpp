@@ -1,4 +1,5 @@
-// MenuFramePhone (at the end) measures a frame of the menu the same way.
+// MenuFramePhone (at the end) measures a frame of the menu the same way; FlightFrameDensest a
+// frame over a city with the whole world streamed in; FlightSceneLoad the flight scene's load.
 // One frame of the flight scene in the game's window: the runtime's frame (input, fixed steps
 // with physics, updates) and the draw submission (gathering the shapes, culling, the GL calls
 // of every camera, the interface's draw lists), without the wait for the swap. The plane takes
@@ -30,6 +31,8 @@
 #include "engine/app/backend/Window.h"
 #include "engine/input/Joystick.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/Physics.h"
+#include "game/flight/FlightController.h"
 #include "game/menu/UIHandler.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
@@ -142,6 +145,94 @@ void FlightFrame(benchmark::State& state, int width, int height, int samples) {
   state.counters["rss_no_window_MB"] = rssBefore;
 }
 
+// The densest view of the world on a phone's screen: every city's model streamed in (the plane
+// is taken over each in turn), then the plane held still 300 ft over Alderport's outskirts,
+// looking across its buildings and airport towards the woods and hills beyond. The camera
+// and the scene's clocks keep running, so the water and the clouds move as in flight.
+void FlightFrameDensest(benchmark::State& state) {
+  testing_support::TestRuntime t;
+  engine::Runtime& rt = t.rt();
+  auto window = OpenWindow(t, 2400, 1080, -1, state);
+  if (!window) return;
+  rt.LoadSceneNow(kFlightScene);
+  t.engine().Frame(0.0);
+  if (engine::GameObject* station = rt.activeScene().Find("JobStation")) rt.Destroy(station);
+  engine::GameObject* planeObject = rt.activeScene().Find("Plane");
+  auto* fc = planeObject != nullptr ? planeObject->GetComponent<game::FlightController>() : nullptr;
+  if (fc == nullptr || fc->planeEngine.get() == nullptr || fc->rigidBody.get() == nullptr) {
+    state.SkipWithError("no plane in the flight scene");
+    return;
+  }
+  fc->rigidBody->SetKinematic(true);
+  engine::Transform& plane = fc->planeEngine->transform();
+  for (const char* city : {"Brinmoor", "Caskwell", "Duneholt", "Emberly", "Fernhollow", "Alderport"}) {
+    const engine::GameObject* anchor = rt.FindObject(std::string("Cities/") + city + "/WorldPosition");
+    if (anchor == nullptr) continue;
+    plane.SetPosition(anchor->transform().position() + engine::Vec3(0.f, 250.f, 0.f));
+    t.engine().RunFrames(3, kFrameSeconds);
+  }
+  plane.SetPositionAndRotation({-150.f, 91.f, -350.f}, engine::EulerToQuat({0.f, 35.f, 0.f}));
+  t.engine().RunFrames(30, kFrameSeconds);
+
+  std::vector<double> cpu, update, drawCpu;
+  double drawCalls = 0, shapes = 0;
+  for (auto _ : state) {
+    window->PumpEvents();
+    const double cpu0 = ThreadSeconds();
+    t.engine().Frame(kFrameSeconds);
+    const double cpu1 = ThreadSeconds();
+    window->Draw(static_cast<float>(kFrameSeconds));
+    const double cpu2 = ThreadSeconds();
+    window->Present();
+    state.SetIterationTime(cpu2 - cpu0);
+    cpu.push_back((cpu2 - cpu0) * 1e3);
+    update.push_back((cpu1 - cpu0) * 1e3);
+    drawCpu.push_back((cpu2 - cpu1) * 1e3);
+    drawCalls += window->lastFrame().drawCalls;
+    shapes += window->lastFrame().shapesDrawn;
+  }
+  const double n = static_cast<double>(std::max<size_t>(cpu.size(), 1));
+  state.counters["cpu_p50_ms"] = Percentile(cpu, 0.50);
+  state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
+  state.counters["update_p50_ms"] = Percentile(update, 0.50);
+  state.counters["draw_cpu_p50_ms"] = Percentile(drawCpu, 0.50);
+  state.counters["draw_calls"] = drawCalls / n;
+  state.counters["shapes"] = shapes / n;
+  state.counters["rss_MB"] = ResidentMegabytes();
+}
+
+// Loading the flight scene from the menu, as the Fly button does: reading and building the
+// scene (load_ms, the iteration's time) and then its first frame drawn in the window
+// (first_frame_ms, CPU time: the scenery's meshes are made then).
+void FlightSceneLoad(benchmark::State& state) {
+  testing_support::TestRuntime t;
+  engine::Runtime& rt = t.rt();
+  auto window = OpenWindow(t, 2400, 1080, -1, state);
+  if (!window) return;
+  std::vector<double> load, firstFrame;
+  for (auto _ : state) {
+    state.PauseTiming();
+    rt.LoadSceneNow(kMenuScene);
+    t.engine().Frame(kFrameSeconds);
+    window->Draw(static_cast<float>(kFrameSeconds));
+    window->Present();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    rt.LoadSceneNow(kFlightScene);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu0 = ThreadSeconds();
+    t.engine().Frame(0.0);
+    window->Draw(static_cast<float>(kFrameSeconds));
+    const double cpu1 = ThreadSeconds();
+    window->Present();
+    state.SetIterationTime(seconds);
+    load.push_back(seconds * 1e3);
+    firstFrame.push_back((cpu1 - cpu0) * 1e3);
+  }
+  state.counters["load_p50_ms"] = Percentile(load, 0.50);
+  state.counters["first_frame_p50_ms"] = Percentile(firstFrame, 0.50);
+}
+
 // The window's defaults at 1280x720 (4x multisampling) and at a phone's 2400x1080 (none), and
 // the phone size with 4x multisampling, which costs the software renderer much memory.
 void FlightFrame720p(benchmark::State& state) {
@@ -190,6 +281,8 @@ void MenuFramePhone(benchmark::State& state) {
   state.counters["shapes"] = window->lastFrame().shapesDrawn;
 }
 
+BENCHMARK(FlightSceneLoad)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlightFrameDensest)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(MenuFramePhone)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlightFrame720p)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlightFramePhone)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);

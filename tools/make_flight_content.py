@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the flight scene (scenes/Flight) and the world templates it streams in: the city
 model "City", the fast-travel goal rings "Cities/Prefabs/Goals", the level courses
-"Missions/Mission1".."Mission5" and the terrain details "Terrains/<tile>".
+"Missions/Mission1".."Mission5" and the terrain details "Terrains/<tile>". What is only drawn
+(the landscape, woods, airports, the city's other buildings) comes from flight_scenery.py.
 
 World scale: planes are a few units long and fly at about 30 units a second at full
 throttle; neighbouring cities lie 3,400 to 4,200 units apart, one to three minutes of flight.
@@ -16,6 +17,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
 from content_layers import layer_number  # noqa: E402
+import flight_scenery as scenery  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
@@ -133,7 +135,8 @@ def city_object(name, x, z, heading):
     runway = obj("Runway", pos=(x, -0.4, z), rot=(0, heading, 0), layer="Landing",
                  comps=[box((RUNWAY_WIDTH, 1, RUNWAY_LENGTH)), mesh("box", (RUNWAY_WIDTH, 1, RUNWAY_LENGTH), [0.22, 0.23, 0.25])],
                  children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt",
-                               comps=[box((RUNWAY_WIDTH, 0.1, RUNWAY_LENGTH))])] + stripes + edges)
+                               comps=[box((RUNWAY_WIDTH, 0.1, RUNWAY_LENGTH))])] + stripes + edges +
+                 scenery.runway_markings(RUNWAY_LENGTH, RUNWAY_WIDTH, heading))
     apron = obj("Apron", pos=along(APRON_AT, APRON_SIDE, -0.4), rot=(0, heading, 0), layer="Landing",
                 comps=[box((APRON_SIZE[0], 1, APRON_SIZE[1])), mesh("box", (APRON_SIZE[0], 1, APRON_SIZE[1]), [0.26, 0.27, 0.29])],
                 children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt",
@@ -157,7 +160,7 @@ def city_object(name, x, z, heading):
             "destinationMarker": ref("Cities/%s/DestinationMarker" % name),
             "minimapPosition": [r(x / 20.0), r(z / 20.0), 0]}},
         box((1600, 600, 1600), trigger=True, center=[x, 150, z])],
-        children=anchors + [runway, apron, hangar, fast_travel] + masts)
+        children=anchors + [runway, apron, hangar, fast_travel] + masts + [scenery.airport(x, z, heading, RUNWAY_WIDTH)])
 
 
 def tile_name(i, j):
@@ -169,18 +172,26 @@ def ground():
     for i in TILES_X:
         for j in TILES_Z:
             cx, cz = i * TILE + TILE / 2, j * TILE + TILE / 2
-            shade = 0.04 * ((i + j) % 2)
-            tiles.append(obj(tile_name(i, j), pos=(cx, -1, cz), tag="Ground",
-                             comps=[box((TILE, 2, TILE)), mesh("box", (TILE, 2, TILE), [0.33 + shade, 0.55 + shade, 0.3])]))
+            # Drawn by the landscape, as one surface over every tile.
+            tiles.append(obj(tile_name(i, j), pos=(cx, -1, cz), tag="Ground", comps=[box((TILE, 2, TILE))]))
     return obj("Ground", children=tiles)
 
 
+HILLS = [(1800, 1600, 120), (5200, 1900, 160), (2900, 2600, 90), (7400, 1500, 140), (600, 5600, 110)]
+TILES_MIN = (TILES_X[0] * TILE, TILES_Z[0] * TILE)
+TILES_MAX = ((TILES_X[-1] + 1) * TILE, (TILES_Z[-1] + 1) * TILE)
+
+
 def hills():
-    spots = [(1800, 1600, 120), (5200, 1900, 160), (2900, 2600, 90), (7400, 1500, 140), (600, 5600, 110)]
+    """The hills' colliders; the landscape draws each hill over its collider."""
     return obj("Hills", children=[
-        obj("Hill%d" % k, pos=(x, hgt / 2, z), layer="Obstacles",
-            comps=[box((260, hgt, 260)), mesh("cone", (520, hgt, 520), [0.36, 0.42, 0.28])])
-        for k, (x, z, hgt) in enumerate(spots)])
+        obj("Hill%d" % k, pos=(x, hgt / 2, z), layer="Obstacles", comps=[box((260, hgt, 260))])
+        for k, (x, z, hgt) in enumerate(HILLS)])
+
+
+def scenery_objects():
+    return obj("Scenery", children=[scenery.landscape(TILES_MIN, TILES_MAX, HILLS, CITIES),
+                                    scenery.woods(TILES_MIN, TILES_MAX, HILLS, CITIES)])
 
 
 # ---------------------------------------------------------------- HUD
@@ -820,6 +831,7 @@ def flight_scene():
         cities,
         ground(),
         hills(),
+        scenery_objects(),
         obj("LevelSpawn", pos=LEVEL_SPAWN),
         obj("GuideLine", comps=[{"type": "WorldLine", "enabled": False, "fields": {"width": 2}}]),
         obj("MinimapRoute", scale=[20, 1, 20], comps=[{"type": "MinimapLine", "fields": {"thickness": 5}}]),
@@ -880,16 +892,20 @@ def job_marker(name, trigger, colour):
 def city_model():
     """Blocks in a ring round the city, three to each quarter and none within 30 degrees of
     the x or z axis: every runway runs along one of them, and its take-off and landing paths
-    stay clear of buildings whatever its heading."""
+    stay clear of buildings whatever its heading. Round them, drawn only, more buildings."""
     blocks = []
+    footprints = []
     for k in range(12):
         a = (k // 3) * 90.0 + 30.0 + (k % 3) * 15.0
         d = 300 + (k % 3) * 90
         hgt = 30 + (k * 37) % 70
-        tone = 0.55 + 0.1 * (k % 4)
-        blocks.append(obj("Block%d" % k, pos=(r(math.cos(math.radians(a)) * d), hgt / 2, r(math.sin(math.radians(a)) * d)),
-                          layer="Obstacles", comps=[box((50, hgt, 50)), mesh("box", (50, hgt, 50), [tone, tone * 0.95, tone * 0.85])]))
-    return {"template": obj("City", children=blocks)}
+        x, z = r(math.cos(math.radians(a)) * d), r(math.sin(math.radians(a)) * d)
+        look = scenery.block_look(k)
+        footprints.append((x, z, 25))
+        blocks.append(obj("Block%d" % k, pos=(x, hgt / 2, z), layer="Obstacles",
+                          comps=[box((50, hgt, 50)), scenery.building((50, hgt, 50), look["roof"], look["facade"],
+                                                                      (0.4, 0.4, 0.41), look["floor"], look["lit"])]))
+    return {"template": obj("City", children=blocks + scenery.city_buildings(footprints))}
 
 
 def goals():
@@ -939,8 +955,12 @@ def runway_bounds(x, z, heading, margin):
     return x - hx, x + hx, z - hz, z + hz
 
 
+CROPS = [[0.6, 0.55, 0.3], [0.34, 0.48, 0.2], [0.44, 0.35, 0.24], [0.38, 0.5, 0.24]]
+
+
 def terrain(i, j):
-    """Fields on a tile, but none on a runway: a field lies above the ground and would cover it."""
+    """Fields on a tile, but none on a runway (a field lies above the ground and would cover
+    it), a lake or a hill; and a few copses."""
     cx, cz = i * TILE + TILE / 2, j * TILE + TILE / 2
     runways = [runway_bounds(x, z, heading, FIELD_CLEARANCE) for _, x, z, heading in CITIES]
     fields = []
@@ -950,10 +970,14 @@ def terrain(i, j):
         wz0, wz1 = cz + fz - FIELD_SIZE[1] / 2, cz + fz + FIELD_SIZE[1] / 2
         if any(wx0 < x1 and x0 < wx1 and wz0 < z1 and z0 < wz1 for x0, x1, z0, z1 in runways):
             continue
+        if not scenery.clear_for_field(wx0, wx1, wz0, wz1, HILLS):
+            continue
         fields.append(obj("Field%d" % k, pos=(r(fx), 1.05, r(fz)),
-                          comps=[mesh("plane", (FIELD_SIZE[0], 0, FIELD_SIZE[1]),
-                                      [[0.55, 0.6, 0.25], [0.42, 0.5, 0.2], [0.6, 0.55, 0.3], [0.3, 0.45, 0.22]][(k + i) % 4])]))
-    return {"template": obj("Detail", children=fields)}
+                          comps=[mesh("plane", (FIELD_SIZE[0], 0, FIELD_SIZE[1]), CROPS[(k + i) % 4])]))
+    copses = [obj("Copse%d" % n, pos=(r(x), 1, r(z)), comps=[{"type": "Forest", "fields": {
+        "radius": r(radius), "count": int(radius * 1.2), "seed": seed, "treeHeight": 12, "conifers": 0.3}}])
+        for n, ((x, z), radius, seed) in enumerate(scenery.copses(cx, cz, TILE, HILLS, CITIES, (i + 2) * 10 + j + 2))]
+    return {"template": obj("Detail", children=fields + copses)}
 
 
 def main():

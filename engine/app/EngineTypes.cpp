@@ -3,6 +3,9 @@
 #include "engine/app/NetworkObjects.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Building.h"
+#include "engine/render/Forest.h"
+#include "engine/render/Landscape.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/TypeRegistry.h"
@@ -24,6 +27,9 @@ void RegisterEngineTypes(TypeRegistry& types) {
   render::RegisterTypes(types);
   MeshRenderer::Register(types);
   NetView::Register(types);
+  Landscape::Register(types);
+  Forest::Register(types);
+  Building::Register(types);
 }
 
 }  // namespace engine

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/Building.h"
+#include "engine/render/Forest.h"
+#include "engine/render/Landscape.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
 
@@ -35,6 +38,8 @@ void Walk(GameObject& o, SceneContent& out, std::vector<std::pair<Camera*, size_
     if (comp->IsDestroyed() || !comp->enabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
       AddShapes(*mr, out);
+    } else if (const auto* building = dynamic_cast<Building*>(comp)) {  // a city holds hundreds
+      out.buildings.push_back(building);
     } else if (auto* light = dynamic_cast<Light*>(comp)) {
       const Color col{light->color.r * light->intensity, light->color.g * light->intensity,
                       light->color.b * light->intensity, 1.f};
@@ -62,6 +67,10 @@ void Walk(GameObject& o, SceneContent& out, std::vector<std::pair<Camera*, size_
       }
     } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
       cameras.emplace_back(cam, cameras.size());
+    } else if (const auto* land = dynamic_cast<Landscape*>(comp)) {
+      out.landscapes.push_back(land);
+    } else if (const auto* forest = dynamic_cast<Forest*>(comp)) {
+      out.forests.push_back(forest);
     }
   }
   for (const auto& child : o.children()) Walk(*child, out, cameras);
@@ -126,6 +135,10 @@ void GatherScene(Runtime& runtime, SceneContent& out) {
   out.worldLines.clear();
   out.minimapLines.clear();
   out.cameras.clear();
+  out.landscapes.clear();
+  out.forests.clear();
+  out.buildings.clear();
+  out.seconds = static_cast<float>(runtime.time().unscaledTime);
   out.sun = Sun{};
   out.sun.direction = glm::normalize(Vec3{0.35f, -0.75f, 0.55f});
   std::vector<std::pair<Camera*, size_t>> cameras;

@@ -12,7 +12,10 @@
 
 namespace engine {
 class Runtime;
-}
+class Landscape;
+class Forest;
+class Building;
+}  // namespace engine
 
 namespace engine::render_backend {
 
@@ -73,6 +76,11 @@ struct SceneContent {
   // Enabled cameras on active objects, in drawing order: by depth, ties in scene order, and
   // none that a later full-screen camera would paint over entirely.
   std::vector<Camera*> cameras;
+  // The scenery, drawn by its own passes.
+  std::vector<const Landscape*> landscapes;
+  std::vector<const Forest*> forests;
+  std::vector<const Building*> buildings;
+  float seconds = 0.f;  // unscaled time since start, for what moves by itself (water, clouds)
 
   size_t shapeCount() const;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/render/backend/Primitives.h"
+#include "engine/render/backend/WorldPasses.h"
 #include "engine/runtime/GameObject.h"
 
 namespace engine::render_backend {
@@ -17,7 +18,6 @@ namespace {
 // The look of the world: a clear day. Colours are in the same 0..1 space as content colours.
 constexpr Vec3 kZenith{0.23f, 0.45f, 0.80f};
 constexpr Vec3 kHorizon{0.70f, 0.80f, 0.90f};
-constexpr Vec3 kGround{0.33f, 0.42f, 0.27f};  // the land beyond everything drawn
 constexpr Vec3 kSkyAmbient{0.44f, 0.50f, 0.60f};
 constexpr Vec3 kGroundAmbient{0.30f, 0.29f, 0.24f};
 constexpr float kSunStrength = 0.8f;
@@ -87,12 +87,15 @@ float Shadow() {
   if (uShadowOn < 0.5) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float t = 0.7 / 2048.0;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
-            texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
+  // Eight taps over about three texels: the sun is not a point, so the edges are soft.
+  const vec2 taps[8] = vec2[](vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, 0.791), vec2(0.645, 0.493),
+                              vec2(-0.651, -0.717), vec2(0.421, 0.027), vec2(-0.817, -0.271), vec2(0.977, -0.108));
+  float t = 1.6 / 2048.0;
+  float s = 0.0;
+  for (int i = 0; i < 8; ++i) s += texture(uShadowMap, vec3(p.xy + taps[i] * t, p.z));
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-  return mix(1.0, s * 0.25, fade);
+  return mix(1.0, s * 0.125, fade);
 }
 
 void main() {
@@ -131,72 +134,6 @@ void main() { gl_Position = uViewProj * mat4(aModel0, aModel1, aModel2, aModel3)
 const char* const kDepthFragment = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
-)";
-
-// A triangle over the whole viewport; each pixel looks up the sky in its view direction.
-const char* const kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.999, 1.0);
-}
-)";
-
-// Above the horizon the sky; below it the land at height 0 reaching to the horizon, in
-// fields so that movement reads even where no model covers the ground, hazed with distance.
-const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform float uFogDensity;
-out vec4 fragColor;
-
-float Hash(vec2 c) { return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453); }
-
-vec3 Fields(vec2 p) {
-  vec2 uv = p / 140.0;
-  vec2 cell = floor(uv);
-  float h = Hash(cell);
-  vec3 c = uGround * (0.86 + 0.22 * h);
-  if (h > 0.78) c = mix(c, vec3(0.52, 0.49, 0.33), 0.55);  // ploughed or dry fields
-  // Hedges between the fields, faded out where they would shimmer.
-  vec2 w = fwidth(uv);
-  vec2 f = abs(fract(uv) - 0.5);
-  vec2 edge = smoothstep(vec2(0.488) - w, vec2(0.488), f);
-  float detail = clamp(1.0 - max(w.x, w.y) * 6.0, 0.0, 1.0);
-  c = mix(c, c * 0.72, max(edge.x, edge.y) * detail);
-  // Patches of grass a few metres across, for a sense of speed close to the ground.
-  vec2 fine = p / 7.0;
-  float near = clamp(1.0 - max(fwidth(fine).x, fwidth(fine).y) * 1.5, 0.0, 1.0);
-  c *= 1.0 + (Hash(floor(fine)) - 0.5) * 0.12 * near;
-  return mix(uGround, c, detail);
-}
-
-void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 from = a.xyz / a.w;
-  vec3 dir = normalize(b.xyz / b.w - from);
-  vec3 color;
-  if (dir.y >= 0.0) {
-    color = mix(uHorizon, uZenith, pow(smoothstep(0.0, 0.7, dir.y), 0.7));
-    float s = max(dot(dir, -uSunDir), 0.0);
-    color += uSunColor * (pow(s, 900.0) * 1.5 + pow(s, 14.0) * 0.12);
-  } else if (from.y > 0.0) {
-    float t = from.y / -dir.y;
-    vec3 p = from + dir * t;
-    float d = t * uFogDensity;
-    color = mix(Fields(p.xz), uHorizon, 1.0 - exp(-d * d));
-  } else {
-    color = uGround * 0.8;
-  }
-  fragColor = vec4(color, 1.0);
-}
 )";
 
 const char* const kLineVertex = R"(
@@ -322,8 +259,8 @@ SceneRenderer::SceneRenderer(bool gles, std::filesystem::path assetsRoot) : gles
   models_ = std::make_unique<ModelPass>(std::move(assetsRoot),
                                         [this](const char* v, const char* f) { return Build(v, f).id; });
   depthProgram_ = Build(kDepthVertex, kDepthFragment);
-  skyProgram_ = Build(kSkyVertex, kSkyFragment);
   lineProgram_ = Build(kLineVertex, kLineFragment);
+  world_ = std::make_unique<WorldPasses>(gles);
 
   gl::GenBuffers(1, &instanceBuffer_);
   for (int m = 0; m < kMeshCount; ++m) {
@@ -370,7 +307,6 @@ SceneRenderer::SceneRenderer(bool gles, std::filesystem::path assetsRoot) : gles
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride,
                           reinterpret_cast<const void*>(7 * sizeof(float)));
-  gl::GenVertexArrays(1, &skyVao_);
   gl::BindVertexArray(0);
 
   gl::GenTextures(1, &shadowTexture_);
@@ -403,10 +339,9 @@ SceneRenderer::~SceneRenderer() {
   gl::DeleteBuffers(1, &instanceBuffer_);
   gl::DeleteVertexArrays(1, &lineVao_);
   gl::DeleteBuffers(1, &lineBuffer_);
-  gl::DeleteVertexArrays(1, &skyVao_);
   gl::DeleteFramebuffers(1, &shadowFramebuffer_);
   gl::DeleteTextures(1, &shadowTexture_);
-  for (Program* p : {&meshProgram_, &depthProgram_, &skyProgram_, &lineProgram_}) gl::DeleteProgram(p->id);
+  for (Program* p : {&meshProgram_, &depthProgram_, &lineProgram_}) gl::DeleteProgram(p->id);
 }
 
 void SceneRenderer::Render(const SceneContent& content, const Vec2& screen, float pixelsPerUnit,
@@ -515,23 +450,27 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   gl::DepthMask(GL_TRUE);
   gl::Clear(GL_DEPTH_BUFFER_BIT);
 
-  // Sky.
-  gl::Disable(GL_DEPTH_TEST);
-  gl::Disable(GL_BLEND);
-  gl::Disable(GL_CULL_FACE);
-  gl::UseProgram(skyProgram_.id);
-  const Mat4 inv = glm::inverse(view.viewProj);
-  gl::UniformMatrix4fv(skyProgram_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-  gl::Uniform3fv(skyProgram_.Uniform("uZenith"), 1, glm::value_ptr(kZenith));
-  gl::Uniform3fv(skyProgram_.Uniform("uHorizon"), 1, glm::value_ptr(kHorizon));
-  gl::Uniform3fv(skyProgram_.Uniform("uGround"), 1, glm::value_ptr(kGround));
-  gl::Uniform3fv(skyProgram_.Uniform("uSunDir"), 1, glm::value_ptr(content.sun.direction));
-  const Vec3 sun = Rgb(content.sun.color);
-  gl::Uniform3fv(skyProgram_.Uniform("uSunColor"), 1, glm::value_ptr(sun));
-  gl::Uniform1f(skyProgram_.Uniform("uFogDensity"), view.fogDensity);
-  gl::BindVertexArray(skyVao_);
-  gl::DrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.drawCalls;
+  // Sky, then the scenery, then the shapes.
+  WorldView world;
+  world.viewProj = view.viewProj;
+  world.eye = view.position;
+  world.frustum = ViewFrustum(view.viewProj);
+  world.sunDirection = content.sun.direction;
+  world.sunColor = Rgb(content.sun.color) * kSunStrength;
+  world.skyAmbient = kSkyAmbient;
+  world.groundAmbient = kGroundAmbient;
+  world.zenith = kZenith;
+  world.horizon = kHorizon;
+  world.fogDensity = view.fogDensity;
+  world.seconds = content.seconds;
+  world.shadowTexture = shadowTexture_;
+  world.shadowMatrix = shadowMatrix_;
+  world.shadowOn = shadowValid_;
+  world_->DrawSky(world, stats.drawCalls);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  world_->DrawScenery(world, content, stats.drawCalls);
+  stats.treesDrawn = world_->treesDrawn();
 
   // Shapes, then lines, then what is see-through or glows.
   gl::Enable(GL_DEPTH_TEST);

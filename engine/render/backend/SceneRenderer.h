@@ -14,10 +14,13 @@
 
 namespace engine::render_backend {
 
+class WorldPasses;
+
 struct RenderStats {
   int drawCalls = 0;
   int shapesDrawn = 0;  // after culling, over all cameras
   int cameras = 0;
+  int treesDrawn = 0;  // in the last camera's view
 };
 
 // A line to draw over the picture in screen pixels (x right, y down), kept inside clip.
@@ -67,9 +70,9 @@ class SceneRenderer {
   std::array<MeshBuffers, kMeshCount> meshes_{};
   GLuint instanceBuffer_ = 0;
   GLuint lineVao_ = 0, lineBuffer_ = 0;
-  GLuint skyVao_ = 0;
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
-  Program meshProgram_, depthProgram_, skyProgram_, lineProgram_;
+  Program meshProgram_, depthProgram_, lineProgram_;
+  std::unique_ptr<WorldPasses> world_;  // sky, terrain, woods, buildings
   Mat4 shadowMatrix_{1.f};
   bool shadowValid_ = false;
 

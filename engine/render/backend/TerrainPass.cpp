@@ -1,0 +1,280 @@
+#include "engine/render/backend/TerrainPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+
+#include "engine/render/Landscape.h"
+#include "engine/render/backend/ShaderProgram.h"
+
+namespace engine::render_backend {
+namespace {
+
+constexpr int kMaxCells = 420;   // a side; bigger landscapes get coarser cells
+constexpr int kChunkCells = 16;  // a side of a chunk
+
+const char* const kVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aSurface;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vSurface;
+out vec4 vShadow;
+void main() {
+  // Under water the surface is the water's, flat at 0; its depth comes with it.
+  vec3 p = vec3(aPosition.x, max(aPosition.y, 0.0), aPosition.z);
+  vWorld = p;
+  vNormal = aPosition.y < 0.0 ? vec3(0.0, 1.0, 0.0) : aNormal;
+  vSurface = aSurface;
+  vShadow = uShadowMatrix * vec4(p, 1.0);
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vSurface;
+in vec4 vShadow;
+out vec4 fragColor;
+
+// Fields in rows of about 170 by 120 metres, every other row shifted, each its own crop with
+// furrows one way or the other and a hedge round it.
+vec3 Fields(vec2 p, vec3 grass) {
+  vec2 size = vec2(170.0, 120.0);
+  vec2 uv = p / size;
+  uv.x += floor(uv.y) * 0.37;
+  vec2 cell = floor(uv);
+  float h = Hash2(cell);
+  float h2 = Hash2(cell + vec2(31.7, 5.3));
+  vec3 c;
+  if (h < 0.28) c = vec3(0.62, 0.56, 0.30);       // ripe wheat
+  else if (h < 0.52) c = vec3(0.33, 0.48, 0.19);  // young crops
+  else if (h < 0.66) c = vec3(0.42, 0.33, 0.23);  // ploughed
+  else if (h < 0.72) c = vec3(0.72, 0.67, 0.24);  // in flower
+  else c = grass * 1.05;                           // pasture
+  c *= 0.9 + 0.2 * h2;
+  float along = h2 > 0.5 ? p.x : p.y;
+  float rows = 0.5 + 0.5 * sin(along * 2.1);
+  c *= 1.0 - 0.14 * rows * Detail(vec2(along), 3.0) * step(h, 0.72);
+  vec2 toBorder = size * 0.5 - abs(fract(uv) - 0.5) * size;
+  float border = min(toBorder.x, toBorder.y);
+  float hedge = 1.0 - smoothstep(1.5, 4.0, border);
+  return mix(c, vec3(0.16, 0.28, 0.12), hedge * Detail(p, 40.0));
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  vec2 p = vWorld.xz;
+  float height = vWorld.y;
+  float sand = vSurface.x;
+  float clearing = vSurface.y;
+  float depth = vSurface.z;
+  float shadow = ShadowAt(vShadow);
+  vec3 color;
+  if (depth > 0.0) {
+    color = WaterColor(vWorld, depth, shadow);
+  } else {
+    vec3 grass = mix(vec3(0.26, 0.37, 0.17), vec3(0.39, 0.45, 0.23), Noise(p / 280.0) * 0.7 + Noise(p / 97.0) * 0.3);
+    grass *= 0.86 + 0.28 * Noise(p / 23.0);
+    grass = mix(grass, vec3(0.46, 0.47, 0.29), smoothstep(50.0, 170.0, height));  // drier up high
+    float level = smoothstep(0.97, 0.995, n.y) * (1.0 - smoothstep(0.5, 3.0, height));
+    float farmland = smoothstep(0.4, 0.6, Noise(p / 1100.0 + vec2(3.1, 7.7)));
+    float fields = level * farmland * (1.0 - clearing) * (1.0 - sand);
+    color = mix(grass, Fields(p, grass), fields);
+    // Airfields: mown grass in wide stripes.
+    vec3 mown = mix(grass, vec3(0.33, 0.45, 0.21), 0.5) * (0.98 + 0.03 * step(0.5, fract(p.x / 24.0)) * Detail(p, 24.0));
+    color = mix(color, mown, clearing);
+    float slope = 1.0 - n.y;
+    if (slope > 0.1) {  // rock shows through on steep ground, in bands
+      vec3 rock = mix(vec3(0.40, 0.38, 0.35), vec3(0.56, 0.53, 0.48), Noise(p / 9.0 + vec2(height * 0.05)));
+      float bands = Noise(p / 31.0);
+      rock *= 0.88 + 0.12 * sin(height * 1.3 + bands * 4.0);
+      color = mix(color, rock, smoothstep(0.2, 0.4, slope + (bands - 0.5) * 0.16));
+    }
+    if (sand > 0.0) {
+      vec3 beach = vec3(0.78, 0.72, 0.55) * (0.92 + 0.16 * Noise(p / 5.0));
+      color = mix(color, beach, sand * (1.0 - smoothstep(0.3, 0.6, slope)));
+    }
+    // Close up: tufts and stones a few metres across, fading out before they would shimmer.
+    float fine = mix(0.5, Noise(p / 2.3), Detail(p, 2.3)) * 0.6 + mix(0.5, Noise(p / 0.7), Detail(p, 0.7)) * 0.4;
+    color *= 0.84 + 0.32 * fine;
+    color *= Daylight(n, vWorld, shadow);
+  }
+  fragColor = vec4(Fogged(color, vWorld), 1.0);
+}
+)";
+
+uint64_t Signature(const Landscape& l) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](float v) {
+    uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  };
+  for (float v :
+       {l.center.x, l.center.y, l.size.x, l.size.y, l.shore, l.cellSize, l.hillHalfWidth, l.hillSkirt})
+    mix(v);
+  for (const auto* list : {&l.hills, &l.lakes, &l.clearings})
+    for (const Vec3& v : *list) mix(v.x), mix(v.y), mix(v.z);
+  return h;
+}
+
+}  // namespace
+
+struct TerrainPass::Cached {
+  uint64_t signature = 0;
+  GLuint vao = 0, vertices = 0, indices = 0;
+  std::vector<Chunk> chunks;
+  bool seen = false;
+};
+
+void TerrainPass::BuildMesh(const Landscape& land, std::vector<Vertex>& vertices,
+                            std::vector<uint32_t>& indices, std::vector<Chunk>* chunks) {
+  const Vec2 lo = land.gridMin(), hi = land.gridMax();
+  const float cell = std::max({land.cellSize, (hi.x - lo.x) / kMaxCells, (hi.y - lo.y) / kMaxCells, 1.f});
+  const int columns = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / cell)));
+  const int rows = std::max(1, static_cast<int>(std::ceil((hi.y - lo.y) / cell)));
+  const int stride = columns + 1;
+  std::vector<Landscape::Sample> samples(static_cast<size_t>(stride * (rows + 1)));
+  auto at = [&](int c, int r) {
+    return Vec2(lo.x + static_cast<float>(c) * cell, lo.y + static_cast<float>(r) * cell);
+  };
+  for (int r = 0; r <= rows; ++r)
+    for (int c = 0; c <= columns; ++c) {
+      const Vec2 p = at(c, r);
+      samples[static_cast<size_t>(r * stride + c)] = land.SampleAt(p.x, p.y);
+    }
+  auto height = [&](int c, int r) {
+    c = std::clamp(c, 0, columns);
+    r = std::clamp(r, 0, rows);
+    return std::max(samples[static_cast<size_t>(r * stride + c)].height, 0.f);
+  };
+  vertices.clear();
+  vertices.reserve(samples.size());
+  for (int r = 0; r <= rows; ++r)
+    for (int c = 0; c <= columns; ++c) {
+      const Vec2 p = at(c, r);
+      const Vec3 n = glm::normalize(
+          Vec3(height(c - 1, r) - height(c + 1, r), 2.f * cell, height(c, r - 1) - height(c, r + 1)));
+      const Landscape::Sample& s = samples[static_cast<size_t>(r * stride + c)];
+      vertices.push_back({{p.x, s.height, p.y}, {n.x, n.y, n.z}, {s.sand, s.clearing, s.waterDepth}});
+    }
+  indices.clear();
+  indices.reserve(static_cast<size_t>(columns * rows * 6));
+  if (chunks != nullptr) chunks->clear();
+  for (int r0 = 0; r0 < rows; r0 += kChunkCells)
+    for (int c0 = 0; c0 < columns; c0 += kChunkCells) {
+      Chunk chunk;
+      chunk.firstIndex = static_cast<uint32_t>(indices.size());
+      Vec3 lowest(1e30f), highest(-1e30f);
+      for (int r = r0; r < std::min(r0 + kChunkCells, rows); ++r)
+        for (int c = c0; c < std::min(c0 + kChunkCells, columns); ++c) {
+          const auto i = static_cast<uint32_t>(r * stride + c), s = static_cast<uint32_t>(stride);
+          indices.insert(indices.end(), {i, i + s, i + 1, i + 1, i + s, i + s + 1});
+          for (uint32_t k : {i, i + s + 1}) {
+            const Vec3 at{vertices[k].position[0], std::max(vertices[k].position[1], 0.f),
+                          vertices[k].position[2]};
+            lowest = glm::min(lowest, at);
+            highest = glm::max(highest, at);
+          }
+        }
+      chunk.indexCount = static_cast<uint32_t>(indices.size()) - chunk.firstIndex;
+      chunk.center = (lowest + highest) * 0.5f;
+      chunk.radius = glm::length(highest - lowest) * 0.5f;
+      if (chunks != nullptr) chunks->push_back(chunk);
+    }
+}
+
+TerrainPass::TerrainPass(bool gles) {
+  const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
+  program_ = BuildProgram(gles, kVertex, fragment.c_str());
+}
+
+TerrainPass::~TerrainPass() {
+  for (Cached& c : cache_) {
+    gl::DeleteVertexArrays(1, &c.vao);
+    gl::DeleteBuffers(1, &c.vertices);
+    gl::DeleteBuffers(1, &c.indices);
+  }
+  gl::DeleteProgram(program_);
+}
+
+void TerrainPass::Upload(const Landscape& land, Cached& into) {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  BuildMesh(land, vertices, indices, &into.chunks);
+  if (into.vao == 0) {
+    gl::GenVertexArrays(1, &into.vao);
+    gl::GenBuffers(1, &into.vertices);
+    gl::GenBuffers(1, &into.indices);
+  }
+  gl::BindVertexArray(into.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, into.vertices);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+  for (GLuint a = 0; a < 3; ++a) {
+    gl::EnableVertexAttribArray(a);
+    gl::VertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(static_cast<size_t>(a) * 3 * sizeof(float)));
+  }
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, into.indices);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+  gl::BindVertexArray(0);
+  into.signature = Signature(land);
+}
+
+void TerrainPass::Draw(const WorldView& view, const std::vector<const Landscape*>& landscapes,
+                       int& drawCalls) {
+  for (Cached& c : cache_) c.seen = false;
+  if (landscapes.empty()) return;
+  gl::UseProgram(program_);
+  SetWorldUniforms(program_, view);
+  gl::UniformMatrix4fv(gl::GetUniformLocation(program_, "uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(view.viewProj));
+  gl::Disable(GL_CULL_FACE);
+  for (const Landscape* land : landscapes) {
+    // The same fields make the same mesh, whichever Landscape holds them (a reloaded scene's).
+    const uint64_t signature = Signature(*land);
+    auto it = std::find_if(cache_.begin(), cache_.end(),
+                           [&](const Cached& c) { return !c.seen && c.signature == signature; });
+    if (it == cache_.end()) {
+      // A landscape not drawn before (or changed): its mesh replaces one no view needs now.
+      if (cache_.size() >= landscapes.size())
+        it = std::find_if(cache_.begin(), cache_.end(), [](const Cached& c) { return !c.seen; });
+      if (it == cache_.end()) it = cache_.insert(cache_.end(), Cached{});
+      Upload(*land, *it);
+    }
+    it->seen = true;
+    gl::BindVertexArray(it->vao);
+    // Chunks in view, neighbours in the list drawn together.
+    size_t runStart = 0, runEnd = 0;
+    auto flush = [&] {
+      if (runEnd <= runStart) return;
+      gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(runEnd - runStart), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(runStart * sizeof(uint32_t)));
+      ++drawCalls;
+    };
+    for (const Chunk& chunk : it->chunks) {
+      if (!view.frustum.Sees(chunk.center, chunk.radius)) continue;
+      if (chunk.firstIndex != runEnd) {
+        flush();
+        runStart = chunk.firstIndex;
+      }
+      runEnd = chunk.firstIndex + chunk.indexCount;
+    }
+    flush();
+  }
+  gl::BindVertexArray(0);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace engine::render_backend

@@ -1,0 +1,14 @@
+#include "engine/render/backend/WorldPasses.h"
+
+#include "engine/render/backend/SceneContent.h"
+
+namespace engine::render_backend {
+
+void WorldPasses::DrawScenery(const WorldView& view, const SceneContent& content, int& drawCalls) {
+  treesDrawn_ = 0;
+  terrain_.Draw(view, content.landscapes, drawCalls);
+  forests_.Draw(view, content.forests, drawCalls, treesDrawn_);
+  buildings_.Draw(view, content.buildings, drawCalls);
+}
+
+}  // namespace engine::render_backend

@@ -1,0 +1,41 @@
+#pragma once
+// What the scenery's passes (sky, terrain, forests, buildings) share: the view they draw for,
+// the day's light and haze, and the GLSL they all include (noise, fog, the sky's colour,
+// clouds, soft shadows and the look of water), so land, water and sky meet without a seam.
+#include <array>
+
+#include "engine/render/backend/Gl.h"
+#include "engine/runtime/Math.h"
+
+namespace engine::render_backend {
+
+struct ViewFrustum {
+  std::array<glm::vec4, 6> planes{};
+  ViewFrustum() = default;
+  explicit ViewFrustum(const Mat4& viewProj);
+  bool Sees(const Vec3& center, float radius) const;
+};
+
+struct WorldView {
+  Mat4 viewProj{1.f};
+  Vec3 eye{0.f};
+  ViewFrustum frustum;
+  Vec3 sunDirection{0.f, -1.f, 0.f};  // the way the light travels
+  Vec3 sunColor{1.f};                 // as it lights a surface facing it
+  Vec3 skyAmbient{0.4f}, groundAmbient{0.3f};
+  Vec3 zenith{0.2f, 0.4f, 0.8f}, horizon{0.7f, 0.8f, 0.9f};  // the horizon's colour is the haze's
+  float fogDensity = 0.f;
+  float seconds = 0.f;  // for what moves by itself: ripples, clouds, leaves
+  GLuint shadowTexture = 0;
+  Mat4 shadowMatrix{1.f};
+  bool shadowOn = false;
+};
+
+// The GLSL every scenery shader starts with (after the version line).
+extern const char* const kWorldShadingGlsl;
+
+// Sets the uniforms kWorldShadingGlsl declares on the program in use, binding the shadow map
+// to texture unit 0.
+void SetWorldUniforms(GLuint program, const WorldView& view);
+
+}  // namespace engine::render_backend
