@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/render/backend/Primitives.h"
+#include "engine/render/backend/ShaderProgram.h"
 #include "engine/render/backend/WorldPasses.h"
 #include "engine/runtime/GameObject.h"
 
@@ -217,40 +218,8 @@ GLint SceneRenderer::Program::Uniform(const char* name) const {
 }
 
 SceneRenderer::Program SceneRenderer::Build(const char* vertex, const char* fragment) const {
-  const std::string header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                     "precision highp sampler2DShadow;\n"
-                                   : "#version 330 core\n";
-  auto compile = [&](GLenum kind, const char* body) {
-    const GLuint s = gl::CreateShader(kind);
-    const std::string source = header + body;
-    const char* text = source.c_str();
-    gl::ShaderSource(s, 1, &text, nullptr);
-    gl::CompileShader(s);
-    GLint ok = 0;
-    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char log[2048] = {};
-      gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-      gl::DeleteShader(s);
-      throw std::runtime_error(std::string("shader does not compile: ") + log);
-    }
-    return s;
-  };
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
   Program p;
-  p.id = gl::CreateProgram();
-  gl::AttachShader(p.id, vs);
-  gl::AttachShader(p.id, fs);
-  gl::LinkProgram(p.id);
-  gl::DeleteShader(vs);
-  gl::DeleteShader(fs);
-  GLint ok = 0;
-  gl::GetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    gl::GetProgramInfoLog(p.id, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("shaders do not link: ") + log);
-  }
+  p.id = BuildProgram(gles_, vertex, fragment);
   return p;
 }
 
