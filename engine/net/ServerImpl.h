@@ -157,7 +157,7 @@ struct Server::Impl {
   // False (with the failure sent) when a redirected request's ticket does not hold.
   bool AdmitTicket(Session& s, const std::vector<uint8_t>& ticket, TicketKind kind, const std::string& room,
                    Operation op);
-  void Redirect(Session& s, const std::string& serverId, const std::string& host, uint16_t port,
+  void Redirect(Session& s, const std::string& toServer, const std::string& toHost, uint16_t toPort,
                 TicketKind kind, const std::string& room);
   const ServerEntry* PlaceElsewhere() const;
   const DirectoryRoom* RemoteRoom(const std::string& name) const;

@@ -150,12 +150,14 @@ void TerrainPass::BuildMesh(const Landscape& land, std::vector<Vertex>& vertices
   for (int r = 0; r <= rows; ++r)
     for (int c = 0; c <= columns; ++c) {
       const Vec2 p = at(c, r);
-      samples[static_cast<size_t>(r * stride + c)] = land.SampleAt(p.x, p.y);
+      samples[static_cast<size_t>(r) * static_cast<size_t>(stride) + static_cast<size_t>(c)] =
+          land.SampleAt(p.x, p.y);
     }
   auto height = [&](int c, int r) {
     c = std::clamp(c, 0, columns);
     r = std::clamp(r, 0, rows);
-    return std::max(samples[static_cast<size_t>(r * stride + c)].height, 0.f);
+    return std::max(
+        samples[static_cast<size_t>(r) * static_cast<size_t>(stride) + static_cast<size_t>(c)].height, 0.f);
   };
   vertices.clear();
   vertices.reserve(samples.size());
@@ -164,11 +166,12 @@ void TerrainPass::BuildMesh(const Landscape& land, std::vector<Vertex>& vertices
       const Vec2 p = at(c, r);
       const Vec3 n = glm::normalize(
           Vec3(height(c - 1, r) - height(c + 1, r), 2.f * cell, height(c, r - 1) - height(c, r + 1)));
-      const Landscape::Sample& s = samples[static_cast<size_t>(r * stride + c)];
+      const Landscape::Sample& s =
+          samples[static_cast<size_t>(r) * static_cast<size_t>(stride) + static_cast<size_t>(c)];
       vertices.push_back({{p.x, s.height, p.y}, {n.x, n.y, n.z}, {s.sand, s.clearing, s.waterDepth}});
     }
   indices.clear();
-  indices.reserve(static_cast<size_t>(columns * rows * 6));
+  indices.reserve(static_cast<size_t>(columns) * static_cast<size_t>(rows) * 6);
   if (chunks != nullptr) chunks->clear();
   for (int r0 = 0; r0 < rows; r0 += kChunkCells)
     for (int c0 = 0; c0 < columns; c0 += kChunkCells) {

@@ -12,7 +12,7 @@ namespace engine::render_backend {
 struct ViewFrustum {
   std::array<glm::vec4, 6> planes{};
   ViewFrustum() = default;
-  explicit ViewFrustum(const Mat4& viewProj);
+  explicit ViewFrustum(const Mat4& m);  // m: the view-projection matrix
   bool Sees(const Vec3& center, float radius) const;
 };
 
