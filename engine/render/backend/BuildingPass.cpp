@@ -198,45 +198,15 @@ BuildingPass::BuildingPass(bool gles) {
   const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
   gl::GenBuffers(1, &instanceBuffer_);
-  MakeMesh(box_, false);
-  MakeMesh(gable_, true);
+  box_ = UploadInstancedMesh(MakePrimitive(MeshRenderer::Primitive::Box), instanceBuffer_, 2, 9);
+  gable_ = UploadInstancedMesh(GableMesh(), instanceBuffer_, 2, 9);
 }
 
 BuildingPass::~BuildingPass() {
-  for (Mesh* m : {&box_, &gable_}) {
-    gl::DeleteVertexArrays(1, &m->vao);
-    gl::DeleteBuffers(1, &m->vertices);
-    gl::DeleteBuffers(1, &m->indices);
-  }
+  DeleteMesh(box_);
+  DeleteMesh(gable_);
   gl::DeleteBuffers(1, &instanceBuffer_);
   gl::DeleteProgram(program_);
-}
-
-void BuildingPass::MakeMesh(Mesh& mesh, bool gable) {
-  const MeshData data = gable ? GableMesh() : MakePrimitive(MeshRenderer::Primitive::Box);
-  gl::GenVertexArrays(1, &mesh.vao);
-  gl::BindVertexArray(mesh.vao);
-  gl::GenBuffers(1, &mesh.vertices);
-  gl::BindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
-                          reinterpret_cast<const void*>(offsetof(MeshData::Vertex, position)));
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
-                          reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
-  gl::GenBuffers(1, &mesh.indices);
-  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-  mesh.indexCount = static_cast<GLsizei>(data.indices.size());
-  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  for (GLuint a = 2; a <= 9; ++a) {
-    gl::EnableVertexAttribArray(a);
-    gl::VertexAttribDivisor(a, 1);
-  }
-  gl::BindVertexArray(0);
 }
 
 void BuildingPass::Draw(const WorldView& view, const std::vector<const Building*>& buildings,
@@ -264,7 +234,7 @@ void BuildingPass::Draw(const WorldView& view, const std::vector<const Building*
   gl::UniformMatrix4fv(gl::GetUniformLocation(program_, "uViewProj"), 1, GL_FALSE,
                        glm::value_ptr(view.viewProj));
   gl::Disable(GL_CULL_FACE);
-  auto draw = [&](const Mesh& mesh, size_t first, size_t count) {
+  auto draw = [&](const MeshBuffers& mesh, size_t first, size_t count) {
     if (count == 0) return;
     gl::BindVertexArray(mesh.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

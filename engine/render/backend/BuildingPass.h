@@ -4,6 +4,7 @@
 // (blocks, roofs) for a whole city.
 #include <vector>
 
+#include "engine/render/backend/MeshUpload.h"
 #include "engine/render/backend/WorldShading.h"
 
 namespace engine {
@@ -35,15 +36,9 @@ class BuildingPass {
                        std::vector<Instance>& gables);
 
  private:
-  struct Mesh {
-    GLuint vao = 0, vertices = 0, indices = 0;
-    GLsizei indexCount = 0;
-  };
-  void MakeMesh(Mesh& mesh, bool gable);
-
   GLuint program_ = 0;
   GLuint instanceBuffer_ = 0;
-  Mesh box_, gable_;
+  MeshBuffers box_, gable_;
   std::vector<Instance> blocks_, gables_;
 };
 

@@ -236,30 +236,7 @@ SceneRenderer::SceneRenderer(bool gles, std::filesystem::path assetsRoot) : gles
     static constexpr MeshRenderer::Primitive kOf[kMeshCount] = {
         MeshRenderer::Primitive::Box, MeshRenderer::Primitive::Cylinder, MeshRenderer::Primitive::Cone,
         MeshRenderer::Primitive::Sphere, MeshRenderer::Primitive::Plane};
-    const MeshData data = MakePrimitive(kOf[m]);
-    MeshBuffers& b = meshes_[static_cast<size_t>(m)];
-    gl::GenVertexArrays(1, &b.vao);
-    gl::BindVertexArray(b.vao);
-    gl::GenBuffers(1, &b.vertices);
-    gl::BindBuffer(GL_ARRAY_BUFFER, b.vertices);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
-                   data.vertices.data(), GL_STATIC_DRAW);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
-                            reinterpret_cast<const void*>(offsetof(MeshData::Vertex, position)));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
-                            reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
-    gl::GenBuffers(1, &b.indices);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                   data.indices.data(), GL_STATIC_DRAW);
-    b.indexCount = static_cast<GLsizei>(data.indices.size());
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint a = 2; a <= 9; ++a) {
-      gl::EnableVertexAttribArray(a);
-      gl::VertexAttribDivisor(a, 1);
-    }
+    meshes_[static_cast<size_t>(m)] = UploadInstancedMesh(MakePrimitive(kOf[m]), instanceBuffer_, 2, 9);
   }
   gl::BindVertexArray(0);
 
@@ -300,11 +277,7 @@ SceneRenderer::SceneRenderer(bool gles, std::filesystem::path assetsRoot) : gles
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (auto& m : meshes_) {
-    gl::DeleteVertexArrays(1, &m.vao);
-    gl::DeleteBuffers(1, &m.vertices);
-    gl::DeleteBuffers(1, &m.indices);
-  }
+  for (auto& m : meshes_) DeleteMesh(m);
   gl::DeleteBuffers(1, &instanceBuffer_);
   gl::DeleteVertexArrays(1, &lineVao_);
   gl::DeleteBuffers(1, &lineBuffer_);

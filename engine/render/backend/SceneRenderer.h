@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/backend/Gl.h"
+#include "engine/render/backend/MeshUpload.h"
 #include "engine/render/backend/ModelPass.h"
 #include "engine/render/backend/SceneContent.h"
 #include "engine/ui/ScreenLine.h"
@@ -44,10 +45,6 @@ class SceneRenderer {
 
  private:
   struct Instance;
-  struct MeshBuffers {
-    GLuint vao = 0, vertices = 0, indices = 0;
-    GLsizei indexCount = 0;
-  };
   struct Program {
     GLuint id = 0;
     GLint Uniform(const char* name) const;
