@@ -4,12 +4,27 @@
 // the run is over (p50_us, p99_us, p999_us, max_us), since a frame's tail is what a player
 // notices. perSample divides each sample when one timed call does several operations.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
 namespace bench {
+
+// CPU time of the calling thread, in seconds.
+inline double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The value below which the share q of the samples lie; 0 for none.
+inline double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
 
 class Samples {
  public:

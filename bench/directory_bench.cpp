@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "bench/Samples.h"
 #include "engine/net/Client.h"
 #include "engine/net/ServerThread.h"
 #include "engine/net/testing/BotSwarm.h"
@@ -19,6 +20,8 @@
 #include "tests/engine/net/RedisProcess.h"
 
 namespace {
+
+using bench::Percentile;
 
 using namespace engine::net;
 using Clock = std::chrono::steady_clock;
@@ -148,12 +151,6 @@ bool Pump(Client& c, double pumpMs, F&& done) {
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(pumpMs));
   }
   return false;
-}
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
 // range(0): how often the client is serviced, in tenths of a millisecond.

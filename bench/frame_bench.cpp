@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Samples.h"
 #include "engine/app/Engine.h"
 #include "engine/app/backend/Window.h"
 #include "engine/input/Joystick.h"
@@ -39,6 +40,9 @@
 
 namespace {
 
+using bench::Percentile;
+using bench::ThreadSeconds;
+
 constexpr int kMenuScene = 0;
 constexpr int kFlightScene = 1;
 constexpr int kFrames = 3600;
@@ -49,19 +53,6 @@ double ResidentMegabytes() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// CPU time of the calling thread, in seconds.
-double ThreadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
 // The take-off and the flight: full throttle down the runway, pull up, climb, a turn towards

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Samples.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Multiplayer.h"
 #include "engine/app/NetworkObjects.h"
@@ -34,21 +35,12 @@
 
 namespace {
 
+using bench::Percentile;
+using bench::ThreadSeconds;
+
 constexpr int kFrames = 600;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kOthers = 7;
-
-double ThreadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
 
 // Full throttle, then the nose up and a gentle turn.
 engine::ScriptedInput TakeOff() {
