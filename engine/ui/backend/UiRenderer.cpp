@@ -340,8 +340,22 @@ void UiRenderer::DrawInterface(const std::vector<UiNode>& nodes, const Canvas& c
   ImDrawList& dl = *ImGui::GetForegroundDrawList();
   // Only the button the mouse would press lights up, not every one beneath it.
   const int hovered = hover ? Handler(nodes, HitTest(nodes, *hover)) : -1;
-  for (size_t i = 0; i < nodes.size(); ++i)
-    DrawNode(dl, nodes[i], canvas, static_cast<int>(i) == hovered ? hover : std::nullopt);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const UiNode& n = nodes[i];
+    const std::optional<Vec2> hoverHere = static_cast<int>(i) == hovered ? hover : std::nullopt;
+    if (!n.clipped) {
+      DrawNode(dl, n, canvas, hoverHere);
+      continue;
+    }
+    // Inside a scroll view: only what lies in the view is drawn, cut at its edges.
+    const bool apart = n.rect.max.x <= n.clip.min.x || n.rect.min.x >= n.clip.max.x ||
+                       n.rect.max.y <= n.clip.min.y || n.rect.min.y >= n.clip.max.y;
+    if (apart) continue;
+    const ScreenRect clip = ToScreen(n.clip, canvas);
+    dl.PushClipRect(V(clip.min), V(clip.max), true);
+    DrawNode(dl, n, canvas, hoverHere);
+    dl.PopClipRect();
+  }
 }
 
 void UiRenderer::DrawScreenLines(const std::vector<ScreenLine>& lines) {
