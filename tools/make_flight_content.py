@@ -16,7 +16,7 @@ import pathlib
 import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
-from content_layers import layer_number  # noqa: E402
+from scene_objects import obj, r  # noqa: E402  the object helper flight_scenery shares
 import flight_scenery as scenery  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
@@ -49,30 +49,10 @@ JOB_STATION_SIDE = APRON_SIDE - 2
 FAST_TRAVEL_ZONE = 1200
 
 
-def r(v):
-    return round(v, 3)
-
-
 def write(path, doc, out=DEFAULT_OUT):
     f = out / (path + ".json")
     f.parent.mkdir(parents=True, exist_ok=True)
     f.write_text(json.dumps(doc, indent=1) + "\n")
-
-
-def obj(name, pos=None, rot=None, comps=None, children=None, **extra):
-    if "layer" in extra:
-        layer_number(extra["layer"])  # the content names layers; the name must exist
-    o = {"name": name}
-    o.update(extra)
-    if pos is not None:
-        o["position"] = [r(v) for v in pos]
-    if rot is not None:
-        o["rotation"] = [r(v) for v in rot]
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
 
 
 def box(size, trigger=False, center=None):
