@@ -877,10 +877,18 @@ void RoomListInAWindow() {
   const auto lastLine = [&](const Picture& p) {
     return p.Count(px(view.center().x), px(view.max.x), py(view.min.y + 80), py(view.min.y), IsNearWhite);
   };
+  // The scroll bar's thumb, just right of the view, near white: only while there is more.
+  const auto bar = [&](const Picture& p, float fromTop, float toTop) {
+    return p.Count(px(view.max.x + 9), px(view.max.x + 15), py(view.max.y - fromTop), py(view.max.y - toTop),
+                   IsNearWhite);
+  };
   const Picture fits = frame();
   ASSERT_TRUE(fits.loaded());
+  EXPECT_EQ(bar(fits, 0, view.size().y), 0) << "a scroll bar on a list that fits";
   list(12);
   const Picture more = frame();
+  EXPECT_GT(bar(more, 5, 60), 0) << "no thumb at the top of the bar";
+  EXPECT_EQ(bar(more, 330, 385), 0) << "the thumb reaches the bottom while the list is at its top";
   EXPECT_EQ(below(more), below(fits)) << "rows past the view's bottom are drawn";
   EXPECT_EQ(above(more), above(fits));
   // A finger dragging the list up by 300 brings the last line (rooms 11 and 12) to the bottom.
@@ -895,6 +903,8 @@ void RoomListInAWindow() {
   EXPECT_EQ(below(scrolled), below(fits));
   EXPECT_FLOAT_EQ(lobby.roomListContent->GetComponent<engine::ScrollView>()->offset(), 190.f);
   EXPECT_GT(lastLine(scrolled), 50) << "no room name in the last line's right cell";
+  EXPECT_GT(bar(scrolled, 330, 385), 0) << "the thumb did not follow the list to its end";
+  EXPECT_EQ(bar(scrolled, 5, 60), 0);
 }
 
 class RoomListWindowTest : public ScreenTest {
