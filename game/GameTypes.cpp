@@ -29,6 +29,7 @@
 #include "game/menu/RadialFill.h"
 #include "game/menu/RadialProgress.h"
 #include "game/menu/RateUsMenu.h"
+#include "game/menu/ScrollKeys.h"
 #include "game/menu/SettingsPanel.h"
 #include "game/menu/TakeScreen.h"
 #include "game/menu/TimedEnable.h"
@@ -74,6 +75,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   RadialProgress::Register(types);
   PulseUIScript::Register(types);
   TimedEnable::Register(types);
+  ScrollKeys::Register(types);
   CountdownExample::Register(types);
   ListedView::Register(types);
   MissionHandler::Register(types);

@@ -8,22 +8,7 @@ make_flight_content.py and keep their places and sizes; the scenery is laid out 
 """
 import math
 
-
-def r(v):
-    return round(v, 3)
-
-
-def part(name, pos=None, rot=None, comps=None, children=None):
-    o = {"name": name}
-    if pos is not None:
-        o["position"] = [r(v) for v in pos]
-    if rot is not None:
-        o["rotation"] = [r(v) for v in rot]
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
+from scene_objects import obj, r  # one object helper for every generator
 
 
 def shape(primitive, size, color, emissive=False, center=None):
@@ -63,7 +48,7 @@ def landscape(tiles_min, tiles_max, hills, cities):
     margin = 400
     cx, cz = (tiles_min[0] + tiles_max[0]) / 2, (tiles_min[1] + tiles_max[1]) / 2
     size = (tiles_max[0] - tiles_min[0] + 2 * margin, tiles_max[1] - tiles_min[1] + 2 * margin)
-    return part("Landscape", comps=[{"type": "Landscape", "fields": {
+    return obj("Landscape", comps=[{"type": "Landscape", "fields": {
         "center": [cx, cz], "size": list(size), "shore": 500, "cellSize": 60,
         "hills": [[x, z, h] for x, z, h in hills], "hillHalfWidth": 130, "hillSkirt": 260,
         "lakes": [list(lake) for lake in LAKES],
@@ -106,12 +91,12 @@ def woods(tiles_min, tiles_max, hills, cities, spacing=700, density=0.0014):
                 radius = 130 + 150 * unit(k, 4)
                 if clear_of_everything(wx, wz, radius, cities, hills):
                     count = int(density * math.pi * radius * radius)
-                    found.append(part("Wood%d" % len(found), pos=(wx, 0, wz), comps=[{"type": "Forest", "fields": {
+                    found.append(obj("Wood%d" % len(found), pos=(wx, 0, wz), comps=[{"type": "Forest", "fields": {
                         "radius": r(radius), "count": count, "seed": k, "treeHeight": r(11 + 8 * unit(k, 5)),
                         "conifers": r(unit(k, 6))}}]))
             z += spacing
         x += spacing
-    return part("Woods", children=found)
+    return obj("Woods", children=found)
 
 
 def copses(cx, cz, tile, hills, cities, salt):
@@ -159,7 +144,7 @@ def digit(name, ch, x, z, facing):
     pieces = []
     for s in DIGITS[ch]:
         sx, sz, sw, sh = segs[s]
-        pieces.append(part(name + s, pos=(x + sx * facing, 0.51, z + sz * facing),
+        pieces.append(obj(name + s, pos=(x + sx * facing, 0.51, z + sz * facing),
                            comps=[shape("box", (sw, 0.02, sh), PAINT)]))
     return pieces
 
@@ -178,22 +163,22 @@ def runway_markings(length, width, heading):
         z0 = -half * facing  # the threshold a landing over this end crosses
         for k in range(5):
             for sign in (-1, 1):
-                out.append(part("Bar%s%d%s" % (end, k, "LR"[sign > 0]), pos=(sign * (2.3 + 1.9 * k), 0.51, z0 + facing * 18),
+                out.append(obj("Bar%s%d%s" % (end, k, "LR"[sign > 0]), pos=(sign * (2.3 + 1.9 * k), 0.51, z0 + facing * 18),
                                 comps=[shape("box", (1.2, 0.02, 28), PAINT)]))
         for i, ch in enumerate(rwy):
             out += digit("Num%s%d" % (end, i), ch, (i - 0.5) * 5.0 * facing, z0 + facing * 46, facing)
         for sign in (-1, 1):
-            out.append(part("Aim%s%s" % (end, "LR"[sign > 0]), pos=(sign * 5.5, 0.51, z0 + facing * 95),
+            out.append(obj("Aim%s%s" % (end, "LR"[sign > 0]), pos=(sign * 5.5, 0.51, z0 + facing * 95),
                             comps=[shape("box", (3.5, 0.02, 36), PAINT)]))
         for k in range(9):
-            out.append(part("Threshold%s%d" % (end, k), pos=(-width / 2 + 1 + k * (width - 2) / 8, 0.75, z0 - facing * 0.8),
+            out.append(obj("Threshold%s%d" % (end, k), pos=(-width / 2 + 1 + k * (width - 2) / 8, 0.75, z0 - facing * 0.8),
                             comps=[shape("sphere", (0.5, 0.5, 0.5), GREEN_LIGHT, emissive=True)]))
         # Approach lights: a line of lamps reaching out before the threshold, with a bar across.
         for k in range(1, 9):
-            out.append(part("Approach%s%d" % (end, k), pos=(0, 1.1, z0 - facing * 30 * k),
+            out.append(obj("Approach%s%d" % (end, k), pos=(0, 1.1, z0 - facing * 30 * k),
                             comps=[shape("sphere", (0.7, 0.7, 0.7), WHITE_LIGHT, emissive=True)]))
         for k, xs in enumerate((-12, -9, -6, 6, 9, 12)):
-            out.append(part("Crossbar%s%d" % (end, k), pos=(xs, 1.1, z0 - facing * 150),
+            out.append(obj("Crossbar%s%d" % (end, k), pos=(xs, 1.1, z0 - facing * 150),
                             comps=[shape("sphere", (0.7, 0.7, 0.7), WHITE_LIGHT, emissive=True)]))
     return out
 
@@ -201,9 +186,9 @@ def runway_markings(length, width, heading):
 def hangar_look(name, pos, size):
     """A hangar's curved roof and its doors, on a block of size at pos (the block's middle)."""
     w, h, d = size
-    return [part(name + "Roof", pos=(pos[0], pos[1] + h / 2, pos[2]), rot=(90, 0, 0),
+    return [obj(name + "Roof", pos=(pos[0], pos[1] + h / 2, pos[2]), rot=(90, 0, 0),
                  comps=[shape("cylinder", (w, d, 9), (0.58, 0.62, 0.66))]),
-            part(name + "Doors", pos=(pos[0] - w / 2 - 0.05, pos[1] - 1.5, pos[2]),
+            obj(name + "Doors", pos=(pos[0] - w / 2 - 0.05, pos[1] - 1.5, pos[2]),
                  comps=[shape("box", (0.1, h - 3, d - 4), (0.42, 0.45, 0.5))])]
 
 
@@ -214,23 +199,23 @@ def airport(x, z, heading, runway_width):
     edge = runway_width / 2
     taxi_x = 34
     items = [
-        part("Taxiway", pos=(taxi_x, 0.04, 0), comps=[shape("plane", (12, 0, 384), ASPHALT)]),
-        part("TaxiwayLine", pos=(taxi_x, 0.06, 0), comps=[shape("plane", (0.35, 0, 380), TAXI_YELLOW)]),
-        part("Apron", pos=(94, 0.04, 80), comps=[shape("plane", (100, 0, 190), (0.3, 0.31, 0.32))]),
-        part("Terminal", pos=(156, 7, 80), comps=[building((22, 14, 150), "glass", (0.82, 0.84, 0.86), (0.5, 0.5, 0.52), 4.5, 0.2)]),
-        part("TowerShaft", pos=(132, 14, -40), comps=[shape("cylinder", (5, 28, 5), (0.85, 0.85, 0.82))]),
-        part("TowerCab", pos=(132, 30, -40), comps=[shape("cylinder", (10, 4, 10), (0.2, 0.32, 0.38))]),
-        part("TowerRoof", pos=(132, 32.5, -40), comps=[shape("cylinder", (11, 1, 11), (0.9, 0.9, 0.88))]),
-        part("TowerBeacon", pos=(132, 33.5, -40), comps=[shape("sphere", (1, 1, 1), (1, 0.3, 0.2), emissive=True)]),
+        obj("Taxiway", pos=(taxi_x, 0.04, 0), comps=[shape("plane", (12, 0, 384), ASPHALT)]),
+        obj("TaxiwayLine", pos=(taxi_x, 0.06, 0), comps=[shape("plane", (0.35, 0, 380), TAXI_YELLOW)]),
+        obj("Apron", pos=(94, 0.04, 80), comps=[shape("plane", (100, 0, 190), (0.3, 0.31, 0.32))]),
+        obj("Terminal", pos=(156, 7, 80), comps=[building((22, 14, 150), "glass", (0.82, 0.84, 0.86), (0.5, 0.5, 0.52), 4.5, 0.2)]),
+        obj("TowerShaft", pos=(132, 14, -40), comps=[shape("cylinder", (5, 28, 5), (0.85, 0.85, 0.82))]),
+        obj("TowerCab", pos=(132, 30, -40), comps=[shape("cylinder", (10, 4, 10), (0.2, 0.32, 0.38))]),
+        obj("TowerRoof", pos=(132, 32.5, -40), comps=[shape("cylinder", (11, 1, 11), (0.9, 0.9, 0.88))]),
+        obj("TowerBeacon", pos=(132, 33.5, -40), comps=[shape("sphere", (1, 1, 1), (1, 0.3, 0.2), emissive=True)]),
     ]
     for k, along in enumerate((-186, 0, 186)):
-        items.append(part("Link%d" % k, pos=((edge + taxi_x) / 2, 0.04, along),
+        items.append(obj("Link%d" % k, pos=((edge + taxi_x) / 2, 0.04, along),
                           comps=[shape("plane", (taxi_x - edge + 6, 0, 14), ASPHALT)]))
     items += hangar_look("Hangar0", (70, 8, -60), (40, 16, 30))  # over the city's own hangar
     for k, along in enumerate((-105, -150)):
-        items.append(part("Hangar%d" % (k + 1), pos=(70, 8, along), comps=[shape("box", (40, 16, 30), (0.72, 0.75, 0.8))]))
+        items.append(obj("Hangar%d" % (k + 1), pos=(70, 8, along), comps=[shape("box", (40, 16, 30), (0.72, 0.75, 0.8))]))
         items += hangar_look("Hangar%d" % (k + 1), (70, 8, along), (40, 16, 30))
-    return part("Airport", pos=(x, 0, z), rot=(0, heading, 0), children=items)
+    return obj("Airport", pos=(x, 0, z), rot=(0, heading, 0), children=items)
 
 
 # ---------------------------------------------------------------- city model
@@ -281,7 +266,7 @@ def city_buildings(blocks):
                 placed.append((x, z, max(w, dpt) / 2))
                 facade = FACADES[int(unit(n, 16) * len(FACADES)) % len(FACADES)]
                 look = building((w, hgt, dpt), "flat", facade, (0.38, 0.37, 0.36), 3.1, r(0.05 + 0.15 * unit(n, 17)))
-                out.append(part("Flats%d" % len(out), pos=(x, hgt / 2, z), rot=(0, r(-math.degrees(a)), 0), comps=[look]))
+                out.append(obj("Flats%d" % len(out), pos=(x, hgt / 2, z), rot=(0, r(-math.degrees(a)), 0), comps=[look]))
         for d in range(600, 880, 34):
             steps = int((a1 - a0) / 2.6)
             for s in range(steps):
@@ -294,5 +279,5 @@ def city_buildings(blocks):
                 facade = [(0.88, 0.84, 0.74), (0.8, 0.7, 0.58), (0.92, 0.9, 0.86), (0.7, 0.62, 0.55)][int(unit(n, 22) * 4) % 4]
                 look = building((w, hgt, dpt), "pitched", facade, ROOFS[int(unit(n, 23) * len(ROOFS)) % len(ROOFS)], 2.8,
                                 r(0.05 * unit(n, 24)))
-                out.append(part("House%d" % len(out), pos=(x, hgt / 2, z), rot=(0, r(90 - math.degrees(a)), 0), comps=[look]))
+                out.append(obj("House%d" % len(out), pos=(x, hgt / 2, z), rot=(0, r(90 - math.degrees(a)), 0), comps=[look]))
     return out

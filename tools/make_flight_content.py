@@ -16,7 +16,7 @@ import pathlib
 import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
-from content_layers import layer_number  # noqa: E402
+from scene_objects import obj, r  # noqa: E402  the object helper flight_scenery shares
 import flight_scenery as scenery  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
@@ -49,30 +49,10 @@ JOB_STATION_SIDE = APRON_SIDE - 2
 FAST_TRAVEL_ZONE = 1200
 
 
-def r(v):
-    return round(v, 3)
-
-
 def write(path, doc, out=DEFAULT_OUT):
     f = out / (path + ".json")
     f.parent.mkdir(parents=True, exist_ok=True)
     f.write_text(json.dumps(doc, indent=1) + "\n")
-
-
-def obj(name, pos=None, rot=None, comps=None, children=None, **extra):
-    if "layer" in extra:
-        layer_number(extra["layer"])  # the content names layers; the name must exist
-    o = {"name": name}
-    o.update(extra)
-    if pos is not None:
-        o["position"] = [r(v) for v in pos]
-    if rot is not None:
-        o["rotation"] = [r(v) for v in rot]
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
 
 
 def box(size, trigger=False, center=None):
@@ -516,7 +496,16 @@ def settings_window(path=SETTINGS, covered=(), extra=None):
               "covered": [ref(c) for c in covered]}
     fields.update(extra or {})
     o["components"].append({"type": "SettingsPanel", "fields": fields})
+    o["components"].append(closes_on_back(go("Close")))
     return o
+
+
+def closes_on_back(calls, only_over_another_window=False):
+    """The back inputs close this window, when it is the topmost open one, with these calls."""
+    fields = {"onBack": calls}
+    if only_over_another_window:
+        fields["onlyOverAnotherWindow"] = True
+    return {"type": "ClosesOnBack", "fields": fields}
 
 
 def first_flight_hints():
@@ -670,6 +659,8 @@ def hud():
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
         button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
     ], active=False, color=(0.05, 0.07, 0.12, 0.98)), ["PausePanel", "LevelsPausePanel"], over_flight=(0, 0, 0, 0))
+    # Over the pause menu back returns to it; the first flight's choice has to be made.
+    selection["components"].append(closes_on_back(ui("CloseInputSelectionWindow"), only_over_another_window=True))
     failure = dialog("Failure", [900, 460], [
         label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56, align=0),
         button("Restart", [0.5, 0.5], [-220, -60], "Restart", on_click=ui("OnRestart", False), size=(360, 140)),
@@ -680,7 +671,7 @@ def hud():
         label("Title", [0.5, 1], [0, -40], "World map", size=(800, 70), font=56, align=0)] + [
         city_on_map(k, name, x, z) for k, (name, x, z, _) in enumerate(CITIES)],
         active=False, color=(0.05, 0.12, 0.2, 1))
-    world_map["components"].append(world_map_view())
+    world_map["components"] += [world_map_view(), closes_on_back(ui("OnWorldMapResume"))]
     pause_panel = covering_window(panel("PausePanel", [0.5, 0.5], [0, 0], [700, 720], [
         label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
         button("Resume", [0.5, 0.5], [0, 150], "Resume", on_click=ui("OnResume"), size=(420, 110)),
@@ -688,12 +679,14 @@ def hud():
         button("Settings", [0.5, 0.5], [0, -100], "Settings", on_click=settings_open(), size=(420, 110)),
         button("Garage", [0.5, 0.5], [0, -225], "Garage", on_click=fc("OnGarageReturn"), size=(420, 110)),
     ], active=False, color=(0.05, 0.07, 0.12, 0.92)), DIALOGS_UNDER_PAUSE)
+    pause_panel["components"].append(closes_on_back(ui("OnResume")))
     levels_pause = covering_window(panel("LevelsPausePanel", [0.5, 0.5], [0, 0], [700, 600], [
         label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
         button("Resume", [0.5, 0.5], [0, 90], "Resume", on_click=ui("OnResume"), size=(420, 110)),
         button("Settings", [0.5, 0.5], [0, -35], "Settings", on_click=settings_open(), size=(420, 110)),
         button("Garage", [0.5, 0.5], [0, -160], "Garage", on_click=fc("OnGarageReturn"), size=(420, 110)),
     ], active=False, color=(0.05, 0.07, 0.12, 0.92)), DIALOGS_UNDER_PAUSE)
+    levels_pause["components"].append(closes_on_back(ui("OnResume")))
     goals = panel("LevelGoals", [0.5, 1], [0, -150], [520, 80], [  # below Pause and Map
         label("CurrentGoals", [0, 0.5], [20, 0], "0 / 8", size=(240, 70), font=44, pivot=[0, 0.5]),
         countdown()], active=False, color=(0, 0, 0, 0.35))
@@ -842,7 +835,7 @@ def flight_scene():
                                                     "cutDistance": 150}}]),
         plane(),
         obj("Keyboard", comps=[{"type": "KeyboardFlight", "fields": {
-            "flight": ref("Plane", "FlightController"), "hud": ref("Canvas/HUD", "InGameUIHandler"),
+            "flight": ref("Plane", "FlightController"),
             "pilot": ref("Plane", "PilotInput")}}]),
         obj("Career", comps=[
             {"type": "JobSystem", "fields": {

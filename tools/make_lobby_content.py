@@ -44,9 +44,11 @@ def field(name, anchor, pos, size, placeholder, pivot=None):
 
 
 def list_box(pos, height):
-    """A list two rows to a line, filled from its top left."""
+    """A list two rows to a line, filled from its top left; rows beyond its height scroll into it
+    (the wheel, a drag, the arrow keys or the d-pad), a line of rows a step."""
     return ui.obj("List", comps=[ui.rect([0, 1], pos, [2 * ROW_SIZE[0] + ROW_GAP, height], pivot=[0, 1]), {
-        "type": "LayoutGroup", "fields": {"vertical": False, "spacing": ROW_GAP, "padding": [0, 0], "columns": 2}}])
+        "type": "LayoutGroup", "fields": {"vertical": False, "spacing": ROW_GAP, "padding": [0, 0], "columns": 2}},
+        {"type": "ScrollView", "fields": {"step": ROW_SIZE[1] + ROW_GAP}}, {"type": "ScrollKeys"}])
 
 
 def connection():

@@ -254,6 +254,7 @@ def stat_panel():
         for k in range(1, 6)]
     spots = [[25, -206], [175, -206], [325, -206], [100, -416], [250, -416]]
     dials = [dial(n, cap, top, spots[k]) for k, (n, cap, top) in enumerate(DIALS)]
+    # A little below the middle: its top clears the Settings button over it at the top left.
     return panel("Stats", [0, 0.5], [30, -40], [500, 650], [
         label("Name", [0, 1], [30, -24], "", size=(440, 64), font=50, pivot=[0, 1]),
         *stars,

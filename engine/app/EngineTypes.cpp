@@ -21,6 +21,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
   Button::Register(types);
   Slider::Register(types);
   LayoutGroup::Register(types);
+  ScrollView::Register(types);
   InputField::Register(types);
   Joystick::Register(types);
   physics::RegisterTypes(types);

@@ -44,6 +44,10 @@ struct Room {
   uint32_t nextViewId = 1;
   int sceneIndex = -1;
   uint32_t sceneSeq = 0;
+  // Who made the latest scene loads: the scenes after ownLoadsFrom up to sceneSeq were all
+  // loaded by loader (see Room::MeantForThisScene).
+  int loader = 0;
+  uint32_t ownLoadsFrom = 0;
   std::vector<ObjectState> pendingStates;
   double nextRelay = 0;  // rooms relay at staggered times, so no one tick sends for all of them
 
@@ -52,6 +56,13 @@ struct Room {
   int ActiveCount() const;
   bool Listed() const;  // shown in the lobby's room list
   RoomInfo Info() const;
+  // A scene load by actor: the next scene of the room.
+  void LoadScene(int actor, int buildIndex);
+  // Whether an object actor asked for in the scene it knew as sceneSeq goes into this scene:
+  // it does in the same scene, and after scenes that actor loaded itself. Each peer's requests
+  // arrive in the order sent, so a request the loader sent after its own load, before that
+  // load came back to it, is meant for the scene it loaded.
+  bool MeantForThisScene(int actor, uint32_t knownSceneSeq) const;
 };
 
 struct Session {

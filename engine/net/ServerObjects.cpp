@@ -27,7 +27,7 @@ void Server::Impl::OnInstantiate(Session& s, msg::Instantiate& m) {
   if (m.data.size() > limits::kMaxInstantiationData) return fail(ErrorCode::InvalidRequest, "Too much data.");
   if (!Finite(m.position) || !Finite(m.rotation)) return fail(ErrorCode::InvalidRequest, "Not a pose.");
   // Made for a scene the room has left already: it would belong to nothing.
-  if (m.sceneSeq != room->sceneSeq) return;
+  if (!room->MeantForThisScene(s.actor, m.sceneSeq)) return;
   size_t owned =
       static_cast<size_t>(std::count_if(room->objects.begin(), room->objects.end(), [&](const auto& o) {
         return o.second.object.ownerActor == s.actor;

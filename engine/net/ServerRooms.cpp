@@ -34,6 +34,21 @@ RoomInfo Room::Info() const {
   return RoomInfo{name, ActiveCount(), maxPlayers, open, !Listed()};
 }
 
+void Room::LoadScene(int actor, int buildIndex) {
+  // Networked objects belong to the scene they were made in; a new scene starts without them.
+  objects.clear();
+  pendingStates.clear();
+  if (loader != actor) ownLoadsFrom = sceneSeq;
+  loader = actor;
+  sceneIndex = buildIndex;
+  ++sceneSeq;
+}
+
+bool Room::MeantForThisScene(int actor, uint32_t knownSceneSeq) const {
+  if (knownSceneSeq == sceneSeq) return true;
+  return actor == loader && knownSceneSeq >= ownLoadsFrom && knownSceneSeq < sceneSeq;
+}
+
 Room* Server::Impl::RoomOf(const Session& s) {
   if (s.room.empty()) return nullptr;
   auto it = rooms.find(s.room);
@@ -282,11 +297,7 @@ void Server::Impl::OnLoadScene(Session& s, const msg::LoadScene& m) {
     return Fail(s, Operation::LoadScene, ErrorCode::NotMasterClient, "Only the master client loads scenes.");
   if (m.buildIndex < 0 || m.buildIndex > limits::kMaxBuildIndex)
     return Fail(s, Operation::LoadScene, ErrorCode::InvalidRequest, "No such scene.");
-  // Networked objects belong to the scene they were made in; a new scene starts without them.
-  room->objects.clear();
-  room->pendingStates.clear();
-  room->sceneIndex = m.buildIndex;
-  ++room->sceneSeq;
+  room->LoadScene(s.actor, m.buildIndex);
   log::Info("Room '{}' loads scene {}", room->name, m.buildIndex);
   Broadcast(*room, msg::SceneLoad{m.buildIndex, room->sceneSeq});
 }

@@ -167,4 +167,17 @@ void LayoutGroup::Register(TypeRegistry& types) {
       .Operation("Arrange", &LayoutGroup::Arrange);
 }
 
+void ScrollView::ScrollBy(float units) {
+  offset_ = std::clamp(offset_ + units, 0.f, range_);
+}
+
+void ScrollView::SetRange(float range) {
+  range_ = std::max(range, 0.f);
+  offset_ = std::clamp(offset_, 0.f, range_);
+}
+
+void ScrollView::Register(TypeRegistry& types) {
+  types.Component<ScrollView>("ScrollView").Field("step", &ScrollView::step);
+}
+
 }  // namespace engine

@@ -119,4 +119,27 @@ class LayoutGroup : public Component {
   void ArrangeGrid();
 };
 
+// Shows its children through its own rectangle, moved up by the scrolled distance, so content
+// taller than the view can be brought into it: the window scrolls it with the mouse wheel and
+// a drag (a finger on a phone) and clips drawing and touches to the view; game code scrolls it
+// for keys and controllers. The interface's layout tells it how far its content reaches below
+// the view (range); the scrolled distance stays within 0..range.
+class ScrollView : public Component {
+ public:
+  float step = 120.f;  // canvas units one wheel notch or one key press scrolls
+
+  float offset() const { return offset_; }
+  float range() const { return range_; }
+  // Scrolls by units (positive: towards the content's end), within the range.
+  void ScrollBy(float units);
+  // How far the content reaches below the view, 0 when it fits; the offset follows it in.
+  void SetRange(float range);
+
+  static void Register(TypeRegistry& types);
+
+ private:
+  float offset_ = 0.f;
+  float range_ = 0.f;
+};
+
 }  // namespace engine

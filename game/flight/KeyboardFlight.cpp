@@ -7,7 +7,6 @@
 #include "engine/ui/Widgets.h"
 #include "game/flight/FlightController.h"
 #include "game/flight/PilotInput.h"
-#include "game/hud/InGameUIHandler.h"
 
 namespace game {
 namespace {
@@ -39,7 +38,6 @@ void KeyboardFlight::Start() {
     else
       flight = FirstFlightController();
   }
-  if (!hud && flight) hud = flight->uIHandler;
   if (!pilot && flight) pilot = flight->gameObject().GetComponent<PilotInput>();
 }
 
@@ -59,17 +57,7 @@ void KeyboardFlight::Update() {
   FlightController* fc = flight.get();
   if (fc == nullptr) return;
 
-  // Pause works whatever else is on screen; the rest only while flying.
-  if (Pressed("Pause", "escape")) {
-    if (InGameUIHandler* h = hud.get()) {
-      const bool pausedNow = (h->PausePanel && h->PausePanel->activeSelf()) ||
-                             (h->LevelsPausePanel && h->LevelsPausePanel->activeSelf());
-      if (pausedNow)
-        h->OnResume();
-      else if (h->Pause && h->Pause->activeInHierarchy())
-        h->OnPause();
-    }
-  }
+  // Nothing steers while paused (the pause key and the windows are the HUD's).
   if (engine::time().timeScale == 0.f) return;
 
   const float roll = std::clamp(Axis("Horizontal") + Axis("Roll"), -1.f, 1.f);
@@ -110,7 +98,6 @@ void KeyboardFlight::Update() {
 void KeyboardFlight::Register(engine::TypeRegistry& types) {
   types.Component<KeyboardFlight>("KeyboardFlight")
       .Field("flight", &KeyboardFlight::flight)
-      .Field("hud", &KeyboardFlight::hud)
       .Field("pilot", &KeyboardFlight::pilot)
       .Field("throttleSeconds", &KeyboardFlight::throttleSeconds);
 }

@@ -9,14 +9,14 @@
 //              the throttle slider moves across its range in throttleSeconds
 //   trim       End nose up, Home nose down, the d-pad right and left ("TrimNoseUp",
 //              "TrimNoseDown"): one step a press, through the plane's PilotInput
-//   G gear, B brakes, L lights, C camera, Escape pause (or resume). Where config/input
-//   defines the buttons "Gear", "Brakes", "Lights", "Camera" and "Pause", those are read
-//   instead, so a controller's buttons can take them too (the shipped config gives each its
-//   key and a button: Y, X, d-pad up, B and Start).
+//   G gear, B brakes, L lights, C camera. Where config/input defines the buttons "Gear",
+//   "Brakes", "Lights" and "Camera", those are read instead, so a controller's buttons can
+//   take them too (the shipped config gives each its key and a button: Y, X, d-pad up and B).
+//   Pause (Escape, Start) is the HUD's, with its windows (InGameUIHandler).
 // A control is only written when its value changes, so an on-screen button held down is
 // not undone by keys left alone. The component belongs on the plane (or anywhere in the
-// flight scene): without references set it takes the scene's first FlightController, that
-// controller's HUD and the PilotInput beside it. Pitch and roll go through that PilotInput
+// flight scene): without references set it takes the scene's first FlightController and the
+// PilotInput beside it. Pitch and roll go through that PilotInput
 // (the pilot's sensitivity, inversion and trim), or straight to the controller without one.
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Ref.h"
@@ -28,7 +28,6 @@ class TypeRegistry;
 namespace game {
 
 class FlightController;
-class InGameUIHandler;
 class PilotInput;
 
 class KeyboardFlight : public engine::Component {
@@ -40,7 +39,6 @@ class KeyboardFlight : public engine::Component {
   static constexpr float kYaw = 1.f;
 
   engine::Ref<FlightController> flight;
-  engine::Ref<InGameUIHandler> hud;
   engine::Ref<PilotInput> pilot;
   float throttleSeconds = 2.f;
 

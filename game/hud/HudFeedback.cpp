@@ -1,6 +1,7 @@
 #include "game/hud/HudFeedback.h"
 
 #include "game/hud/BannerSpace.h"
+#include "game/hud/ClosesOnBack.h"
 #include "game/hud/MinimapDestinationArrow.h"
 #include "game/hud/SystemButtonStates.h"
 #include "game/hud/WindowCover.h"
@@ -14,6 +15,7 @@ void RegisterHudFeedbackTypes(engine::TypeRegistry& types) {
   MinimapDestinationArrow::Register(types);
   WorldMapView::Register(types);
   WindowCover::Register(types);
+  ClosesOnBack::Register(types);
 }
 
 }  // namespace game

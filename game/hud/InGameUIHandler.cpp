@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/TypeRegistry.h"
@@ -13,6 +14,7 @@
 #include "game/Scenes.h"
 #include "game/career/JobSystem.h"
 #include "game/career/LevelHandler.h"
+#include "game/hud/ClosesOnBack.h"
 #include "game/profile/CurrencyManager.h"
 #include "game/profile/StoredKeys.h"
 #include "game/services/AdManager.h"
@@ -31,6 +33,16 @@ constexpr float kFlying = 1.f;
 
 bool InLevelMission() {
   return engine::settings().GetInt(keys::MissionTypeGame) != 0;
+}
+
+// The pause key of config/input, or Escape where it is not defined.
+bool PauseKeyPressed() {
+  const engine::Input& in = engine::input();
+  return in.HasButton("Pause") ? in.GetButtonDown("Pause") : in.GetKeyDown("escape");
+}
+
+bool Shown(const engine::Ref<engine::GameObject>& o) {
+  return o && o->activeInHierarchy();
 }
 
 void SetTimeScale(float scale) {
@@ -79,6 +91,13 @@ void InGameUIHandler::Start() {
   if (engine::settings().GetInt(keys::MissionTypeGame) == 1) LevelGoals->SetActive(true);
 }
 
+void InGameUIHandler::LateUpdate() {
+  const bool pauseKey = PauseKeyPressed();
+  if (!pauseKey && !back_key::Pressed()) return;
+  if (ClosesOnBack::CloseTopmost(*gameObject().scene())) return;
+  if (pauseKey && Shown(Pause)) OnPause();
+}
+
 void InGameUIHandler::UpdateCurrency() {
   auto& store = engine::settings();
   currentCash->text = engine::text::FormatInt(store.GetInt(keys::PlayerCash));
@@ -96,6 +115,13 @@ void InGameUIHandler::OpenInputSelectionWindow() {
   JoystickInput->SetActive(false);
   ButtonInput->SetActive(false);
   InputSelectionWindow->SetActive(true);
+}
+
+void InGameUIHandler::CloseInputSelectionWindow() {
+  InputSelectionWindow->SetActive(false);
+  const std::string scheme = engine::settings().GetString(keys::INPUT);
+  JoystickInput->SetActive(scheme == input_scheme::JOYSTICK);
+  ButtonInput->SetActive(scheme == input_scheme::KEYS);
 }
 
 void InGameUIHandler::OnWorldMapEnable() {
@@ -133,6 +159,8 @@ void InGameUIHandler::OnResume() {
   if (InLevelMission()) LevelGoals->SetActive(true);
   PausePanel->SetActive(false);
   LevelsPausePanel->SetActive(false);
+  // Without controls to fly with (the choice closed before any was made) the choice comes back.
+  if (!JoystickInput->activeSelf() && !ButtonInput->activeSelf()) InputSelectionWindow->SetActive(true);
 }
 
 void InGameUIHandler::FailurePrompt() {
@@ -350,6 +378,7 @@ void InGameUIHandler::Register(engine::TypeRegistry& types) {
       .Operation("OnWorldMapResume", &H::OnWorldMapResume)
       .Operation("OnPause", &H::OnPause)
       .Operation("OnResume", &H::OnResume)
+      .Operation("CloseInputSelectionWindow", &H::CloseInputSelectionWindow)
       .Operation("FailurePrompt", &H::FailurePrompt)
       .Operation("OnRestart", &H::OnRestart)
       .Operation("UpdateGoals", &H::UpdateGoals)

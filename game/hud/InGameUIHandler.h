@@ -101,12 +101,20 @@ class InGameUIHandler : public engine::Component {
   // Balances, the stored control scheme (or the choice of one), the banner, normal time, and
   // the goal counter in a level mission.
   void Start() override;
+  // The back inputs close the topmost window that closes on back (ClosesOnBack); the pause key
+  // (Escape, a controller's Start) does the same, and pauses the flight when none is open.
+  // Late, so the flight's keys have seen this frame with the window still open (paused) and
+  // none of them acts on the same press.
+  void LateUpdate() override;
 
   // The stored coin and cash balances as plain decimals.
   void UpdateCurrency();
   // The pilot's choice in the selection window: shows that scheme and remembers it.
   void OnInputType(bool joystick);
   void OpenInputSelectionWindow();
+  // The controls' choice closed without a new choice: the stored scheme's controls back under
+  // it (they show when the pause menu is left).
+  void CloseInputSelectionWindow();
   void OnWorldMapEnable();
   void OnWorldMapResume();
   void OnPause();

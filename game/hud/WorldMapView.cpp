@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
-#include "engine/input/Input.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/TypeRegistry.h"
@@ -17,14 +16,6 @@ namespace {
 constexpr engine::Color kShade{0.f, 0.f, 0.f, 0.7f};
 constexpr engine::Color kLabel{1.f, 1.f, 1.f, 1.f};
 
-// The menu's back buttons of config/input, each falling back to its key.
-bool BackPressed() {
-  const engine::Input& in = engine::input();
-  const bool key = in.HasButton("MenuBack") ? in.GetButtonDown("MenuBack") : in.GetKeyDown("escape");
-  const bool pad = in.HasButton("MenuBackPad") && in.GetButtonDown("MenuBackPad");
-  return key || pad;
-}
-
 }  // namespace
 
 void WorldMapView::OnEnable() {
@@ -33,12 +24,6 @@ void WorldMapView::OnEnable() {
 
 void WorldMapView::OnDisable() {
   if (engine::Engine* e = engine::Engine::CurrentOrNull()) e->overlays().Remove(this);
-}
-
-void WorldMapView::LateUpdate() {
-  InGameUIHandler* h = hud.get();
-  if (h == nullptr || !h->WorldMap || !h->WorldMap->activeInHierarchy()) return;
-  if (BackPressed()) h->OnWorldMapResume();
 }
 
 engine::Vec2 WorldMapView::MapPoint(const engine::Vec3& world, const engine::CanvasRect& area) const {

@@ -1,9 +1,8 @@
 #pragma once
 // What the world map adds to its city markers: the plane where it is, pointing where it flies,
-// with "You are here" beside it, and the job's route from its origin to its destination. The
-// back inputs (Escape, a phone's back button, a controller's B or Back) close the map as its
-// Back button does. Sits on the world map's panel, so it draws and listens only while the map
-// is open; the map's cities are laid out with the same scale and centre.
+// with "You are here" beside it, and the job's route from its origin to its destination. Sits
+// on the world map's panel, so it draws only while the map is open; the map's cities are laid
+// out with the same scale and centre. (The back inputs close the map through its ClosesOnBack.)
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -36,9 +35,6 @@ class WorldMapView : public engine::Component, public engine::ScreenOverlay {
 
   void OnEnable() override;
   void OnDisable() override;
-  // Closes the map on a back input. Late, so the flight's own keys have seen this frame with
-  // the map still open and none of them acts on the same press.
-  void LateUpdate() override;
 
   // A world point on the map drawn in area (the interface's area, the map filling it).
   engine::Vec2 MapPoint(const engine::Vec3& world, const engine::CanvasRect& area) const;

@@ -1,13 +1,13 @@
 #include "game/menu/UIHandler.h"
 
 #include "engine/app/Engine.h"
-#include "engine/input/Input.h"
 #include "engine/runtime/Platform.h"
 #include "engine/runtime/TypeRegistry.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"
 #include "game/Scenes.h"
+#include "game/hud/ClosesOnBack.h"
 #include "game/menu/RadialFill.h"
 #include "game/missions/MissionHandler.h"
 #include "game/planes/PlaneAssembler.h"
@@ -28,14 +28,6 @@ constexpr const char* kToMarket = "To Market";
 constexpr int kDailyCoins = 15000;
 constexpr double kBannerDelay = 0.5;
 constexpr int kOpenWorld = 0;
-
-// Named buttons of config/input for the back key, each falling back to its key or pad button.
-bool BackPressed() {
-  const engine::Input& in = engine::input();
-  const bool key = in.HasButton("MenuBack") ? in.GetButtonDown("MenuBack") : in.GetKeyDown("escape");
-  const bool pad = in.HasButton("MenuBackPad") && in.GetButtonDown("MenuBackPad");
-  return key || pad;
-}
 
 void SetShown(std::initializer_list<const UIHandler::Ob*> objects, bool shown) {
   for (const UIHandler::Ob* o : objects) (*o)->SetActive(shown);
@@ -87,7 +79,8 @@ void UIHandler::OnApplicationPause(bool paused) {
 }
 
 void UIHandler::Update() {
-  if (BackPressed()) CloseOpenWindow();
+  // A window over the views (the settings) closes first; the views close by their own order.
+  if (back_key::Pressed() && !ClosesOnBack::CloseTopmost(*gameObject().scene())) CloseOpenWindow();
 }
 
 engine::Routine UIHandler::LoadBanner() {

@@ -116,7 +116,6 @@ void NetworkPlaneAssembler::HandControlsToPilot() {
     if (!FC->slider) FC->slider = hud->Controls->GetComponentInChildren<engine::Slider>(true);
     if (auto* levelHandler = gameObject().GetComponent<LevelHandler>()) hud->levelHandler = levelHandler;
   }
-  if (auto* keys = gameObject().GetComponent<KeyboardFlight>()) keys->hud = hud;
 }
 
 // Another player's plane: its owner flies it; here it only follows the stream.

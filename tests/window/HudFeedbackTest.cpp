@@ -68,6 +68,21 @@ class FlightHud : public testing::Test {
     return nullptr;
   }
 
+  // A key ("escape") or a controller's button, pressed for a frame.
+  void PressBack(const std::string& control) {
+    auto& input = t_.engine().input();
+    const auto set = [&](bool held) {
+      if (control == "escape")
+        input.SetKey(control, held);
+      else
+        input.SetGamepadButton(control, held);
+    };
+    set(true);
+    t_.Frames(1);
+    set(false);
+    t_.Frames(2);
+  }
+
   testing_support::TestRuntime t_;
 };
 
@@ -289,17 +304,7 @@ TEST_P(WorldMapBack, ClosesTheMapAsItsBackButtonDoesAndPausesNothing) {
   const std::string control = GetParam();
   Hud().OnWorldMapEnable();
   t_.Frames(1);
-  auto& input = t_.engine().input();
-  const auto set = [&](bool held) {
-    if (control == "escape")
-      input.SetKey(control, held);
-    else
-      input.SetGamepadButton(control, held);
-  };
-  set(true);
-  t_.Frames(1);
-  set(false);
-  t_.Frames(3);
+  PressBack(control);
   EXPECT_FALSE(Hud().WorldMap->activeSelf());
   EXPECT_FALSE(Hud().Back->activeSelf());
   EXPECT_TRUE(Hud().Pause->activeSelf());
@@ -310,6 +315,82 @@ TEST_P(WorldMapBack, ClosesTheMapAsItsBackButtonDoesAndPausesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FlightHud, WorldMapBack, testing::Values("escape", "b", "back"));
+
+// One back press (or the pause key) closes the topmost window only: the settings and the
+// controls' choice opened from a pause menu go back to that pause menu, which stays paused; the
+// pause menu alone resumes the flight.
+struct BackCase {
+  const char* name;
+  bool levelMission;
+  const char* opened;  // a button of the pause menu's card, or none
+  const char* closed;  // the window the press closes
+  bool stillPaused;
+};
+
+const BackCase kBackCases[] = {
+    {"SettingsOverPause", false, "Settings", "Canvas/HUD/Settings", true},
+    {"SettingsOverTheLevelsPause", true, "Settings", "Canvas/HUD/Settings", true},
+    {"ControlsChoiceOverPause", false, "Controls", "Canvas/HUD/InputSelectionWindow", true},
+    {"PauseAlone", false, nullptr, "Canvas/HUD/PausePanel", false},
+    {"LevelsPauseAlone", true, nullptr, "Canvas/HUD/LevelsPausePanel", false},
+};
+
+class BackOverPause : public FlightHud,
+                      public testing::WithParamInterface<std::pair<BackCase, const char*>> {};
+
+TEST_P(BackOverPause, ClosesTheTopmostWindowOnly) {
+  const auto& [c, control] = GetParam();
+  t_.engine().settings().SetInt(game::keys::MissionTypeGame, c.levelMission ? 1 : 0);
+  Hud().OnInputType(false);
+  Hud().OnPause();
+  t_.Frames(1);
+  const std::string pause = c.levelMission ? "Canvas/HUD/LevelsPausePanel" : "Canvas/HUD/PausePanel";
+  if (c.opened != nullptr) {
+    ASSERT_TRUE(Get<engine::Button>(pause + "/Card/" + c.opened).Click());
+    t_.Frames(1);
+  }
+  ASSERT_TRUE(Obj(c.closed).activeInHierarchy());
+  PressBack(control);
+  EXPECT_FALSE(Obj(c.closed).activeSelf());
+  EXPECT_EQ(Obj(pause).activeSelf(), c.stillPaused);
+  EXPECT_EQ(engine::time().timeScale, c.stillPaused ? 0.f : 1.f);
+  EXPECT_EQ(Hud().Pause->activeSelf(), !c.stillPaused);
+  // The buttons' controls chosen before are the ones under the closed choice.
+  EXPECT_TRUE(Hud().ButtonInput->activeSelf());
+  EXPECT_FALSE(Hud().JoystickInput->activeSelf());
+  EXPECT_FALSE(Hud().InputSelectionWindow->activeSelf());
+  t_.engine().settings().SetInt(game::keys::MissionTypeGame, 0);
+}
+
+std::vector<std::pair<BackCase, const char*>> BackOverPauseCases() {
+  std::vector<std::pair<BackCase, const char*>> out;
+  for (const auto& c : kBackCases)
+    for (const char* control : {"escape", "b", "back", "start"}) out.emplace_back(c, control);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(FlightHud, BackOverPause, testing::ValuesIn(BackOverPauseCases()),
+                         [](const auto& info) {
+                           return std::string(info.param.first.name) + "_" + info.param.second;
+                         });
+
+// The first flight's choice of controls has to be made: the back inputs leave it open over the
+// flight, and the pause menu opened under it is closed by the next press with the choice open.
+TEST_F(FlightHud, TheFirstFlightsChoiceOfControlsStaysOpenOnBack) {
+  t_.engine().settings().SetString(game::keys::INPUT, "");  // none chosen yet
+  Hud().OpenInputSelectionWindow();
+  t_.Frames(1);
+  PressBack("b");
+  EXPECT_TRUE(Hud().InputSelectionWindow->activeSelf());
+  EXPECT_EQ(engine::time().timeScale, 1.f);
+  // Chosen later from the pause menu: resumed without a choice the flight asks again.
+  Hud().OnPause();
+  t_.Frames(1);
+  PressBack("b");
+  EXPECT_FALSE(Hud().InputSelectionWindow->activeSelf()) << "over the pause menu back closes it";
+  Hud().OnResume();
+  EXPECT_TRUE(Hud().InputSelectionWindow->activeSelf());
+}
 
 // ---------------------------------------------------------------- windows over windows
 

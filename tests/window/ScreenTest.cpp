@@ -19,8 +19,11 @@
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/multiplayer/Launcher.h"
+#include "game/multiplayer/LobbyUI.h"
 #include "game/profile/PlayerOptions.h"
 #include "game/profile/SaveSystem.h"
+#include "game/profile/StoredKeys.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
@@ -806,6 +809,122 @@ TEST_F(AdvertisementTest, CoversTheScreenUntilItsCloseButtonIsTapped) {
       std::to_string(getpid()) +
       "/exe --gtest_filter=AdvertisementTest.CoversTheScreenUntilItsCloseButtonIsTapped > " + out.string() +
       " 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string output = ReadAll(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// The lobby's room list in a real window, with more rooms than its view holds: rows out of the
+// view are not drawn over what lies above and below it, and a drag brings the last row in. The
+// strips just above and below the view look the same with 8 rooms (they fit) as with 12.
+constexpr const char* kListInsideXvfb = "KESTROVA_WINDOW_TEST_LIST_INSIDE_XVFB";
+
+void RoomListInAWindow() {
+  testing_support::TestRuntime t;
+  t.engine().settings().SetInt(game::keys::Ownership("Wrenlet"), 1);
+  t.engine().settings().SetInt(game::keys::FirstGame, 1);
+  t.engine().settings().SetString(game::keys::SelectedPlane, "Wrenlet");
+  t.rt().LoadSceneNow(game_tests::kMenuScene);
+  engine::app_backend::WindowOptions options;
+  options.samples = 0;
+  std::string error;
+  auto window = engine::app_backend::GameWindow::Open(t.engine(), options, error);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  game::Launcher& lobby = *game::Launcher::Instance;
+  lobby.lobbyUI->Multiplayer->SetActive(true);
+  lobby.lobbyUI->Connection->SetActive(false);
+  lobby.lobbyUI->AvailableRooms->SetActive(true);
+  const auto list = [&](int count) {
+    std::vector<engine::net::RoomInfo> rooms(static_cast<size_t>(count));
+    for (size_t i = 0; i < rooms.size(); ++i) rooms[i].name = "Room " + std::to_string(i + 1);
+    lobby.OnRoomListUpdate(rooms);
+  };
+  int shots = 0;
+  // Two frames: the first lays the list out (and finds its range), the second is the picture.
+  const auto frame = [&] {
+    fs::path file;
+    for (int i = 0; i < 2; ++i) {
+      window->PumpEvents();
+      t.engine().Frame(1.0 / 60.0);
+      window->Draw(1.0f / 60.0f);
+      file = t.dataFolder() / ("list" + std::to_string(++shots) + ".png");
+      std::string e;
+      EXPECT_TRUE(window->SaveScreenshot(file, e)) << e;
+      window->Present();
+    }
+    if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS"))
+      fs::copy_file(file, fs::path(keep) / file.filename(), fs::copy_options::overwrite_existing);
+    return Picture(file);
+  };
+  const engine::ui_backend::Canvas canvas = engine::ui_backend::ClearOfOverlays(
+      engine::ui_backend::Canvas::ForScreen(window->drawableSize()), t.engine().overlays());
+  list(8);
+  frame();
+  engine::ui_backend::Rect view;
+  for (const auto& n : engine::ui_backend::LayoutInterface(t.rt(), canvas))
+    if (n.scroll != nullptr) view = n.rect;
+  ASSERT_GT(view.size().y, 300.f) << "no scroll view on screen";
+  // In pixels: the strips 70 units high just below and just above the view, across it.
+  const auto px = [&](float x) { return static_cast<int>(x * canvas.scale); };
+  const auto py = [&](float y) { return static_cast<int>((canvas.size.y - y) * canvas.scale); };
+  const auto below = [&](const Picture& p) {
+    return p.Count(px(view.min.x), px(view.max.x), py(view.min.y - 5), py(view.min.y - 75), IsNearWhite);
+  };
+  const auto above = [&](const Picture& p) {
+    return p.Count(px(view.min.x), px(view.max.x), py(view.max.y + 75), py(view.max.y + 5), IsNearWhite);
+  };
+  const auto lastLine = [&](const Picture& p) {
+    return p.Count(px(view.center().x), px(view.max.x), py(view.min.y + 80), py(view.min.y), IsNearWhite);
+  };
+  // The scroll bar's thumb, just right of the view, near white: only while there is more.
+  const auto bar = [&](const Picture& p, float fromTop, float toTop) {
+    return p.Count(px(view.max.x + 9), px(view.max.x + 15), py(view.max.y - fromTop), py(view.max.y - toTop),
+                   IsNearWhite);
+  };
+  const Picture fits = frame();
+  ASSERT_TRUE(fits.loaded());
+  EXPECT_EQ(bar(fits, 0, view.size().y), 0) << "a scroll bar on a list that fits";
+  list(12);
+  const Picture more = frame();
+  EXPECT_GT(bar(more, 5, 60), 0) << "no thumb at the top of the bar";
+  EXPECT_EQ(bar(more, 330, 385), 0) << "the thumb reaches the bottom while the list is at its top";
+  EXPECT_EQ(below(more), below(fits)) << "rows past the view's bottom are drawn";
+  EXPECT_EQ(above(more), above(fits));
+  // A finger dragging the list up by 300 brings the last line (rooms 11 and 12) to the bottom.
+  const engine::Vec2 at = view.center();
+  using Phase = engine::app_backend::GameWindow::PointerPhase;
+  window->InjectPointer(1, Phase::Down, at);
+  window->InjectPointer(1, Phase::Move, at + engine::Vec2{0.f, 150.f});
+  window->InjectPointer(1, Phase::Move, at + engine::Vec2{0.f, 300.f});
+  window->InjectPointer(1, Phase::Up, at + engine::Vec2{0.f, 300.f});
+  const Picture scrolled = frame();
+  EXPECT_EQ(above(scrolled), above(fits)) << "rows scrolled past the view's top are drawn";
+  EXPECT_EQ(below(scrolled), below(fits));
+  EXPECT_FLOAT_EQ(lobby.roomListContent->GetComponent<engine::ScrollView>()->offset(), 190.f);
+  EXPECT_GT(lastLine(scrolled), 50) << "no room name in the last line's right cell";
+  EXPECT_GT(bar(scrolled, 330, 385), 0) << "the thumb did not follow the list to its end";
+  EXPECT_EQ(bar(scrolled, 5, 60), 0);
+}
+
+class RoomListWindowTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    if (std::getenv(kListInsideXvfb) == nullptr) ScreenTest::SetUp();
+  }
+};
+
+TEST_F(RoomListWindowTest, RowsOutOfTheViewAreNotDrawnAndADragScrollsTheList) {
+  if (std::getenv(kListInsideXvfb) != nullptr) {
+    RoomListInAWindow();
+    return;
+  }
+  const fs::path out = File("inner.txt");
+  const std::string command =
+      std::string(kListInsideXvfb) + "=1 xvfb-run -a -s \"-screen 0 1280x720x24\" /proc/" +
+      std::to_string(getpid()) +
+      "/exe --gtest_filter=RoomListWindowTest.RowsOutOfTheViewAreNotDrawnAndADragScrollsTheList > " +
+      out.string() + " 2>&1";
   const int status = std::system(command.c_str());
   const std::string output = ReadAll(out);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;

@@ -227,6 +227,14 @@ struct GameWindow::Impl {
           Pointer(e.type, ui_backend::PointerRouter::kMouse,
                   ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         return;
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which == SDL_TOUCH_MOUSEID || !mouse || engine.overlays().Covering() != nullptr) return;
+        {
+          const float notches =
+              static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+          pointers.Wheel(*mouse, notches, ui_backend::LayoutInterface(engine.runtime(), CanvasNow()));
+        }
+        return;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {

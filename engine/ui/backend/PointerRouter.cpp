@@ -1,6 +1,7 @@
 #include "engine/ui/backend/PointerRouter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::ui_backend {
 
@@ -41,7 +42,8 @@ bool PointerRouter::Down(int64_t pointer, const Vec2& at, const std::vector<UiNo
   }
   Capture c;
   c.object = node.object;
-  c.origin = at;
+  c.origin = c.last = at;
+  if (const int view = ScrollerOf(nodes, h); view >= 0) c.scroll = nodes[static_cast<size_t>(view)].scroll;
   if (node.slider != nullptr) {
     c.slider = node.slider;
   } else if (node.joystick != nullptr) {
@@ -66,8 +68,9 @@ bool PointerRouter::Move(int64_t pointer, const Vec2& at, const std::vector<UiNo
     captures_.erase(it);
     return true;
   }
+  if (Drag(c, at)) return true;
   if (Button* b = c.button.get()) {
-    if (!c.slidOff && !node->rect.Contains(at)) {
+    if (!c.slidOff && !node->Shows(at)) {
       c.slidOff = true;
       b->PointerUp();
     }
@@ -86,11 +89,35 @@ bool PointerRouter::Up(int64_t pointer, const Vec2& at, const std::vector<UiNode
   if (Button* b = c.button.get()) {
     if (!c.slidOff) {
       b->PointerUp();
-      if (node != nullptr && node->rect.Contains(at)) b->Click();
+      if (node != nullptr && node->Shows(at)) b->Click();
     }
   }
   if (Joystick* j = c.joystick.get()) j->Release();
   if (node != nullptr && c.slider) Steer(c, *node, at);
+  return true;
+}
+
+bool PointerRouter::Drag(Capture& c, const Vec2& at) {
+  ScrollView* view = c.scroll.get();
+  if (view == nullptr) return false;
+  if (!c.dragging && std::abs(at.y - c.origin.y) <= kDragSlop) return false;
+  if (!c.dragging) {
+    c.dragging = true;
+    if (Button* b = c.button.get(); b != nullptr && !c.slidOff) b->PointerUp();
+    c.slidOff = true;
+  }
+  // Canvas y is up: the finger moving up carries the content up, towards its end.
+  view->ScrollBy(at.y - c.last.y);
+  c.last = at;
+  return true;
+}
+
+bool PointerRouter::Wheel(const Vec2& at, float notches, const std::vector<UiNode>& nodes) {
+  const int hit = HitTest(nodes, at);
+  const int view = hit < 0 ? -1 : ScrollerOf(nodes, hit);
+  if (view < 0) return false;
+  ScrollView& scroll = *nodes[static_cast<size_t>(view)].scroll;
+  scroll.ScrollBy(-notches * scroll.step);
   return true;
 }
 

@@ -13,7 +13,36 @@ T* Enabled(const GameObject& o) {
   return c != nullptr && c->enabled() ? c : nullptr;
 }
 
-void Walk(GameObject& o, const Rect& parentRect, int parentNode, std::vector<UiNode>& out) {
+struct Clip {
+  bool on = false;
+  Rect rect;
+};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  Rect r{{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)},
+         {std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y)}};
+  r.max = {std::max(r.max.x, r.min.x), std::max(r.max.y, r.min.y)};
+  return r;
+}
+
+void Walk(GameObject& o, const Rect& parentRect, int parentNode, const Clip& clip, std::vector<UiNode>& out);
+
+// A scroll view's children, moved up by its offset and clipped to it; the range is how far the
+// lowest of them reaches below the view.
+void WalkScrolled(GameObject& o, ScrollView& scroll, const Rect& view, int self, const Clip& clip,
+                  std::vector<UiNode>& out) {
+  const Clip inner{true, clip.on ? Intersect(clip.rect, view) : view};
+  Rect content = view;
+  content.min.y += scroll.offset();
+  content.max.y += scroll.offset();
+  const size_t first = out.size();
+  for (const auto& child : o.children()) Walk(*child, content, self, inner, out);
+  float lowest = view.min.y;
+  for (size_t i = first; i < out.size(); ++i) lowest = std::min(lowest, out[i].rect.min.y - scroll.offset());
+  scroll.SetRange(view.min.y - lowest);
+}
+
+void Walk(GameObject& o, const Rect& parentRect, int parentNode, const Clip& clip, std::vector<UiNode>& out) {
   if (o.IsDestroyed() || !o.activeInHierarchy()) return;
   Rect rect = parentRect;
   if (const UIRect* r = o.GetComponent<UIRect>()) rect = PlaceRect(*r, parentRect);
@@ -21,20 +50,27 @@ void Walk(GameObject& o, const Rect& parentRect, int parentNode, std::vector<UiN
   node.object = &o;
   node.rect = rect;
   node.parent = parentNode;
+  node.clipped = clip.on;
+  node.clip = clip.rect;
   node.image = Enabled<Image>(o);
   node.text = Enabled<Text>(o);
   node.button = Enabled<Button>(o);
   node.slider = Enabled<Slider>(o);
   node.joystick = Enabled<Joystick>(o);
   node.input = Enabled<InputField>(o);
+  node.scroll = Enabled<ScrollView>(o);
   int self = parentNode;
-  if (node.image || node.text || node.button || node.slider || node.joystick || node.input) {
+  if (node.image || node.text || node.button || node.slider || node.joystick || node.input || node.scroll) {
     node.target = (node.image != nullptr && node.image->raycastTarget) || node.button || node.slider ||
-                  node.joystick || node.input;
+                  node.joystick || node.input || node.scroll;
     out.push_back(node);
     self = static_cast<int>(out.size()) - 1;
   }
-  for (const auto& child : o.children()) Walk(*child, rect, self, out);
+  if (node.scroll != nullptr) {
+    WalkScrolled(o, *node.scroll, rect, self, clip, out);
+    return;
+  }
+  for (const auto& child : o.children()) Walk(*child, rect, self, clip, out);
 }
 
 }  // namespace
@@ -71,7 +107,7 @@ std::vector<UiNode> LayoutInterface(Runtime& runtime, const Canvas& canvas) {
   std::vector<UiNode> nodes;
   const Rect whole{{0.f, canvas.bannerBottom}, {canvas.size.x, canvas.size.y - canvas.bannerTop}};
   for (Scene* scene : {&runtime.activeScene(), &runtime.persistentScene()})
-    for (const auto& root : scene->roots()) Walk(*root, whole, -1, nodes);
+    for (const auto& root : scene->roots()) Walk(*root, whole, -1, Clip{}, nodes);
   return nodes;
 }
 
@@ -86,7 +122,7 @@ Canvas ClearOfOverlays(Canvas canvas, const OverlayList& overlays) {
 int HitTest(const std::vector<UiNode>& nodes, const Vec2& point) {
   for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
     const UiNode& n = nodes[static_cast<size_t>(i)];
-    if (n.target && n.rect.Contains(point)) return i;
+    if (n.target && n.Shows(point)) return i;
   }
   return -1;
 }
@@ -94,8 +130,14 @@ int HitTest(const std::vector<UiNode>& nodes, const Vec2& point) {
 int Handler(const std::vector<UiNode>& nodes, int hit) {
   for (int i = hit; i >= 0; i = nodes[static_cast<size_t>(i)].parent) {
     const UiNode& n = nodes[static_cast<size_t>(i)];
-    if (n.button || n.slider || n.joystick || n.input) return i;
+    if (n.button || n.slider || n.joystick || n.input || n.scroll) return i;
   }
+  return -1;
+}
+
+int ScrollerOf(const std::vector<UiNode>& nodes, int i) {
+  for (; i >= 0; i = nodes[static_cast<size_t>(i)].parent)
+    if (nodes[static_cast<size_t>(i)].scroll != nullptr) return i;
   return -1;
 }
 

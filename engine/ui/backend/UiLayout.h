@@ -51,12 +51,22 @@ struct UiNode {
   Slider* slider = nullptr;
   Joystick* joystick = nullptr;
   InputField* input = nullptr;
-  // Takes the pointer: a touchable image, a button, a slider, a joystick or a text field.
+  ScrollView* scroll = nullptr;
+  // Takes the pointer: a touchable image, a button, a slider, a joystick, a text field or a
+  // scroll view.
   bool target = false;
+  // Inside a scroll view: drawn and touched only within clip (the views' rectangles met).
+  bool clipped = false;
+  Rect clip;
+
+  // Whether point is on this node where it can be seen.
+  bool Shows(const Vec2& point) const { return rect.Contains(point) && (!clipped || clip.Contains(point)); }
 };
 
 // Every active widget of the loaded scenes (the active one, then the kept-across-loads one).
-// An object without a UIRect fills its parent's rectangle; a top-level one, the canvas.
+// An object without a UIRect fills its parent's rectangle; a top-level one, the canvas. A
+// scroll view's children are laid out moved up by its offset, and its range is set from how
+// far they reach below it.
 std::vector<UiNode> LayoutInterface(Runtime& runtime, const Canvas& canvas);
 
 // The canvas with the strips the overlays keep along its edges cleared of the interface.
@@ -65,7 +75,10 @@ Canvas ClearOfOverlays(Canvas canvas, const OverlayList& overlays);
 // The topmost node taking the pointer at point, or -1.
 int HitTest(const std::vector<UiNode>& nodes, const Vec2& point);
 // The node that handles a pointer landing on node hit: the nearest one at or above it with a
-// button, slider, joystick or text field; -1 when there is none (a plain image just blocks the pointer).
+// button, slider, joystick, text field or scroll view; -1 when there is none (a plain image
+// just blocks the pointer).
 int Handler(const std::vector<UiNode>& nodes, int hit);
+// The nearest scroll view at or above node i, or -1.
+int ScrollerOf(const std::vector<UiNode>& nodes, int i);
 
 }  // namespace engine::ui_backend

@@ -335,13 +335,45 @@ void UiRenderer::DrawField(ImDrawList& dl, const InputField& field, const Vec2& 
   dl.PopClipRect();
 }
 
+// A scroll view with more than it shows: a thin track just right of it, its thumb as long as the
+// share of the content in view, where the view is along the content.
+void UiRenderer::DrawScrollBar(ImDrawList& dl, const UiNode& n, const Canvas& canvas) {
+  const ScrollView& view = *n.scroll;
+  if (view.range() <= 0.f) return;
+  const float height = n.rect.size().y;
+  const float content = height + view.range();
+  const float thumb = height * height / content;
+  const float top = n.rect.max.y - (height - thumb) * view.offset() / view.range();
+  const float left = n.rect.max.x + 8.f, right = n.rect.max.x + 16.f;
+  const ScreenRect track = ToScreen(Rect{{left, n.rect.min.y}, {right, n.rect.max.y}}, canvas);
+  const ScreenRect bar = ToScreen(Rect{{left, top - thumb}, {right, top}}, canvas);
+  const float round = 4.f * canvas.scale;
+  dl.AddRectFilled(V(track.min), V(track.max), IM_COL32(255, 255, 255, 40), round);
+  dl.AddRectFilled(V(bar.min), V(bar.max), IM_COL32(255, 255, 255, 235), round);
+}
+
 void UiRenderer::DrawInterface(const std::vector<UiNode>& nodes, const Canvas& canvas,
                                std::optional<Vec2> hover) {
   ImDrawList& dl = *ImGui::GetForegroundDrawList();
   // Only the button the mouse would press lights up, not every one beneath it.
   const int hovered = hover ? Handler(nodes, HitTest(nodes, *hover)) : -1;
-  for (size_t i = 0; i < nodes.size(); ++i)
-    DrawNode(dl, nodes[i], canvas, static_cast<int>(i) == hovered ? hover : std::nullopt);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const UiNode& n = nodes[i];
+    const std::optional<Vec2> hoverHere = static_cast<int>(i) == hovered ? hover : std::nullopt;
+    if (n.scroll != nullptr) DrawScrollBar(dl, n, canvas);
+    if (!n.clipped) {
+      DrawNode(dl, n, canvas, hoverHere);
+      continue;
+    }
+    // Inside a scroll view: only what lies in the view is drawn, cut at its edges.
+    const bool apart = n.rect.max.x <= n.clip.min.x || n.rect.min.x >= n.clip.max.x ||
+                       n.rect.max.y <= n.clip.min.y || n.rect.min.y >= n.clip.max.y;
+    if (apart) continue;
+    const ScreenRect clip = ToScreen(n.clip, canvas);
+    dl.PushClipRect(V(clip.min), V(clip.max), true);
+    DrawNode(dl, n, canvas, hoverHere);
+    dl.PopClipRect();
+  }
 }
 
 void UiRenderer::DrawScreenLines(const std::vector<ScreenLine>& lines) {

@@ -42,6 +42,7 @@ class UiRenderer {
                 bool shadow);
   void DrawNode(ImDrawList& dl, const UiNode& node, const Canvas& canvas, std::optional<Vec2> hover);
   void DrawField(ImDrawList& dl, const InputField& field, const Vec2& min, const Vec2& max, float scale);
+  void DrawScrollBar(ImDrawList& dl, const UiNode& node, const Canvas& canvas);
   class Painter;
 
   std::filesystem::path fontFile_;

@@ -96,6 +96,74 @@ TEST_F(NetTest, ASceneLoadEndsTheObjectsOfTheSceneLeft) {
   EXPECT_TRUE(c->client.Objects().empty());
 }
 
+// Objects asked for around a scene load, over loopback: a client's requests reach the server in
+// the order sent, so the master's object asked for right after its own load (before that load
+// came back to it) belongs to the new scene, while one asked for before the load goes with the
+// old scene, and so does another player's asked for in a scene the room has left.
+struct AroundALoad {
+  const char* name;
+  void (*act)(TestClient& master, TestClient& other);
+  size_t objects;  // in the room once all is delivered
+  int scene;
+};
+
+const AroundALoad kAroundALoad[] = {
+    {"TheMastersRightAfterItsLoad",
+     [](TestClient& a, TestClient&) {
+       a.client.LoadLevel(2);
+       a.client.Instantiate("NetTemplates/NetPlane", {1, 2, 3}, {});
+     },
+     1, 2},
+    {"TheMastersAfterTwoOfItsLoads",
+     [](TestClient& a, TestClient&) {
+       a.client.LoadLevel(2);
+       a.client.LoadLevel(3);
+       a.client.Instantiate("NetTemplates/NetPlane", {1, 2, 3}, {});
+     },
+     1, 3},
+    {"TheMastersBeforeItsLoad",
+     [](TestClient& a, TestClient&) {
+       a.client.Instantiate("NetTemplates/NetPlane", {1, 2, 3}, {});
+       a.client.LoadLevel(2);
+     },
+     0, 2},
+    {"AnotherPlayersForTheSceneLeft",
+     [](TestClient& a, TestClient& b) {
+       a.client.LoadLevel(2);
+       ASSERT_TRUE(PumpUntil({&a}, [&] { return a.rec.scenes.size() == 1; }));
+       // Bob has not heard of the load yet: his request names the scene left.
+       b.client.Instantiate("NetTemplates/NetPlane", {1, 2, 3}, {});
+     },
+     0, 2},
+};
+
+class ObjectsAroundALoad : public NetTest, public ::testing::WithParamInterface<AroundALoad> {};
+
+TEST_P(ObjectsAroundALoad, BelongToTheSceneTheyWereAskedForIn) {
+  const AroundALoad& c = GetParam();
+  auto a = InRoom("Ann", "Room", true);
+  auto b = InRoom("Bob", "Room", false);
+  std::vector<TestClient*> all{a.get(), b.get()};
+  c.act(*a, *b);
+  ASSERT_TRUE(PumpUntil(all, [&] {
+    return b->client.CurrentRoom()->sceneIndex == c.scene && b->client.ObjectCount() == c.objects &&
+           a->client.ObjectCount() == c.objects;
+  })) << b->client.ObjectCount();
+  PumpFor(all, 0.1);  // nothing more arrives
+  EXPECT_EQ(a->client.ObjectCount(), c.objects);
+  EXPECT_EQ(b->client.ObjectCount(), c.objects);
+  EXPECT_EQ(a->client.CurrentRoom()->sceneIndex, c.scene);
+  // The one kept is the master's, and a late joiner finds it in the new scene.
+  auto late = InRoom("Cid", "Room", false);
+  EXPECT_EQ(late->client.ObjectCount(), c.objects);
+  if (c.objects == 1) {
+    EXPECT_TRUE(a->client.IsMine(a->client.Objects()[0].viewId));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(NetTest, ObjectsAroundALoad, ::testing::ValuesIn(kAroundALoad),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NetTest, OnlyTheOwnerUpdatesOrDestroysAnObject) {
   auto a = InRoom("Ann", "Room", true);
   auto b = InRoom("Bob", "Room", false);

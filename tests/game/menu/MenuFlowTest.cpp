@@ -12,6 +12,7 @@
 #include "engine/storage/SaveGameStore.h"
 #include "game/career/CityHandler.h"
 #include "game/flight/FlightController.h"
+#include "game/menu/SettingsPanel.h"
 #include "game/missions/MissionHandler.h"
 #include "game/missions/MissionSetup.h"
 #include "game/planes/Stats.h"
@@ -342,6 +343,14 @@ TEST_P(BackKey, ClosesTheOpenWindowAndNothingOnTheMainScreen) {
   EXPECT_TRUE(t->log().Texts(engine::LogLevel::Error).empty());
 }
 
+// As the menu's Settings button does.
+void OpenSettings(game::UIHandler& ui) {
+  engine::GameObject* window = ui.gameObject().scene()->Find("Canvas/Settings");
+  ASSERT_NE(window, nullptr);
+  window->GetComponent<game::SettingsPanel>()->Open();
+  ASSERT_TRUE(window->activeInHierarchy());
+}
+
 const BackCase kBackCases[] = {
     {"MainScreen",
      [](RealMenu&, game::UIHandler&) {},
@@ -367,6 +376,18 @@ const BackCase kBackCases[] = {
      },
      {"Canvas/Map", "Canvas/Back"},
      {"Canvas/WorldMap", "Canvas/GameStart"}},
+    // The settings are closed first, the view under them stays.
+    {"SettingsOverTheMainScreen",
+     [](RealMenu&, game::UIHandler& ui) { OpenSettings(ui); },
+     {"Canvas/GameStart", "Canvas/SettingsButton"},
+     {"Canvas/Settings"}},
+    {"SettingsOverTheMarket",
+     [](RealMenu&, game::UIHandler& ui) {
+       ui.OnShopSelect();
+       OpenSettings(ui);
+     },
+     {"Canvas/Back", "Canvas/Buy"},
+     {"Canvas/Settings", "Canvas/GameStart"}},
 };
 
 std::vector<std::pair<BackCase, const char*>> BackCases() {
