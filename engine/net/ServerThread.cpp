@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace engine::net {
 
@@ -24,6 +25,7 @@ bool ServerThread::Start(const ServerOptions& options, std::string& error, int c
   port_ = server_->Port();
   stop_ = false;
   thread_ = std::thread([this, cpu] { Run(cpu); });
+  handle_ = thread_.native_handle();
   return true;
 }
 
@@ -60,6 +62,15 @@ void ServerThread::Stop() {
   thread_.join();
   server_->Stop();
   server_.reset();
+}
+
+double ServerThread::CpuSeconds() const {
+  if (!thread_.joinable()) return 0;
+  clockid_t clock{};
+  timespec ts{};
+  if (pthread_getcpuclockid(handle_, &clock) != 0) return 0;
+  if (clock_gettime(clock, &ts) != 0) return 0;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 ServerStats ServerThread::Stats() const {
