@@ -29,7 +29,12 @@ struct ServerOptions {
   double helloTimeoutSeconds = 5;        // a connection that does not introduce itself is closed
   double roomListIntervalSeconds = 0.2;  // lobby updates are gathered this long
   double relayIntervalSeconds = 0.05;    // states are relayed to each room this often
-  uint32_t peerTimeoutMinMs = 3000;      // a silent peer counts as dropped after this long
+  // One tick handles at most this many events, and stops early once it has worked this long,
+  // then relays and sends; what is left waits in the queue for the next tick, which follows
+  // at once. So a burst cannot make one tick long, and no one waits long for its relay.
+  size_t maxEventsPerTick = 1024;
+  double tickBudgetMs = 4;
+  uint32_t peerTimeoutMinMs = 3000;  // a silent peer counts as dropped after this long
   uint32_t peerTimeoutMaxMs = 10000;
 
   // Several servers behind one lobby: the shared room directory (none: this server alone).
@@ -49,6 +54,7 @@ struct ServerStats {
   uint64_t refusedPeers = 0;   // wrong game or version, or server full
   uint64_t rejectedOps = 0;    // requests answered with a failure
   uint64_t statesRelayed = 0;  // object states sent on to other players
+  uint64_t eventsHandled = 0;  // connects, disconnects and messages taken from the transport
   uint64_t bytesSent = 0;
   uint64_t bytesReceived = 0;
   uint64_t redirects = 0;       // requests sent on to another server
