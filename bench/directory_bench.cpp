@@ -66,7 +66,8 @@ struct ServerWindow {
   double upBytes = 0;   // per player and second, the transport's payload
   double downBytes = 0;
   double ticksPerSecond = 0;
-  uint64_t kernelDrops = 0;  // datagrams the kernel dropped at the server's socket
+  double cpuPerRelayedState = 0;  // the server's processor time per state sent on, in microseconds
+  uint64_t kernelDrops = 0;       // datagrams the kernel dropped at the server's socket
 };
 
 // range(0): servers (1 or 3); range(1): players on each server; range(2): the bots' frame
@@ -149,6 +150,8 @@ void BM_ServersOnCores(benchmark::State& state) {
       botDrops = d.others - botDropsBefore;
       TickTimes t = servers[i]->Ticks();
       w.ticksPerSecond = static_cast<double>(t.ticks - ticksBefore[i]) / seconds;
+      uint64_t relayed = after.statesRelayed - statsBefore[i].statesRelayed;
+      w.cpuPerRelayedState = relayed ? w.cpuShare * seconds * 1e6 / static_cast<double>(relayed) : 0;
       windows.push_back(w);
       worstP99 = std::max(worstP99, t.p99Ms);
       worstMax = std::max(worstMax, t.maxMs);
@@ -180,6 +183,9 @@ void BM_ServersOnCores(benchmark::State& state) {
     state.counters["ticks_per_s"] = busiest->ticksPerSecond;
     state.counters["server_cpu"] = busiest->cpuShare;
     state.counters["core_busy"] = busiest->coreBusy;
+    // What the server's work costs, whatever else the machine does: its processor time per
+    // state it sent on (each state in a room of eight goes to seven players).
+    state.counters["cpu_us_per_relayed_state"] = busiest->cpuPerRelayedState;
     state.counters["kernel_drops_server"] = 0;
     for (const ServerWindow& w : windows)
       state.counters["kernel_drops_server"] += static_cast<double>(w.kernelDrops);

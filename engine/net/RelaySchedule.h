@@ -37,7 +37,8 @@ class RelaySchedule {
  private:
   double interval_;
   std::vector<int> uses_;  // rooms on each phase
-  int lastTaken_ = -1;     // among equally used phases the one after this is taken next
+  int stride_ = 1;         // the step between phases visited one after another by Take
+  int cursor_ = 0;         // where Take's next search starts, in steps
 };
 
 }  // namespace engine::net
