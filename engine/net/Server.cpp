@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 #include <random>
+#include <thread>
 
 #include "engine/net/Limits.h"
 #include "engine/net/ServerImpl.h"
@@ -265,10 +266,19 @@ void Server::Poll(uint32_t waitMs) {
   // A claim under way in the directory is answered off the socket: look again soon. A room's
   // relay falling due does not wait for traffic either.
   if (s.directory->Busy()) waitMs = std::min<uint32_t>(waitMs, 1);
+  auto sinceLast = std::chrono::steady_clock::now() - s.lastTickStart;
+  auto minInterval = std::chrono::duration<double, std::milli>(s.options.minTickIntervalMs);
+  if (waitMs > 0 && sinceLast < minInterval) {
+    auto rest = std::min<std::chrono::duration<double, std::milli>>(minInterval - sinceLast,
+                                                                    std::chrono::milliseconds(waitMs));
+    std::this_thread::sleep_for(rest);
+    waitMs -= std::min(waitMs, static_cast<uint32_t>(rest.count()));
+  }
   double untilRelay = std::max(0.0, s.nextRelayDue - s.Now()) * 1000.0;
   waitMs = std::min(waitMs, static_cast<uint32_t>(std::ceil(untilRelay)));
   bool got = s.host->Poll(e, waitMs);
   auto start = std::chrono::steady_clock::now();
+  s.lastTickStart = start;
   double startCpu = ThreadCpuMs();
   const auto budget = std::chrono::duration<double, std::milli>(s.options.tickBudgetMs);
   const size_t maxEvents = std::max<size_t>(1, s.options.maxEventsPerTick);

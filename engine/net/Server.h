@@ -34,6 +34,10 @@ struct ServerOptions {
   // at once. So a burst cannot make one tick long, and no one waits long for its relay.
   size_t maxEventsPerTick = 1024;
   double tickBudgetMs = 4;
+  // Ticks start no closer together than this (when Poll may wait): traffic arriving meanwhile
+  // waits in the socket and is handled in one go, so the transport's work over every peer,
+  // paid once per tick, is paid less often; at most this much is added to a message's way.
+  double minTickIntervalMs = 2;
   uint32_t peerTimeoutMinMs = 3000;  // a silent peer counts as dropped after this long
   uint32_t peerTimeoutMaxMs = 10000;
 

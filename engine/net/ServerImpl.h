@@ -91,8 +91,9 @@ struct Server::Impl {
   ServerStats stats;
   HostEvent event;          // the transport's events are read into this
   double nextRelayDue = 0;  // the earliest time a room relays next
-  codec::Encoder encoder;   // every message sent is encoded here
-  msg::Message incoming;    // every message received is read into this
+  std::chrono::steady_clock::time_point lastTickStart;
+  codec::Encoder encoder;  // every message sent is encoded here
+  msg::Message incoming;   // every message received is read into this
   // One room's relay: its states with their objects' owners and groups, and one player's batch.
   struct RelaySource {
     const ObjectState* state;

@@ -30,6 +30,7 @@ bool ServerThread::Start(const ServerOptions& options, std::string& error, int c
 }
 
 void ServerThread::Run(int cpu) {
+  pthread_setname_np(pthread_self(), "room-server");  // for profilers and top
   if (cpu >= 0) {
     cpu_set_t set;
     CPU_ZERO(&set);

@@ -161,6 +161,7 @@ void BotSwarm::Start() {
 }
 
 void BotSwarm::Run(Worker& w) {
+  pthread_setname_np(pthread_self(), "bots");
   if (w.cpu >= 0) {
     cpu_set_t set;
     CPU_ZERO(&set);
