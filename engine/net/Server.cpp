@@ -268,7 +268,8 @@ void Server::Poll(uint32_t waitMs) {
   if (s.directory->Busy()) waitMs = std::min<uint32_t>(waitMs, 1);
   auto sinceLast = std::chrono::steady_clock::now() - s.lastTickStart;
   auto minInterval = std::chrono::duration<double, std::milli>(s.options.minTickIntervalMs);
-  if (waitMs > 0 && sinceLast < minInterval) {
+  // A tick that stopped at its slice's end left events queued: the next one starts at once.
+  if (waitMs > 0 && !s.backlog && sinceLast < minInterval) {
     auto rest = std::min<std::chrono::duration<double, std::milli>>(minInterval - sinceLast,
                                                                     std::chrono::milliseconds(waitMs));
     std::this_thread::sleep_for(rest);
@@ -300,6 +301,7 @@ void Server::Poll(uint32_t waitMs) {
     if (handled % kEventsPerClockLook == 0 && std::chrono::steady_clock::now() - start >= budget) break;
     got = s.host->NextQueued(e) || s.host->Poll(e, 0);
   }
+  s.backlog = got;  // the loop stopped with an event in hand: its slice was used up
   s.stats.eventsHandled += handled;
   s.PollDirectory();
   double now = s.Now();

@@ -92,6 +92,7 @@ struct Server::Impl {
   HostEvent event;          // the transport's events are read into this
   double nextRelayDue = 0;  // the earliest time a room relays next
   std::chrono::steady_clock::time_point lastTickStart;
+  bool backlog = false;    // the last tick left events queued
   codec::Encoder encoder;  // every message sent is encoded here
   msg::Message incoming;   // every message received is read into this
   // One room's relay: its states with their objects' owners and groups, and one player's batch.
