@@ -281,7 +281,6 @@ void Server::Poll(uint32_t waitMs) {
   auto start = std::chrono::steady_clock::now();
   s.lastTickStart = start;
   double startCpu = ThreadCpuMs();
-  const auto budget = std::chrono::duration<double, std::milli>(s.options.tickBudgetMs);
   const size_t maxEvents = std::max<size_t>(1, s.options.maxEventsPerTick);
   size_t handled = 0;
   while (got) {
@@ -298,7 +297,8 @@ void Server::Poll(uint32_t waitMs) {
         break;
     }
     if (handled >= maxEvents) break;
-    if (handled % kEventsPerClockLook == 0 && std::chrono::steady_clock::now() - start >= budget) break;
+    // The thread's own processor time: a tick the machine preempts still gets its whole slice.
+    if (handled % kEventsPerClockLook == 0 && ThreadCpuMs() - startCpu >= s.options.tickBudgetMs) break;
     got = s.host->NextQueued(e) || s.host->Poll(e, 0);
   }
   s.backlog = got;  // the loop stopped with an event in hand: its slice was used up

@@ -29,8 +29,8 @@ struct ServerOptions {
   double helloTimeoutSeconds = 5;        // a connection that does not introduce itself is closed
   double roomListIntervalSeconds = 0.2;  // lobby updates are gathered this long
   double relayIntervalSeconds = 0.05;    // states are relayed to each room this often
-  // One tick handles at most this many events, and stops early once it has worked this long,
-  // then relays and sends; what is left waits in the queue for the next tick, which follows
+  // One tick handles at most this many events, and stops early once it has used this much
+  // processor time, then relays and sends; what is left waits in the queue for the next tick, which follows
   // at once. So a burst cannot make one tick long, and no one waits long for its relay.
   size_t maxEventsPerTick = 1024;
   double tickBudgetMs = 4;
