@@ -269,7 +269,7 @@ void Server::Poll(uint32_t waitMs) {
   auto sinceLast = std::chrono::steady_clock::now() - s.lastTickStart;
   auto minInterval = std::chrono::duration<double, std::milli>(s.options.minTickIntervalMs);
   // A tick that stopped at its slice's end left events queued: the next one starts at once.
-  if (waitMs > 0 && !s.backlog && sinceLast < minInterval) {
+  if (waitMs > 0 && !s.backlog && !s.relaysHeldBack && sinceLast < minInterval) {
     auto rest = std::min<std::chrono::duration<double, std::milli>>(minInterval - sinceLast,
                                                                     std::chrono::milliseconds(waitMs));
     std::this_thread::sleep_for(rest);

@@ -92,9 +92,10 @@ struct Server::Impl {
   HostEvent event;          // the transport's events are read into this
   double nextRelayDue = 0;  // the earliest time a room relays next
   std::chrono::steady_clock::time_point lastTickStart;
-  bool backlog = false;    // the last tick left events queued
-  codec::Encoder encoder;  // every message sent is encoded here
-  msg::Message incoming;   // every message received is read into this
+  bool backlog = false;         // the last tick left events queued
+  bool relaysHeldBack = false;  // ... or rooms due to relay
+  codec::Encoder encoder;       // every message sent is encoded here
+  msg::Message incoming;        // every message received is read into this
   // One room's relay: its states with their objects' owners and groups, and one player's batch.
   struct RelaySource {
     const ObjectState* state;
@@ -163,8 +164,8 @@ struct Server::Impl {
   void OnSetInterest(Session& s, const msg::SetInterest& m);
   void DestroyObjectsOf(Room& room, int actor);
   void RelayStates(double now);
-  void RelayRoom(Room& room);
-  void SendStateBatch(PeerId peer);
+  size_t RelayRoom(Room& room);        // the batches sent
+  size_t SendStateBatch(PeerId peer);  // 1 when a batch went, 0 when there was none
 
   // The shared directory (ServerDirectory.cpp).
   bool StartDirectory(std::string& error);

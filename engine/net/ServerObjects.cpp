@@ -101,15 +101,23 @@ void Server::Impl::OnSetInterest(Session& s, const msg::SetInterest& m) {
 
 void Server::Impl::RelayStates(double now) {
   nextRelayDue = now + relays.Interval();
+  relaysHeldBack = false;
+  size_t batches = 0;
   for (auto& [name, room] : rooms) {
-    if (relays.Due(room.relayTurn, now) && !room.pendingStates.empty()) RelayRoom(room);
+    bool due = now >= room.relayTurn.next;
+    if (due && batches >= options.maxRelayBatchesPerTick && !room.pendingStates.empty()) {
+      relaysHeldBack = true;  // still due: the next tick, which follows at once, relays it
+    } else if (relays.Due(room.relayTurn, now) && !room.pendingStates.empty()) {
+      batches += RelayRoom(room);
+    }
     // Only rooms with states to relay wake the server: an idle room costs no ticks.
     if (!room.pendingStates.empty()) nextRelayDue = std::min(nextRelayDue, room.relayTurn.next);
   }
 }
 
 // Each active player gets the states of the objects in its interest groups, but its own.
-void Server::Impl::RelayRoom(Room& room) {
+size_t Server::Impl::RelayRoom(Room& room) {
+  size_t batches = 0;
   relaySources.clear();
   for (const ObjectState& state : room.pendingStates) {
     auto it = room.objects.find(state.viewId);
@@ -123,19 +131,21 @@ void Server::Impl::RelayRoom(Room& room) {
     for (const RelaySource& source : relaySources) {
       if (source.owner == p.actor || !p.groups.test(source.group)) continue;
       relayBatch.push_back(source.state);
-      if (relayBatch.size() == limits::kMaxStatesPerBatch) SendStateBatch(p.peer);
+      if (relayBatch.size() == limits::kMaxStatesPerBatch) batches += SendStateBatch(p.peer);
     }
-    SendStateBatch(p.peer);
+    batches += SendStateBatch(p.peer);
   }
   room.pendingStates.clear();
+  return batches;
 }
 
-void Server::Impl::SendStateBatch(PeerId peer) {
-  if (relayBatch.empty()) return;
+size_t Server::Impl::SendStateBatch(PeerId peer) {
+  if (relayBatch.empty()) return 0;
   stats.statesRelayed += relayBatch.size();
   std::span<const uint8_t> bytes = encoder.EncodeStates(relayBatch.data(), relayBatch.size());
   host->Send(peer, Channel::Unreliable, bytes.data(), bytes.size());
   relayBatch.clear();
+  return 1;
 }
 
 }  // namespace engine::net

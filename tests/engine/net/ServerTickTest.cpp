@@ -245,5 +245,62 @@ TEST(RelayPhases, RoomsMadeTogetherKeepApartThroughAStallAndLoseNothing) {
   }
 }
 
+// After a stall every room is due at once; a tick relays no more batches than its cap, and the
+// rooms held back go out in the ticks that follow, every state with them.
+TEST(RelayPhases, RoomsHeldBackByTheBatchCapGoOutInTheNextTicks) {
+  ServerOptions o = TestServerOptions();
+  o.maxRelayBatchesPerTick = 1;  // a room of two: one batch, to its viewer
+  DrivenServer d(o);
+  ASSERT_TRUE(d.started());
+  std::vector<std::unique_ptr<Pair>> pairs;
+  std::vector<TestClient*> all, viewers;
+  for (int r = 0; r < 3; ++r) {
+    pairs.push_back(MakePair(d, "Held" + std::to_string(r), 20));
+    ASSERT_NE(pairs.back()->plane, 0u);
+    all.push_back(pairs.back()->owner.get());
+    all.push_back(pairs.back()->viewer.get());
+    viewers.push_back(pairs.back()->viewer.get());
+  }
+  d.Drive(
+      all, [] { return false; }, 0.1);
+  std::vector<uint64_t> receivedBefore, sentBefore;
+  for (auto& p : pairs) {
+    receivedBefore.push_back(p->viewer->client.Stats().statesReceived);
+    sentBefore.push_back(p->owner->client.Stats().statesSent);
+  }
+  // The server stalls while the owners send.
+  for (double until = SharedNow() + 0.3; SharedNow() < until;) {
+    for (auto& p : pairs) {
+      p->owner->client.UpdateState(p->plane, {static_cast<float>(SharedNow()), 100, 0}, {}, {1, 0, 0});
+      p->owner->client.Service();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  auto viewersServed = [&] {
+    for (int k = 0; k < 30; ++k) {
+      for (TestClient* v : viewers) v->client.Service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int served = 0;
+    for (size_t r = 0; r < pairs.size(); ++r)
+      served += pairs[r]->viewer->client.Stats().statesReceived > receivedBefore[r];
+    return served;
+  };
+  d.server().Poll(0);
+  EXPECT_EQ(viewersServed(), 1);
+  d.server().Poll(0);
+  EXPECT_EQ(viewersServed(), 2);
+  d.server().Poll(0);
+  EXPECT_EQ(viewersServed(), 3);
+  EXPECT_TRUE(d.Drive(all, [&] {
+    for (size_t r = 0; r < pairs.size(); ++r) {
+      uint64_t sent = pairs[r]->owner->client.Stats().statesSent - sentBefore[r];
+      if (pairs[r]->viewer->client.Stats().statesReceived - receivedBefore[r] != sent) return false;
+    }
+    return true;
+  }));
+}
+
 }  // namespace
 }  // namespace nettest
