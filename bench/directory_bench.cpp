@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "bench/NetCounters.h"
@@ -74,6 +75,8 @@ struct ServerWindow {
 // phases (0: lockstep rounds, 1: independent, see BotPhases).
 void BM_ServersOnCores(benchmark::State& state) {
   engine::log::SetConsoleEnabled(false);
+  // The servers' and bots' log lines (connects, drops and their reasons) into a file, if asked.
+  if (const char* file = std::getenv("KESTROVA_BENCH_LOG_FILE")) engine::log::SetLogFile(file);
   const int serverCount = static_cast<int>(state.range(0));
   const int perServer = static_cast<int>(state.range(1));
   const BotPhases phases = state.range(2) ? BotPhases::Independent : BotPhases::Rounds;

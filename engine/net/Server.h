@@ -36,7 +36,7 @@ struct ServerOptions {
   double tickBudgetMs = 4;
   // Nor does one tick relay more than this many state batches (one per player of a room):
   // after a stall, the rooms that all fell due go out over the next few ticks.
-  size_t maxRelayBatchesPerTick = 1024;
+  size_t maxRelayBatchesPerTick = 256;
   // Ticks start no closer together than this (when Poll may wait): traffic arriving meanwhile
   // waits in the socket and is handled in one go, so the transport's work over every peer,
   // paid once per tick, is paid less often; at most this much is added to a message's way.
