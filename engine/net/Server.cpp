@@ -1,8 +1,10 @@
 #include "engine/net/Server.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <random>
+#include <thread>
 
 #include "engine/net/Limits.h"
 #include "engine/net/ServerImpl.h"
@@ -12,9 +14,8 @@
 namespace engine::net {
 
 constexpr size_t kTickRing = 4096;
-// Events handled in one tick at most, so one tick stays short under a burst and relaying and
-// housekeeping are not starved by it.
-constexpr size_t kMaxEventsPerTick = 4096;
+// How often a tick looks at the clock while it handles events.
+constexpr size_t kEventsPerClockLook = 32;
 
 std::string AddressText(uint32_t address) {
   const auto* b = reinterpret_cast<const uint8_t*>(&address);  // network byte order
@@ -22,7 +23,10 @@ std::string AddressText(uint32_t address) {
 }
 
 Server::Impl::Impl(ServerOptions o)
-    : options(std::move(o)), tickMs(kTickRing, 0.0), tickCpuMs(kTickRing, 0.0) {}
+    : options(std::move(o)),
+      relays(options.relayIntervalSeconds),
+      tickMs(kTickRing, 0.0),
+      tickCpuMs(kTickRing, 0.0) {}
 
 namespace {
 
@@ -50,7 +54,8 @@ double Server::Impl::Now() const {
 }
 
 void Server::Impl::SendTo(PeerId peer, const msg::Message& m, Channel channel) {
-  host->Send(peer, channel, codec::Encode(m));
+  std::span<const uint8_t> bytes = encoder.Encode(m);
+  host->Send(peer, channel, bytes.data(), bytes.size());
 }
 
 void Server::Impl::Send(const Session& s, const msg::Message& m) {
@@ -58,9 +63,9 @@ void Server::Impl::Send(const Session& s, const msg::Message& m) {
 }
 
 void Server::Impl::Broadcast(const Room& room, const msg::Message& m, int exceptActor) {
-  std::vector<uint8_t> bytes = codec::Encode(m);
+  std::span<const uint8_t> bytes = encoder.Encode(m);
   for (const RoomPlayer& p : room.players) {
-    if (p.active && p.actor != exceptActor) host->Send(p.peer, Channel::Reliable, bytes);
+    if (p.active && p.actor != exceptActor) host->Send(p.peer, Channel::Reliable, bytes.data(), bytes.size());
   }
 }
 
@@ -109,21 +114,21 @@ void Server::Impl::OnReceived(const HostEvent& e) {
     Drop(e.peer, "message rate or bandwidth over budget");
     return;
   }
-  std::optional<msg::Message> m = codec::Decode(e.data.data(), e.data.size());
-  if (!m) {
+  msg::Message& m = incoming;
+  if (!codec::DecodeInto(e.data.data(), e.data.size(), m)) {
     Drop(e.peer, "a message failed verification");
     return;
   }
-  if (!msg::IsClientMessage(*m)) {
+  if (!msg::IsClientMessage(m)) {
     Drop(e.peer, "sent a message only the server sends");
     return;
   }
-  bool isHello = std::holds_alternative<msg::Hello>(*m);
+  bool isHello = std::holds_alternative<msg::Hello>(m);
   if (isHello == s.introduced) {
     Drop(e.peer, isHello ? "introduced itself twice" : "spoke before introducing itself");
     return;
   }
-  Dispatch(s, *m);
+  Dispatch(s, m);
 }
 
 void Server::Impl::Dispatch(Session& s, msg::Message& m) {
@@ -257,13 +262,28 @@ uint16_t Server::Port() const {
 void Server::Poll(uint32_t waitMs) {
   Impl& s = *impl_;
   if (!s.host) return;
-  HostEvent e;
-  // A claim under way in the directory is answered off the socket: look again soon.
-  bool got = s.host->Poll(e, s.directory->Busy() ? std::min<uint32_t>(waitMs, 1) : waitMs);
+  HostEvent& e = s.event;
+  // A claim under way in the directory is answered off the socket: look again soon. A room's
+  // relay falling due does not wait for traffic either.
+  if (s.directory->Busy()) waitMs = std::min<uint32_t>(waitMs, 1);
+  auto sinceLast = std::chrono::steady_clock::now() - s.lastTickStart;
+  auto minInterval = std::chrono::duration<double, std::milli>(s.options.minTickIntervalMs);
+  // A tick that stopped at its slice's end left events queued: the next one starts at once.
+  if (waitMs > 0 && !s.backlog && !s.relaysHeldBack && sinceLast < minInterval) {
+    auto rest = std::min<std::chrono::duration<double, std::milli>>(minInterval - sinceLast,
+                                                                    std::chrono::milliseconds(waitMs));
+    std::this_thread::sleep_for(rest);
+    waitMs -= std::min(waitMs, static_cast<uint32_t>(rest.count()));
+  }
+  double untilRelay = std::max(0.0, s.nextRelayDue - s.Now()) * 1000.0;
+  waitMs = std::min(waitMs, static_cast<uint32_t>(std::ceil(untilRelay)));
+  bool got = s.host->Poll(e, waitMs);
   auto start = std::chrono::steady_clock::now();
+  s.lastTickStart = start;
   double startCpu = ThreadCpuMs();
+  const size_t maxEvents = std::max<size_t>(1, s.options.maxEventsPerTick);
   size_t handled = 0;
-  while (got && handled < kMaxEventsPerTick) {
+  while (got) {
     ++handled;
     switch (e.kind) {
       case HostEvent::Kind::Connected:
@@ -276,8 +296,13 @@ void Server::Poll(uint32_t waitMs) {
         s.OnReceived(e);
         break;
     }
+    if (handled >= maxEvents) break;
+    // The thread's own processor time: a tick the machine preempts still gets its whole slice.
+    if (handled % kEventsPerClockLook == 0 && ThreadCpuMs() - startCpu >= s.options.tickBudgetMs) break;
     got = s.host->NextQueued(e) || s.host->Poll(e, 0);
   }
+  s.backlog = got;  // the loop stopped with an event in hand: its slice was used up
+  s.stats.eventsHandled += handled;
   s.PollDirectory();
   double now = s.Now();
   s.RelayStates(now);

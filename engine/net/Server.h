@@ -29,7 +29,19 @@ struct ServerOptions {
   double helloTimeoutSeconds = 5;        // a connection that does not introduce itself is closed
   double roomListIntervalSeconds = 0.2;  // lobby updates are gathered this long
   double relayIntervalSeconds = 0.05;    // states are relayed to each room this often
-  uint32_t peerTimeoutMinMs = 3000;      // a silent peer counts as dropped after this long
+  // One tick handles at most this many events, and stops early once it has used this much
+  // processor time, then relays and sends; what is left waits in the queue for the next tick, which follows
+  // at once. So a burst cannot make one tick long, and no one waits long for its relay.
+  size_t maxEventsPerTick = 1024;
+  double tickBudgetMs = 4;
+  // Nor does one tick relay more than this many state batches (one per player of a room):
+  // after a stall, the rooms that all fell due go out over the next few ticks.
+  size_t maxRelayBatchesPerTick = 256;
+  // Ticks start no closer together than this (when Poll may wait): traffic arriving meanwhile
+  // waits in the socket and is handled in one go, so the transport's work over every peer,
+  // paid once per tick, is paid less often; at most this much is added to a message's way.
+  double minTickIntervalMs = 2;
+  uint32_t peerTimeoutMinMs = 3000;  // a silent peer counts as dropped after this long
   uint32_t peerTimeoutMaxMs = 10000;
 
   // Several servers behind one lobby: the shared room directory (none: this server alone).
@@ -49,6 +61,7 @@ struct ServerStats {
   uint64_t refusedPeers = 0;   // wrong game or version, or server full
   uint64_t rejectedOps = 0;    // requests answered with a failure
   uint64_t statesRelayed = 0;  // object states sent on to other players
+  uint64_t eventsHandled = 0;  // connects, disconnects and messages taken from the transport
   uint64_t bytesSent = 0;
   uint64_t bytesReceived = 0;
   uint64_t redirects = 0;       // requests sent on to another server

@@ -9,8 +9,10 @@
 
 #include "engine/net/JoinTicket.h"
 #include "engine/net/Messages.h"
+#include "engine/net/RelaySchedule.h"
 #include "engine/net/RoomDirectory.h"
 #include "engine/net/Server.h"
+#include "engine/net/backend/Codec.h"
 #include "engine/net/backend/NetHost.h"
 
 namespace engine::net {
@@ -49,7 +51,7 @@ struct Room {
   int loader = 0;
   uint32_t ownLoadsFrom = 0;
   std::vector<ObjectState> pendingStates;
-  double nextRelay = 0;  // rooms relay at staggered times, so no one tick sends for all of them
+  RelayTurn relayTurn;  // when the room relays its states (see RelaySchedule)
 
   RoomPlayer* Find(int actor);
   RoomPlayer* FindUser(const std::string& userId);
@@ -93,10 +95,26 @@ struct Server::Impl {
   std::unordered_map<PeerId, Session> sessions;
   std::unordered_map<std::string, PeerId> sessionsByUser;
   std::map<std::string, Room> rooms;  // by name: the room list's order
+  RelaySchedule relays;
   std::set<std::string> roomListChanges;
   double lastRoomList = 0;
   double lastHousekeeping = 0;
   ServerStats stats;
+  HostEvent event;          // the transport's events are read into this
+  double nextRelayDue = 0;  // the earliest time a room relays next
+  std::chrono::steady_clock::time_point lastTickStart;
+  bool backlog = false;         // the last tick left events queued
+  bool relaysHeldBack = false;  // ... or rooms due to relay
+  codec::Encoder encoder;       // every message sent is encoded here
+  msg::Message incoming;        // every message received is read into this
+  // One room's relay: its states with their objects' owners and groups, and one player's batch.
+  struct RelaySource {
+    const ObjectState* state;
+    int owner;
+    uint8_t group;
+  };
+  std::vector<RelaySource> relaySources;
+  std::vector<const ObjectState*> relayBatch;
   std::vector<double> tickMs;     // ring of recent tick durations
   std::vector<double> tickCpuMs;  // ... and of the processor time they used
   size_t tickNext = 0;
@@ -157,6 +175,8 @@ struct Server::Impl {
   void OnSetInterest(Session& s, const msg::SetInterest& m);
   void DestroyObjectsOf(Room& room, int actor);
   void RelayStates(double now);
+  size_t RelayRoom(Room& room);        // the batches sent
+  size_t SendStateBatch(PeerId peer);  // 1 when a batch went, 0 when there was none
 
   // The shared directory (ServerDirectory.cpp).
   bool StartDirectory(std::string& error);

@@ -100,32 +100,52 @@ void Server::Impl::OnSetInterest(Session& s, const msg::SetInterest& m) {
 }
 
 void Server::Impl::RelayStates(double now) {
-  msg::StateBatch batch;
+  nextRelayDue = now + relays.Interval();
+  relaysHeldBack = false;
+  size_t batches = 0;
   for (auto& [name, room] : rooms) {
-    if (now < room.nextRelay) continue;
-    room.nextRelay = std::max(room.nextRelay + options.relayIntervalSeconds, now);
-    if (room.pendingStates.empty()) continue;
-    for (const RoomPlayer& p : room.players) {
-      if (!p.active) continue;
-      batch.states.clear();
-      auto flush = [&] {
-        if (batch.states.empty()) return;
-        stats.statesRelayed += batch.states.size();
-        SendTo(p.peer, batch, Channel::Unreliable);
-        batch.states.clear();
-      };
-      for (const ObjectState& state : room.pendingStates) {
-        auto it = room.objects.find(state.viewId);
-        if (it == room.objects.end()) continue;  // destroyed since
-        const NetObject& o = it->second.object;
-        if (o.ownerActor == p.actor || !p.groups.test(o.group)) continue;
-        batch.states.push_back(state);
-        if (batch.states.size() == limits::kMaxStatesPerBatch) flush();
-      }
-      flush();
+    bool due = now >= room.relayTurn.next;
+    if (due && batches >= options.maxRelayBatchesPerTick && !room.pendingStates.empty()) {
+      relaysHeldBack = true;  // still due: the next tick, which follows at once, relays it
+    } else if (relays.Due(room.relayTurn, now) && !room.pendingStates.empty()) {
+      batches += RelayRoom(room);
     }
-    room.pendingStates.clear();
+    // Only rooms with states to relay wake the server: an idle room costs no ticks.
+    if (!room.pendingStates.empty()) nextRelayDue = std::min(nextRelayDue, room.relayTurn.next);
   }
+}
+
+// Each active player gets the states of the objects in its interest groups, but its own.
+size_t Server::Impl::RelayRoom(Room& room) {
+  size_t batches = 0;
+  relaySources.clear();
+  for (const ObjectState& state : room.pendingStates) {
+    auto it = room.objects.find(state.viewId);
+    if (it == room.objects.end()) continue;  // destroyed since
+    const NetObject& o = it->second.object;
+    relaySources.push_back(RelaySource{&state, o.ownerActor, o.group});
+  }
+  for (const RoomPlayer& p : room.players) {
+    if (!p.active) continue;
+    relayBatch.clear();
+    for (const RelaySource& source : relaySources) {
+      if (source.owner == p.actor || !p.groups.test(source.group)) continue;
+      relayBatch.push_back(source.state);
+      if (relayBatch.size() == limits::kMaxStatesPerBatch) batches += SendStateBatch(p.peer);
+    }
+    batches += SendStateBatch(p.peer);
+  }
+  room.pendingStates.clear();
+  return batches;
+}
+
+size_t Server::Impl::SendStateBatch(PeerId peer) {
+  if (relayBatch.empty()) return 0;
+  stats.statesRelayed += relayBatch.size();
+  std::span<const uint8_t> bytes = encoder.EncodeStates(relayBatch.data(), relayBatch.size());
+  host->Send(peer, Channel::Unreliable, bytes.data(), bytes.size());
+  relayBatch.clear();
+  return 1;
 }
 
 }  // namespace engine::net

@@ -122,6 +122,7 @@ void Server::Impl::CreateRoomNow(Session& s, const msg::CreateRoom& m) {
   room.open = o.isOpen;
   room.playerTtlMs =
       o.playerTtlMs < 0 ? options.defaultPlayerTtlMs : std::min(o.playerTtlMs, options.maxPlayerTtlMs);
+  room.relayTurn = relays.Take(Now());
   Room& placed = rooms.emplace(m.name, std::move(room)).first->second;
   log::Info("Room '{}' created by '{}'", m.name, s.nick);
   RoomPlayer& player = placed.players.emplace_back();
@@ -246,6 +247,7 @@ void Server::Impl::HandOverMaster(Room& room) {
 void Server::Impl::RemoveRoomIfEmpty(const std::string& name) {
   auto it = rooms.find(name);
   if (it == rooms.end() || !it->second.players.empty()) return;
+  relays.Release(it->second.relayTurn);
   rooms.erase(it);
   roomListChanges.insert(name);
   log::Info("Room '{}' closed", name);

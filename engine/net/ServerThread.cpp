@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace engine::net {
 
@@ -24,10 +25,12 @@ bool ServerThread::Start(const ServerOptions& options, std::string& error, int c
   port_ = server_->Port();
   stop_ = false;
   thread_ = std::thread([this, cpu] { Run(cpu); });
+  handle_ = thread_.native_handle();
   return true;
 }
 
 void ServerThread::Run(int cpu) {
+  pthread_setname_np(pthread_self(), "room-server");  // for profilers and top
   if (cpu >= 0) {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -60,6 +63,15 @@ void ServerThread::Stop() {
   thread_.join();
   server_->Stop();
   server_.reset();
+}
+
+double ServerThread::CpuSeconds() const {
+  if (!thread_.joinable()) return 0;
+  clockid_t clock{};
+  timespec ts{};
+  if (pthread_getcpuclockid(handle_, &clock) != 0) return 0;
+  if (clock_gettime(clock, &ts) != 0) return 0;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 ServerStats ServerThread::Stats() const {

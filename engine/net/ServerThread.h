@@ -26,12 +26,16 @@ class ServerThread {
   uint16_t Port() const { return port_; }
   ServerStats Stats() const;
   TickTimes Ticks() const;
+  // Processor time the server thread has used so far, waiting included (seconds); 0 when it
+  // is not running. Over a wall-clock interval it gives the thread's utilisation.
+  double CpuSeconds() const;
 
  private:
   void Run(int cpu);
 
   std::unique_ptr<Server> server_;
   std::thread thread_;
+  std::thread::native_handle_type handle_{};
   std::atomic<bool> stop_{false};
   uint16_t port_ = 0;
   mutable std::mutex mutex_;

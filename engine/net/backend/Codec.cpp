@@ -195,6 +195,14 @@ struct Builder {
   }
 };
 
+void ReadStates(const w::StateBatch& batch, std::vector<ObjectState>& out) {
+  out.clear();
+  if (const auto* states = batch.states()) {
+    out.reserve(states->size());
+    for (const w::ObjectState* s : *states) out.push_back(FromWire(*s));
+  }
+}
+
 // Reading: each returns nothing when a field the message cannot do without is absent.
 std::optional<msg::Message> Read(const w::Envelope& e) {
   switch (e.body_type()) {
@@ -233,10 +241,7 @@ std::optional<msg::Message> Read(const w::Envelope& e) {
       return msg::SetInterest{Bytes(e.body_as_SetInterest()->groups())};
     case w::Body_StateBatch: {
       msg::StateBatch out;
-      if (const auto* states = e.body_as_StateBatch()->states()) {
-        out.states.reserve(states->size());
-        for (const w::ObjectState* s : *states) out.states.push_back(FromWire(*s));
-      }
+      ReadStates(*e.body_as_StateBatch(), out.states);
       return out;
     }
     case w::Body_Welcome:
@@ -323,13 +328,62 @@ std::vector<uint8_t> Encode(const msg::Message& message) {
   return std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
 }
 
-std::optional<msg::Message> Decode(const uint8_t* data, size_t size) {
-  if (data == nullptr || size == 0) return std::nullopt;
+namespace {
+
+const w::Envelope* Verified(const uint8_t* data, size_t size) {
+  if (data == nullptr || size == 0) return nullptr;
   flatbuffers::Verifier verifier(data, size, kMaxDepth, kMaxTables);
-  if (!w::VerifyEnvelopeBuffer(verifier)) return std::nullopt;
+  if (!w::VerifyEnvelopeBuffer(verifier)) return nullptr;
   const w::Envelope* envelope = w::GetEnvelope(data);
-  if (envelope->body() == nullptr) return std::nullopt;
+  return envelope->body() == nullptr ? nullptr : envelope;
+}
+
+}  // namespace
+
+std::optional<msg::Message> Decode(const uint8_t* data, size_t size) {
+  const w::Envelope* envelope = Verified(data, size);
+  if (!envelope) return std::nullopt;
   return Read(*envelope);
+}
+
+bool DecodeInto(const uint8_t* data, size_t size, msg::Message& out) {
+  const w::Envelope* envelope = Verified(data, size);
+  if (!envelope) return false;
+  if (envelope->body_type() == w::Body_StateBatch) {
+    if (!std::holds_alternative<msg::StateBatch>(out)) out = msg::StateBatch{};
+    ReadStates(*envelope->body_as_StateBatch(), std::get<msg::StateBatch>(out).states);
+    return true;
+  }
+  std::optional<msg::Message> m = Read(*envelope);
+  if (!m) return false;
+  out = std::move(*m);
+  return true;
+}
+
+struct Encoder::Impl {
+  FlatBufferBuilder b{1024};
+
+  std::span<const uint8_t> Finish(Built built) {
+    w::FinishEnvelopeBuffer(b, w::CreateEnvelope(b, built.type, built.body));
+    return {b.GetBufferPointer(), b.GetSize()};
+  }
+};
+
+Encoder::Encoder() : impl_(std::make_unique<Impl>()) {}
+Encoder::~Encoder() = default;
+
+std::span<const uint8_t> Encoder::Encode(const msg::Message& message) {
+  impl_->b.Clear();
+  return impl_->Finish(std::visit(Builder{impl_->b}, message));
+}
+
+std::span<const uint8_t> Encoder::EncodeStates(const ObjectState* const* states, size_t count) {
+  FlatBufferBuilder& b = impl_->b;
+  b.Clear();
+  w::ObjectState* wire = nullptr;
+  auto vector = b.CreateUninitializedVectorOfStructs(count, &wire);
+  for (size_t i = 0; i < count; ++i) wire[i] = ToWire(*states[i]);
+  return impl_->Finish(As(w::Body_StateBatch, w::CreateStateBatch(b, vector)));
 }
 
 }  // namespace engine::net::codec

@@ -23,6 +23,7 @@ double SwarmNow() {
 constexpr double kLoopRadius = 150;
 constexpr double kLoopSpeed = 60;  // world units per second
 constexpr size_t kLatencySamples = 200000;
+constexpr int kPhaseSteps = 10;  // frame phases a thread's bots are spread over
 
 }  // namespace
 
@@ -130,6 +131,7 @@ struct BotSwarm::Bot : ClientListener {
 
 struct BotSwarm::Worker {
   std::vector<std::unique_ptr<Bot>> bots;
+  int index = 0;
   int cpu = -1;
   mutable std::mutex mutex;  // guards the copies below
   SwarmStats stats;
@@ -147,6 +149,7 @@ void BotSwarm::Start() {
   int threads = std::max(1, options_.threads);
   for (int t = 0; t < threads; ++t) {
     auto w = std::make_unique<Worker>();
+    w->index = t;
     if (!options_.cpus.empty()) w->cpu = options_.cpus[static_cast<size_t>(t) % options_.cpus.size()];
     workers_.push_back(std::move(w));
   }
@@ -158,6 +161,7 @@ void BotSwarm::Start() {
 }
 
 void BotSwarm::Run(Worker& w) {
+  pthread_setname_np(pthread_self(), "bots");
   if (w.cpu >= 0) {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -166,53 +170,65 @@ void BotSwarm::Run(Worker& w) {
   }
   size_t started = 0;
   constexpr size_t kStartsPerRound = 4;  // connections are opened gradually
-  // Each bot is serviced about a hundred times a second, as a game's frame would.
-  constexpr auto kRound = std::chrono::milliseconds(10);
-  auto nextRound = SteadyClock::now();
-  while (!stop_) {
-    nextRound += kRound;
-    for (size_t n = 0; n < kStartsPerRound && started < w.bots.size(); ++n) w.bots[started++]->Start();
+  constexpr auto kRound = std::chrono::microseconds(10000);
+  // Independent phases: the round is cut into steps, each bot is serviced in one step of its
+  // own, and each thread's steps are offset from the others' by a share of a step.
+  const bool independent = options_.phases == BotPhases::Independent;
+  const int steps = independent ? kPhaseSteps : 1;
+  const auto step = kRound / steps;
+  const int threads = static_cast<int>(workers_.size());
+  auto next = SteadyClock::now() + (independent ? step * w.index / threads : step * 0);
+  for (long n = 0; !stop_; ++n) {
+    const int phase = static_cast<int>(n % steps);
+    if (phase == 0) {
+      for (size_t k = 0; k < kStartsPerRound && started < w.bots.size(); ++k) w.bots[started++]->Start();
+    }
     double now = SwarmNow();
-    SwarmStats s;
-    std::vector<float> samples;
     for (size_t i = 0; i < started; ++i) {
-      Bot& b = *w.bots[i];
-      b.Step(now);
-      s.connected += b.client.IsConnected();
-      s.inRoom += b.client.InRoom();
-      s.flying += b.Flying();
-      s.disconnected += b.lost;
-      ClientStats cs = b.client.Stats();
-      s.statesSent += cs.statesSent;
-      s.statesReceived += cs.statesReceived;
-      s.bytesSent += cs.bytesSent;
-      s.bytesReceived += cs.bytesReceived;
-      samples.insert(samples.end(), b.latencies.begin(), b.latencies.end());
-      b.latencies.clear();
+      if (!independent || static_cast<int>(i % static_cast<size_t>(steps)) == phase) w.bots[i]->Step(now);
     }
-    {
-      std::lock_guard lock(w.mutex);
-      w.stats = s;
-      for (float v : samples) {
-        if (w.latencies.size() < kLatencySamples) {
-          w.latencies.push_back(v);
-        } else {
-          w.latencies[w.latencyNext] = v;
-          w.latencyNext = (w.latencyNext + 1) % kLatencySamples;
-        }
-      }
-    }
-    auto now2 = SteadyClock::now();
-    if (nextRound > now2) {
-      std::this_thread::sleep_until(nextRound);
+    if (phase == steps - 1) Gather(w, started);
+    next += step;
+    auto after = SteadyClock::now();
+    if (next > after) {
+      std::this_thread::sleep_until(next);
     } else {
-      nextRound = now2;  // behind: do not try to catch up in a burst
+      next = after;  // behind: do not try to catch up in a burst
     }
   }
   for (auto& b : w.bots) b->client.Disconnect();
   for (int round = 0; round < 10; ++round) {
     for (auto& b : w.bots) b->client.Service();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void BotSwarm::Gather(Worker& w, size_t started) {
+  SwarmStats s;
+  std::vector<float> samples;
+  for (size_t i = 0; i < started; ++i) {
+    Bot& b = *w.bots[i];
+    s.connected += b.client.IsConnected();
+    s.inRoom += b.client.InRoom();
+    s.flying += b.Flying();
+    s.disconnected += b.lost;
+    ClientStats cs = b.client.Stats();
+    s.statesSent += cs.statesSent;
+    s.statesReceived += cs.statesReceived;
+    s.bytesSent += cs.bytesSent;
+    s.bytesReceived += cs.bytesReceived;
+    samples.insert(samples.end(), b.latencies.begin(), b.latencies.end());
+    b.latencies.clear();
+  }
+  std::lock_guard lock(w.mutex);
+  w.stats = s;
+  for (float v : samples) {
+    if (w.latencies.size() < kLatencySamples) {
+      w.latencies.push_back(v);
+    } else {
+      w.latencies[w.latencyNext] = v;
+      w.latencyNext = (w.latencyNext + 1) % kLatencySamples;
+    }
   }
 }
 

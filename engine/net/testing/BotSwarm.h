@@ -12,6 +12,13 @@
 
 namespace engine::net {
 
+// When the bots' frames run (each bot is serviced a hundred times a second, as a game's frame
+// would be). Rounds: each thread services all its bots back to back every 10 ms and the
+// threads' rounds line up, so the bots' states leave in one burst per round, in lockstep.
+// Independent: every bot has a frame phase of its own, spread evenly over the 10 ms, as
+// clients that know nothing of each other have.
+enum class BotPhases { Rounds, Independent };
+
 struct SwarmOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 0;
@@ -23,6 +30,7 @@ struct SwarmOptions {
   std::vector<int> cpus;    // pin the bot threads to these processors (round robin); empty: no pinning
   int botsPerAddress = 48;  // bots share a local loopback address 127.0.0.(2 + k) this many at a time
   double sendRateHz = 20;
+  BotPhases phases = BotPhases::Independent;
   int sceneIndex = 2;  // what the masters load for their rooms
   std::string roomPrefix = "bots";
   std::string planeTemplate = "NetTemplates/NetPlane";
@@ -61,6 +69,7 @@ class BotSwarm {
 
  private:
   void Run(Worker& worker);
+  void Gather(Worker& worker, size_t started);  // copies the worker's stats out
 
   SwarmOptions options_;
   std::vector<std::unique_ptr<Worker>> workers_;
