@@ -873,6 +873,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   Stream();
   for (auto& b : bodies) Move(*b, dt);
   for (auto& b : bodies) Sweep(*b);
+  dispatcher.triggerContacts.clear();
   sim->stepSimulation(dt, 0, dt);
   for (auto& b : bodies) Finish(*b);
   stepping = false;
@@ -1177,6 +1178,14 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
     }
   }
 
+  for (const bullet::TriggerContact& c : dispatcher.triggerContacts) {
+    const bool flip = c.b->serial < c.a->serial;
+    Touch& touch = overlaps[Key{std::min(c.a->serial, c.b->serial), std::max(c.a->serial, c.b->serial)}];
+    touch.a = flip ? c.b : c.a;
+    touch.b = flip ? c.a : c.b;
+    touch.real = touch.real || c.distance < 0.f;
+  }
+
   // Solid pairs: a pair counts from the first step it really touches until its contact
   // points are all gone.
   std::map<Key, Pair> nowTouching;
@@ -1206,8 +1215,8 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
   }
   touching.swap(nowTouching);
 
-  // Trigger overlaps: from the first step the shapes really overlap until no contact point
-  // is left; exits are delivered before enters.
+  // Trigger overlaps: from the first step the shapes really overlap until they are out of
+  // touching reach; exits are delivered before enters.
   std::map<Key, Pair> nowOverlapping;
   for (const auto& [key, o] : overlaps)
     if (o.real || overlapping.count(key) != 0) nowOverlapping.emplace(key, Pair{o.a, o.b});
