@@ -12,8 +12,20 @@ namespace {
 // Core shapes that intersect are well inside each other; how deep does not matter here.
 constexpr btScalar kInside = -1.f;
 
+// A sphere wholly holding the other shape's bounding sphere: inside, without a search.
+bool HoldsWhole(const btConvexShape& sphere, const btTransform& spherePose, const btConvexShape& other,
+                const btTransform& otherPose) {
+  btVector3 centre;
+  btScalar radius = 0.f;
+  other.getBoundingSphere(centre, radius);
+  const btScalar room = static_cast<const btSphereShape&>(sphere).getRadius() - radius;
+  return room > 0.f && (otherPose * centre - spherePose.getOrigin()).length2() < room * room;
+}
+
 btScalar ConvexDistance(const btConvexShape& a, const btTransform& aPose, const btConvexShape& b,
                         const btTransform& bPose) {
+  if (a.getShapeType() == SPHERE_SHAPE_PROXYTYPE && HoldsWhole(a, aPose, b, bPose)) return kInside;
+  if (b.getShapeType() == SPHERE_SHAPE_PROXYTYPE && HoldsWhole(b, bPose, a, aPose)) return kInside;
   btGjkEpaSolver2::sResults result;
   btVector3 guess = bPose.getOrigin() - aPose.getOrigin();
   if (guess.fuzzyZero()) guess = btVector3(1.f, 0.f, 0.f);
