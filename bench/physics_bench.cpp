@@ -149,6 +149,125 @@ void PlaneStep(benchmark::State& state) {
 }
 BENCHMARK(PlaneStep)->Arg(6)->Arg(24)->Arg(96)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// The physics of the client in a full room: the room's ground (a large box, an apron and two
+// runways with their asphalt, four hills), this client's plane rolling over the apron as the
+// flight model drives it (a ray for the asphalt, a turn through its transform, MovePosition
+// along its nose) with the trigger sphere its level handler keeps centred on it, and seven
+// other players' copies placed from their streams each step: kinematic, wheels off, flying
+// circles above the field as the bots do.
+struct RoomPlane {
+  GameObject* root = nullptr;
+  GameObject* body = nullptr;
+  engine::Rigidbody* rb = nullptr;
+  engine::SphereCollider* probe = nullptr;
+};
+
+RoomPlane BuildRoomPlane(const Vec3& at) {
+  RoomPlane p;
+  GameObject& root = GameObject::Create("NetPlane");
+  root.SetLayer(3);
+  p.root = &root;
+  p.probe = &root.AddComponent<engine::SphereCollider>();
+  p.probe->radius = 4.f;
+  p.probe->isTrigger = true;
+  GameObject& body = GameObject::Create("Body", &root.transform());
+  body.SetLayer(3);
+  body.transform().SetPosition(at);
+  p.body = &body;
+  p.rb = &body.AddComponent<engine::Rigidbody>();
+  p.rb->mass = 1500.f;
+  p.rb->drag = 0.5f;
+  p.rb->angularDrag = 4.f;
+  p.rb->useGravity = false;
+  const struct {
+    const char* name;
+    Vec3 at, size;
+  } parts[] = {{"BodyCollider1", {0, 0, 0.4f}, {0.267f, 0.267f, 0.756f}},
+               {"BodyCollider2", {0, 0, 0}, {0.267f, 0.267f, 0.733f}},
+               {"BodyCollider3", {0, 0.03f, -0.4f}, {0.222f, 0.267f, 0.756f}},
+               {"WingRight", {0.45f, 0, 0.03f}, {0.844f, 0.067f, 0.333f}},
+               {"WingLeft", {-0.45f, 0, 0.03f}, {0.844f, 0.067f, 0.333f}}};
+  for (const auto& part : parts)
+    Box(part.name, body.transform().TransformPoint(part.at), part.size, 3, &body.transform());
+  GameObject& safety = GameObject::Create("Safety", &body.transform());
+  safety.SetLayer(3);
+  safety.AddComponent<engine::SphereCollider>().radius = 0.25f;
+  for (const Vec3& at : {Vec3(0, -0.25f, 0.35f), Vec3(-0.15f, -0.25f, -0.05f), Vec3(0.15f, -0.25f, -0.05f)}) {
+    GameObject& w = GameObject::Create("Wheel", &body.transform());
+    w.SetLayer(3);
+    w.transform().SetLocalPosition(at);
+    auto& wheel = w.AddComponent<engine::WheelCollider>();
+    wheel.radius = 0.089f;
+    wheel.mass = 1.f;
+    wheel.suspensionSpring = {0.f, 0.f, 0.f};
+  }
+  return p;
+}
+
+void RoomGround() {
+  Box("Ground", {0, -1, 0}, {8000, 2, 8000}, 0, nullptr);
+  const struct {
+    Vec3 at, size;
+  } strips[] = {
+      {{0, -0.4f, 0}, {90, 1, 90}}, {{0, -0.4f, 345}, {24, 1, 600}}, {{345, -0.4f, 0}, {600, 1, 24}}};
+  for (const auto& s : strips) {
+    GameObject& strip = Box("Strip", s.at, s.size, 8, nullptr);
+    Box("Surface", s.at + Vec3(0, 0.35f, 0), {s.size.x, 0.1f, s.size.z}, 6, &strip.transform());
+  }
+  const Vec3 hills[] = {{-900, 60, 700}, {1100, 75, 1300}, {-600, 50, -1200}, {1500, 65, -800}};
+  for (const Vec3& h : hills) Box("Hill", h, {200, 2 * h.y, 200}, 7, nullptr);
+}
+
+void RoomStep(benchmark::State& state) {
+  testing_support::TestRuntime t;
+  RoomGround();
+  RoomPlane own = BuildRoomPlane({0, 0.85f, 9});
+  own.rb->useGravity = true;  // resting on the apron: its contacts with the ground are the work
+  std::vector<RoomPlane> others;
+  for (int i = 0; i < 7; ++i) {
+    RoomPlane copy = BuildRoomPlane({0, 100, 0});
+    copy.rb->isKinematic = true;
+    copy.probe->SetEnabled(false);
+    for (auto* wheel : copy.body->GetComponentsInChildren<engine::WheelCollider>()) wheel->SetEnabled(false);
+    others.push_back(copy);
+  }
+  engine::PhysicsWorld& world = t.engine().physics();
+  engine::Transform& tr = own.body->transform();
+  const uint32_t asphalt = 1u << 6;
+  double clock = 0.0;
+  const auto fly = [&] {
+    // This client's plane: as the flight model's fixed update, then its sphere re-centred.
+    engine::physics::Raycast(tr.position(), {0, -1, 0}, 2.f, asphalt);
+    tr.Rotate({0, 0.6f, 0}, engine::Space::Self);  // a circle of about 15 m
+    own.rb->MovePosition(tr.position() + tr.forward() * (8.f * kStep));
+    own.probe->SetCenter(tr.localPosition());
+    // The others' copies, where their streams put them: circles of 150 m at 60 m/s.
+    clock += kStep;
+    for (size_t i = 0; i < others.size(); ++i) {
+      const double a = clock * 60.0 / 150.0 + static_cast<double>(i) * 0.785398;
+      const Vec3 at(static_cast<float>(150.0 * std::cos(a)), 100.f + 10.f * static_cast<float>(i),
+                    static_cast<float>(150.0 * std::sin(a)));
+      const float yaw = static_cast<float>(-a);
+      others[i].body->transform().SetPositionAndRotation(at, glm::angleAxis(yaw, Vec3(0, 1, 0)));
+    }
+  };
+  for (int i = 0; i < 100; ++i) {  // settle onto the apron
+    fly();
+    world.Step(kStep);
+  }
+  {
+    Samples samples(state);
+    for (auto _ : state) {
+      fly();
+      samples.Time([&] { world.Step(kStep); });
+    }
+  }
+  state.counters["colliders"] = static_cast<double>(world.colliderCount());
+  state.counters["simulated"] = static_cast<double>(world.simulatedCount());
+  state.counters["height"] = tr.position().y;
+}
+BENCHMARK(RoomStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

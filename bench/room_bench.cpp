@@ -8,7 +8,8 @@
 // It needs a display: xvfb-run -a -s "-screen 0 2560x1440x24" ./bench/bench_room
 // Counters: cpu_p50_ms and cpu_p99_ms, the main thread's CPU time per frame (update and draw
 // submission); update_p50_ms and draw_cpu_p50_ms, its two parts; physics_p50_ms and
-// physics_p99_ms, the physics world's step (one fixed step, contacts included);
+// physics_p99_ms, the physics world's step (one fixed step, contacts included) by the clock,
+// and physics_cpu_p50_ms and physics_cpu_p99_ms, the same by the main thread's CPU time;
 // remote_planes, the other players' planes in the scene at the end. Nothing here is a pass
 // or a fail, and CTest does not run it.
 #include <benchmark/benchmark.h>
@@ -117,14 +118,17 @@ void RoomFramePhone(benchmark::State& state) {
           t, [&] { return RemotePlanes(engine) == kOthers && client.ObjectCount() >= kOthers + 2; }, 20);
   if (!ready) return state.SkipWithError("the room did not fill up");
 
-  // Each physics step, timed where the engine runs it.
-  std::vector<double> physics;
+  // Each physics step, timed where the engine runs it: by the clock, and by the main thread's
+  // CPU time, which leaves out the time the thread waits for a core on a busy machine.
+  std::vector<double> physics, physicsCpu;
   engine::PhysicsWorld& world = engine.physics();
   t.rt().SetFixedStepHook([&](float dt) {
+    const double cpuStart = ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
     world.Step(dt);
     physics.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    physicsCpu.push_back((ThreadSeconds() - cpuStart) * 1e3);
   });
 
   engine::ScriptedInput script = TakeOff();
@@ -149,6 +153,8 @@ void RoomFramePhone(benchmark::State& state) {
   state.counters["draw_cpu_p50_ms"] = Percentile(drawCpu, 0.50);
   state.counters["physics_p50_ms"] = Percentile(physics, 0.50);
   state.counters["physics_p99_ms"] = Percentile(physics, 0.99);
+  state.counters["physics_cpu_p50_ms"] = Percentile(physicsCpu, 0.50);
+  state.counters["physics_cpu_p99_ms"] = Percentile(physicsCpu, 0.99);
   state.counters["remote_planes"] = static_cast<double>(RemotePlanes(engine));
   state.counters["draw_calls"] = window->lastFrame().drawCalls;
   t.rt().SetFixedStepHook([&world](float dt) { world.Step(dt); });

@@ -147,6 +147,81 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   ColliderEntry* collider = nullptr;
 };
 
+// Where a ray from outside a box enters it, in closed form (Bullet's general ray cast against
+// a convex shape closes in on the surface step by step). A ray from inside meets nothing, as
+// with Bullet's cast.
+bool RayEntersBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+                  btScalar& fraction, btVector3& normal) {
+  const btVector3 half = box.getHalfExtentsWithMargin();
+  const btVector3 a = pose.invXform(from);
+  const btVector3 d = pose.invXform(to) - a;
+  btScalar enter = 0.f;
+  btScalar exit = 1.f;
+  int face = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0.f) {
+      if (std::abs(a[i]) > half[i]) return false;
+      continue;
+    }
+    const btScalar near = (-std::copysign(half[i], d[i]) - a[i]) / d[i];
+    const btScalar far = (std::copysign(half[i], d[i]) - a[i]) / d[i];
+    if (near > enter) {
+      enter = near;
+      face = i;
+    }
+    exit = std::min(exit, far);
+    if (enter > exit) return false;
+  }
+  if (face < 0) return false;  // from inside
+  btVector3 local(0.f, 0.f, 0.f);
+  local[face] = d[face] > 0.f ? -1.f : 1.f;
+  fraction = enter;
+  normal = pose.getBasis() * local;
+  return true;
+}
+
+// A ray through one world's broadphase: boxes answered in closed form, every other shape by
+// Bullet's own test, into the same result callback.
+struct RayWalk : btBroadphaseRayCallback {
+  RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+      : from(from), to(to), result(result) {
+    const btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0.f ? BT_LARGE_FLOAT : 1.f / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.f ? 1 : 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == 0.f) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+      btTransform fromPose = btTransform::getIdentity();
+      btTransform toPose = btTransform::getIdentity();
+      fromPose.setOrigin(from);
+      toPose.setOrigin(to);
+      btCollisionWorld::rayTestSingle(fromPose, toPose, object, shape, object->getWorldTransform(), result);
+      return true;
+    }
+    btScalar fraction = 1.f;
+    btVector3 normal;
+    if (RayEntersBox(*static_cast<const btBoxShape*>(shape), object->getWorldTransform(), from, to, fraction,
+                     normal) &&
+        fraction < result.m_closestHitFraction) {
+      btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
+      result.addSingleResult(hit, true);
+    }
+    return true;
+  }
+
+  btVector3 from;
+  btVector3 to;
+  btCollisionWorld::RayResultCallback& result;
+};
+
 // A part swept along its body's motion: the first obstacle it would run into, leaving out
 // what it only grazes and, when its own velocity moves it (the solver then deals with
 // contacts it has), what it already touches.
@@ -873,6 +948,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   Stream();
   for (auto& b : bodies) Move(*b, dt);
   for (auto& b : bodies) Sweep(*b);
+  dispatcher.triggerContacts.clear();
   sim->stepSimulation(dt, 0, dt);
   for (auto& b : bodies) Finish(*b);
   stepping = false;
@@ -1177,6 +1253,14 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
     }
   }
 
+  for (const bullet::TriggerContact& c : dispatcher.triggerContacts) {
+    const bool flip = c.b->serial < c.a->serial;
+    Touch& touch = overlaps[Key{std::min(c.a->serial, c.b->serial), std::max(c.a->serial, c.b->serial)}];
+    touch.a = flip ? c.b : c.a;
+    touch.b = flip ? c.a : c.b;
+    touch.real = touch.real || c.distance < 0.f;
+  }
+
   // Solid pairs: a pair counts from the first step it really touches until its contact
   // points are all gone.
   std::map<Key, Pair> nowTouching;
@@ -1206,8 +1290,8 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
   }
   touching.swap(nowTouching);
 
-  // Trigger overlaps: from the first step the shapes really overlap until no contact point
-  // is left; exits are delivered before enters.
+  // Trigger overlaps: from the first step the shapes really overlap until they are out of
+  // touching reach; exits are delivered before enters.
   std::map<Key, Pair> nowOverlapping;
   for (const auto& [key, o] : overlaps)
     if (o.real || overlapping.count(key) != 0) nowOverlapping.emplace(key, Pair{o.a, o.b});
@@ -1291,10 +1375,12 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
   // Bodies (and the statics streamed in beside them, left out here) from the simulation; all
   // statics from the query world.
   RayCallback moving(layerMask, ignore, true);
-  sim->rayTest(from, to, moving);
+  RayWalk simWalk(from, to, moving);
+  broadphase.rayTest(from, to, simWalk);
   RayCallback still(layerMask, ignore, false);
   still.m_closestHitFraction = moving.m_closestHitFraction;
-  query->rayTest(from, to, still);
+  RayWalk queryWalk(from, to, still);
+  queryBroadphase.rayTest(from, to, queryWalk);
   const RayCallback& best = still.collider != nullptr ? still : moving;
   if (best.collider == nullptr) return false;
   if (hit != nullptr) {

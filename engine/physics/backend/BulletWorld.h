@@ -134,6 +134,26 @@ struct BodyEntry {
   btScalar sweepLimit = 0.f;
 };
 
+// A pair of leaf colliders, one of them a trigger, within touching reach of each other this
+// step; distance is negative while they overlap.
+struct TriggerContact {
+  ColliderEntry* a = nullptr;
+  ColliderEntry* b = nullptr;
+  btScalar distance = 0.f;
+};
+
+// The simulation's dispatcher: solid pairs get Bullet's contact points, while pairs with a
+// trigger are only measured (BulletOverlap.h), at the same point of the step.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  Dispatcher(btCollisionConfiguration* config, const PhysicsSettings& settings);
+  std::vector<TriggerContact> triggerContacts;  // this step's, cleared before each
+
+ private:
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  const PhysicsSettings& settings_;
+};
+
 inline btVector3 ToBt(const Vec3& v) {
   return {v.x, v.y, v.z};
 }
@@ -228,7 +248,7 @@ struct PhysicsWorld::Impl {
   Impl* previous = nullptr;  // the world the transform hook reported to before this one
 
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  bullet::Dispatcher dispatcher{&config, owner.settings()};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   std::unique_ptr<btOverlapFilterCallback> filter;

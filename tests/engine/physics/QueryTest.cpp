@@ -2,6 +2,8 @@
 // and static content far from any body staying out of the simulation.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/runtime/GameObject.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -43,6 +45,41 @@ TEST_F(Queries, ARayHitsTheNearestColliderOnItsMaskAndSkipsTriggers) {
   }
   EXPECT_FALSE(engine::physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.f));     // too short
   EXPECT_FALSE(engine::physics::Raycast({0, 0, 0}, {0, 0, -1}, 100.f));  // the other way
+}
+
+TEST_F(Queries, ARayMeetsATurnedBoxOnTheFaceItEnters) {
+  // A 4 x 2 x 2 box at (0, 0, 10) turned 90 degrees about y (so 2 wide along x, 4 deep along
+  // z), and a wall behind it at z = 20. A ray from inside the box meets only what lies beyond.
+  GameObject& box = Solid("Box", {0, 0, 10}, {4, 2, 2});
+  box.transform().SetRotation(glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0)));
+  Solid("Wall", {0, 0, 20.5f}, {40, 40, 1});
+  struct Case {
+    const char* name;
+    Vec3 from, direction;
+    float reach;
+    const char* hits;  // nullptr: nothing
+    float distance;
+    Vec3 normal;
+  } cases[] = {
+      {"head on", {0, 0, 0}, {0, 0, 1}, 100, "Box", 8, {0, 0, -1}},
+      {"from above", {0, 10, 10}, {0, -1, 0}, 100, "Box", 9, {0, 1, 0}},
+      {"from the side", {-10, 0.5f, 11.5f}, {1, 0, 0}, 100, "Box", 9, {-1, 0, 0}},
+      {"slanted", {-2.5f, 0, 6}, {1, 0, 1}, 100, "Box", std::sqrt(2.f) * 2, {0, 0, -1}},
+      {"past its edge", {1.2f, 0, 0}, {0, 0, 1}, 100, "Wall", 20, {0, 0, -1}},
+      {"short of it", {0, 0, 0}, {0, 0, 1}, 7.5f, nullptr, 0, {0, 0, 0}},
+      {"from inside", {0, 0, 10}, {0, 0, 1}, 100, "Wall", 10, {0, 0, -1}},
+      {"over it", {-1, 5, 12}, {0, 0, 1}, 100, "Wall", 8, {0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    const bool found = engine::physics::Raycast(c.from, c.direction, c.reach, engine::layers::kAll, &hit);
+    ASSERT_EQ(found, c.hits != nullptr);
+    if (!found) continue;
+    EXPECT_EQ(hit.collider->gameObject().name(), c.hits);
+    EXPECT_NEAR(hit.distance, c.distance, 0.02f);
+    EXPECT_TRUE(Near(hit.normal, c.normal, 0.02f));
+  }
 }
 
 TEST_F(Queries, ARayHitsTheChildColliderOfABodyOnTheLayerAsked) {

@@ -79,6 +79,100 @@ TEST_F(Triggers, ATriggerRidingABodyReportsTheStaticCollidersItSweepsOver) {
   EXPECT_EQ(Count("sensor", "OnTriggerExit"), 2);  // tiles 0 and 1 are left behind
 }
 
+TEST_F(Triggers, ShapesOverlapWhereTheirSurfacesMeetWhateverTheirKind) {
+  // A trigger and a partner a gap apart along the axis between them (negative: overlapping),
+  // or the partner deep inside the trigger. One of the two moves: a kinematic body carrying
+  // the partner past a still trigger, or the trigger riding a body over still ground.
+  enum class Kind { Box, Sphere, Capsule, Terrain, Mesh };
+  struct Case {
+    const char* name;
+    Kind trigger;
+    bool triggerRides;  // on a body (else static)
+    Kind partner;       // a unit box on a body, or static ground at y = 0
+    float gap;
+    bool deep;
+    bool enters;
+  } cases[] = {
+      {"sphere, box apart", Kind::Sphere, false, Kind::Box, 0.05f, false, false},
+      {"sphere, box touching", Kind::Sphere, false, Kind::Box, -0.05f, false, true},
+      {"sphere, box inside", Kind::Sphere, false, Kind::Box, 0.f, true, true},
+      {"box, box apart", Kind::Box, false, Kind::Box, 0.05f, false, false},
+      {"box, box touching", Kind::Box, false, Kind::Box, -0.05f, false, true},
+      {"box, box inside", Kind::Box, false, Kind::Box, 0.f, true, true},
+      {"capsule, box apart", Kind::Capsule, false, Kind::Box, 0.05f, false, false},
+      {"capsule, box touching", Kind::Capsule, false, Kind::Box, -0.05f, false, true},
+      {"riding sphere, terrain apart", Kind::Sphere, true, Kind::Terrain, 0.05f, false, false},
+      {"riding sphere, terrain touching", Kind::Sphere, true, Kind::Terrain, -0.05f, false, true},
+      {"riding box, terrain touching", Kind::Box, true, Kind::Terrain, -0.05f, false, true},
+      {"riding sphere, mesh apart", Kind::Sphere, true, Kind::Mesh, 0.05f, false, false},
+      {"riding sphere, mesh touching", Kind::Sphere, true, Kind::Mesh, -0.05f, false, true},
+      {"riding box, static box touching", Kind::Box, true, Kind::Box, -0.05f, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    // The trigger: a 2-unit box, a sphere of radius 1, or an upright capsule of radius 1.
+    GameObject& trigger = GameObject::Create("Trigger");
+    const float half = 1.f;  // its extent towards the partner
+    if (c.trigger == Kind::Box) trigger.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
+    if (c.trigger == Kind::Sphere) trigger.AddComponent<engine::SphereCollider>().radius = 1.f;
+    if (c.trigger == Kind::Capsule) {
+      auto& capsule = trigger.AddComponent<engine::CapsuleCollider>();
+      capsule.radius = 1.f;
+      capsule.height = 4.f;
+    }
+    trigger.GetComponent<engine::Collider>()->isTrigger = true;
+    Log(trigger, "trigger");
+    GameObject* mover = nullptr;
+    if (!c.triggerRides) {
+      // A kinematic unit box beside the still trigger, along +x.
+      mover = &BoxBody("Partner", {c.deep ? 0.f : half + 0.5f + c.gap, 0, 0}, {1, 1, 1});
+      mover->GetComponent<Rigidbody>()->isKinematic = true;
+    } else {
+      // The trigger rides a kinematic body with no collider of its own, above the ground.
+      GameObject& body = GameObject::Create("Carrier");
+      body.AddComponent<Rigidbody>().isKinematic = true;
+      trigger.transform().SetParent(&body.transform(), false);
+      body.transform().SetPosition({0, half + c.gap, 0});
+      mover = &body;
+      if (c.partner == Kind::Box) Solid("Partner", {0, -0.5f, 0}, {4, 1, 4});
+      if (c.partner == Kind::Terrain) {
+        GameObject& ground = GameObject::Create("Partner");
+        ground.transform().SetPosition({-10, 0, -10});
+        auto& terrain = ground.AddComponent<engine::TerrainCollider>();
+        terrain.rows = 3;
+        terrain.columns = 3;
+        terrain.size = {20, 0, 20};
+        terrain.heights = std::vector<float>(9, 0.f);
+      }
+      if (c.partner == Kind::Mesh) {
+        auto& mesh = GameObject::Create("Partner").AddComponent<engine::MeshCollider>();
+        mesh.vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+        mesh.triangles = {0, 2, 1, 0, 3, 2};
+      }
+    }
+    Steps(3);
+    EXPECT_EQ(Count("trigger", "OnTriggerEnter"), c.enters ? 1 : 0);
+    // Taken far away, the partner leaves the trigger.
+    mover->transform().SetPosition({0, 50, 0});
+    Steps(3);
+    EXPECT_EQ(Count("trigger", "OnTriggerExit"), c.enters ? 1 : 0);
+    EXPECT_EQ(Count("trigger", "OnTriggerEnter"), c.enters ? 1 : 0);
+  }
+}
+
+TEST_F(Triggers, OnlyTheChildCollidersOnLayersThatMeetTheTriggerFireIt) {
+  // A body's two parts, both inside the trigger: one on a layer that ignores the trigger's.
+  GameObject& gate = Trigger("Gate", {0, 0, 0}, {6, 6, 6}, kPlane);
+  Log(gate, "gate");
+  GameObject& body = GameObject::Create("Body");
+  body.AddComponent<Rigidbody>().isKinematic = true;
+  Solid("Seen", {-1, 0, 0}, {1, 1, 1}, kDefault, &body.transform());
+  Solid("Unseen", {1, 0, 0}, {1, 1, 1}, kGhost, &body.transform());
+  Steps(3);
+  EXPECT_EQ(Journal(), (Lines{"gate:OnTriggerEnter:Seen"}));
+}
+
 TEST_F(Triggers, LeavingTheWorldMidOverlapEndsTheOverlap) {
   // A deactivated collider still exists: the trigger hears it leave. A destroyed one ends its
   // overlaps silently, and nothing reaches the components that went with it.
