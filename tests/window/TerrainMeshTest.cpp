@@ -1,0 +1,322 @@
+// The ground's levels of detail: every level of every chunk covers its square with no hole,
+// no crack opens where chunks of different levels meet, a level's error bounds how far its
+// surface stands off the full grid, and the level follows the distance, near ground at full
+// detail and nothing past the haze's end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/Landscape.h"
+#include "engine/render/backend/TerrainMesh.h"
+
+namespace window_tests {
+namespace {
+
+using engine::Landscape;
+using engine::Vec2;
+using engine::Vec3;
+using engine::render_backend::BuildTerrainMesh;
+using engine::render_backend::kTerrainFullDetail;
+using engine::render_backend::kTerrainLevels;
+using engine::render_backend::kTerrainMaxAngle;
+using engine::render_backend::TerrainChunk;
+using engine::render_backend::TerrainGridOf;
+using engine::render_backend::TerrainLevelFor;
+using engine::render_backend::TerrainVertex;
+
+struct LandCase {
+  std::string name;
+  Vec2 size;
+  float shore, cellSize;
+  std::vector<Vec3> hills, lakes;
+};
+
+void PrintTo(const LandCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// Steep hills astride chunk edges and corners, a lake, and grids whose last chunks are
+// narrower than a chunk and than the coarsest level's step.
+const std::vector<LandCase>& Lands() {
+  static const std::vector<LandCase> lands = {
+      {"HillsOnChunkEdges",
+       {1500.f, 1500.f},
+       100.f,
+       20.f,
+       {{-150.f, -150.f, 160.f}, {330.f, 10.f, 90.f}},
+       {}},
+      {"LakeAndCoast", {1200.f, 900.f}, 300.f, 25.f, {{200.f, 200.f, 60.f}}, {{-200.f, -100.f, 220.f}}},
+      {"OneNarrowChunk", {100.f, 100.f}, 10.f, 30.f, {{0.f, 0.f, 50.f}}, {}},
+  };
+  return lands;
+}
+
+struct Mesh {
+  Landscape land;
+  std::vector<TerrainVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<TerrainChunk> chunks;
+};
+
+void Build(const LandCase& c, Mesh& m) {
+  m.land.size = c.size;
+  m.land.shore = c.shore;
+  m.land.cellSize = c.cellSize;
+  m.land.hills = c.hills;
+  m.land.lakes = c.lakes;
+  BuildTerrainMesh(m.land, m.vertices, m.indices, &m.chunks);
+}
+
+// As the window draws a vertex: under water at the water's surface, a skirt's below its edge.
+Vec3 Drawn(const TerrainVertex& v) {
+  return {v.position[0], std::max(v.position[1], 0.f) - v.drop, v.position[2]};
+}
+
+struct Triangle {
+  Vec3 p[3];
+  bool skirt = false;
+};
+
+std::vector<Triangle> TrianglesOf(const Mesh& m, const TerrainChunk& chunk, int level) {
+  const TerrainChunk::Level& l = chunk.levels[static_cast<size_t>(level)];
+  std::vector<Triangle> out;
+  for (uint32_t k = l.firstIndex; k + 2 < l.firstIndex + l.indexCount; k += 3) {
+    Triangle t;
+    for (uint32_t j = 0; j < 3; ++j) {
+      const TerrainVertex& v = m.vertices[m.indices[k + j]];
+      t.p[j] = Drawn(v);
+      t.skirt = t.skirt || v.drop > 0.f;
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+float AreaXZ(const Triangle& t) {
+  const Vec2 a(t.p[1].x - t.p[0].x, t.p[1].z - t.p[0].z), b(t.p[2].x - t.p[0].x, t.p[2].z - t.p[0].z);
+  return std::abs(a.x * b.y - a.y * b.x) * 0.5f;
+}
+
+// The ground's height at (x, z) as a level's triangles draw it; false when none lies over it.
+bool SurfaceAt(const std::vector<Triangle>& tris, float x, float z, float& height) {
+  for (const Triangle& t : tris) {
+    if (t.skirt) continue;
+    const Vec3 &a = t.p[0], &b = t.p[1], &c = t.p[2];
+    const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+    const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+    const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+    const float w = 1.f - u - v;
+    constexpr float kOn = -1e-4f;
+    if (u < kOn || v < kOn || w < kOn) continue;
+    height = u * a.y + v * b.y + w * c.y;
+    return true;
+  }
+  return false;
+}
+
+class TerrainLevels : public testing::TestWithParam<LandCase> {};
+
+TEST_P(TerrainLevels, EveryLevelOfEveryChunkCoversItsSquareWithIndicesInRange) {
+  Mesh m;
+  Build(GetParam(), m);
+  const auto grid = TerrainGridOf(m.land);
+  ASSERT_EQ(m.chunks.size(), static_cast<size_t>(((grid.columns + 15) / 16) * ((grid.rows + 15) / 16)));
+  ASSERT_EQ(m.indices.size() % 3, 0u);
+  for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+  for (const TerrainChunk& chunk : m.chunks)
+    for (int level = 0; level < kTerrainLevels; ++level) {
+      SCOPED_TRACE("chunk at " + std::to_string(chunk.column) + "," + std::to_string(chunk.row) + " level " +
+                   std::to_string(level));
+      const TerrainChunk::Level& l = chunk.levels[static_cast<size_t>(level)];
+      ASSERT_EQ(l.indexCount % 3, 0u);
+      ASSERT_LE(l.firstIndex + l.indexCount, m.indices.size());
+      const float x0 = grid.lo.x + static_cast<float>(chunk.column) * grid.cell;
+      const float z0 = grid.lo.y + static_cast<float>(chunk.row) * grid.cell;
+      const float x1 = x0 + static_cast<float>(chunk.columns) * grid.cell;
+      const float z1 = z0 + static_cast<float>(chunk.rows) * grid.cell;
+      double area = 0.0;
+      for (const Triangle& t : TrianglesOf(m, chunk, level)) {
+        for (const Vec3& p : t.p) {
+          ASSERT_GE(p.x, x0 - 1e-2f);
+          ASSERT_LE(p.x, x1 + 1e-2f);
+          ASSERT_GE(p.z, z0 - 1e-2f);
+          ASSERT_LE(p.z, z1 + 1e-2f);
+          ASSERT_GE(p.y, chunk.lowest.y - 1e-3f) << "the chunk's box, which culling uses, holds all of it";
+          ASSERT_LE(p.y, chunk.highest.y + 1e-3f);
+        }
+        if (!t.skirt) area += AreaXZ(t);
+      }
+      EXPECT_NEAR(area, static_cast<double>((x1 - x0) * (z1 - z0)), 1e-3 * (x1 - x0) * (z1 - z0))
+          << "the level's ground leaves a hole or overlaps itself";
+    }
+}
+
+// Where a coarse chunk meets a finer one, every vertex of the coarse edge lies on the finer
+// edge, and wherever the two edges part the higher one's skirt reaches down past the lower.
+TEST_P(TerrainLevels, NoCrackOpensWhereChunksOfAnyLevelsMeet) {
+  Mesh m;
+  Build(GetParam(), m);
+  const auto grid = TerrainGridOf(m.land);
+  std::map<std::pair<int, int>, const TerrainChunk*> at;
+  for (const TerrainChunk& c : m.chunks) at[{c.column, c.row}] = &c;
+  int edgesChecked = 0;
+  for (const TerrainChunk& a : m.chunks)
+    for (const bool alongX : {true, false}) {
+      // b: the neighbour past a's far edge (in x, or in z).
+      const auto found = at.find(alongX ? std::make_pair(a.column + a.columns, a.row)
+                                        : std::make_pair(a.column, a.row + a.rows));
+      if (found == at.end()) continue;
+      const TerrainChunk& b = *found->second;
+      const float line = alongX ? grid.lo.x + static_cast<float>(b.column) * grid.cell
+                                : grid.lo.y + static_cast<float>(b.row) * grid.cell;
+      for (int la = 0; la < kTerrainLevels; ++la)
+        for (int lb = 0; lb < kTerrainLevels; ++lb) {
+          SCOPED_TRACE("chunks at " + std::to_string(a.column) + "," + std::to_string(a.row) + " level " +
+                       std::to_string(la) + " and " + std::to_string(b.column) + "," + std::to_string(b.row) +
+                       " level " + std::to_string(lb));
+          const auto ta = TrianglesOf(m, a, la), tb = TrianglesOf(m, b, lb);
+          // Along the shared line, at each full-grid vertex on it.
+          const int count = alongX ? a.rows : a.columns;
+          for (int k = 0; k <= count; ++k) {
+            const float along = (alongX ? grid.lo.y + static_cast<float>(a.row + k) * grid.cell
+                                        : grid.lo.x + static_cast<float>(a.column + k) * grid.cell);
+            const float x = alongX ? line : along, z = alongX ? along : line;
+            float ha = 0.f, hb = 0.f;
+            ASSERT_TRUE(SurfaceAt(ta, x, z, ha));
+            ASSERT_TRUE(SurfaceAt(tb, x, z, hb));
+            const float gap = std::abs(ha - hb);
+            const TerrainChunk& higher = ha > hb ? a : b;
+            EXPECT_LE(gap, higher.skirt) << "at " << x << ", " << z;
+            if (la > lb && k % (1 << la) == 0) {
+              EXPECT_NEAR(ha, hb, 1e-3f) << "a coarse vertex off the fine edge";
+            }
+            if (la == lb) {
+              EXPECT_NEAR(ha, hb, 1e-3f) << "the same level's edges part";
+            }
+          }
+          // The skirts hang along the whole shared line.
+          for (const auto* side : {&ta, &tb}) {
+            float length = 0.f;
+            for (const Triangle& t : *side) {
+              if (!t.skirt) continue;
+              float lo = 1e30f, hi = -1e30f;
+              bool onLine = true;
+              for (const Vec3& p : t.p) {
+                onLine = onLine && std::abs((alongX ? p.x : p.z) - line) < 1e-2f;
+                lo = std::min(lo, alongX ? p.z : p.x);
+                hi = std::max(hi, alongX ? p.z : p.x);
+              }
+              if (onLine) length += (hi - lo) * 0.5f;  // two triangles a segment
+            }
+            EXPECT_NEAR(length, static_cast<float>(count) * grid.cell, 1e-2f * grid.cell);
+          }
+          ++edgesChecked;
+        }
+    }
+  EXPECT_GT(edgesChecked, 0);
+}
+
+// A level's error is what the choice of level trusts: the level's surface over every vertex
+// of the full grid stands off it by no more, and the full grid's own error is none.
+TEST_P(TerrainLevels, ALevelsErrorBoundsHowFarItsSurfaceStandsOffTheFullGrid) {
+  Mesh m;
+  Build(GetParam(), m);
+  const auto grid = TerrainGridOf(m.land);
+  float worst = 0.f;
+  for (const TerrainChunk& chunk : m.chunks) {
+    EXPECT_EQ(chunk.levels[0].error, 0.f);
+    for (int level = 1; level < kTerrainLevels; ++level) {
+      const auto tris = TrianglesOf(m, chunk, level);
+      const float error = chunk.levels[static_cast<size_t>(level)].error;
+      float seen = 0.f;
+      for (int r = chunk.row; r <= chunk.row + chunk.rows; ++r)
+        for (int c = chunk.column; c <= chunk.column + chunk.columns; ++c) {
+          const Vec3 p = Drawn(m.vertices[static_cast<size_t>(r * (grid.columns + 1) + c)]);
+          float h = 0.f;
+          ASSERT_TRUE(SurfaceAt(tris, p.x, p.z, h));
+          seen = std::max(seen, std::abs(h - p.y));
+        }
+      EXPECT_LE(seen, error + 1e-3f) << "chunk at " << chunk.column << "," << chunk.row << " level " << level;
+      worst = std::max(worst, seen);
+    }
+  }
+  EXPECT_GT(worst, 1.f) << "the hills make the coarse levels stand off somewhere";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lands, TerrainLevels, testing::ValuesIn(Lands()),
+                         [](const testing::TestParamInfo<LandCase>& info) { return info.param.name; });
+
+// A chunk lying flat at height 0 over [0, 960] in x and z, seen from a point at a distance
+// out in x at the given height.
+TerrainChunk FlatChunk(float error) {
+  TerrainChunk c;
+  c.lowest = {0.f, -5.f, 0.f};
+  c.highest = {960.f, 0.f, 960.f};
+  for (int level = 1; level < kTerrainLevels; ++level) c.levels[static_cast<size_t>(level)].error = error;
+  return c;
+}
+
+TEST(TerrainLevelChoice, FollowsTheDistanceKeepsTheNearGroundWholeAndDropsWhatTheHazeHides) {
+  constexpr float kHaze = 2.8e-4f;  // the flight's: half the colour is haze at 3 km
+  struct Case {
+    const char* name;
+    float distance, height, error, fog;
+    int level;
+  };
+  const Case cases[] = {
+      {"right over it", 0.f, 90.f, 0.f, kHaze, 0},
+      {"high over it", 0.f, 1400.f, 0.f, kHaze, 0},
+      {"just inside full detail", kTerrainFullDetail - 1.f, 0.f, 0.f, kHaze, 0},
+      {"at full detail's end", kTerrainFullDetail, 0.f, 0.f, kHaze, 1},
+      {"twice as far", kTerrainFullDetail * 2.f, 0.f, 0.f, kHaze, 2},
+      {"four times", kTerrainFullDetail * 4.f, 0.f, 0.f, kHaze, 3},
+      {"far with no haze", 30000.f, 0.f, 0.f, 0.f, 3},
+      {"just before the haze's end", 8800.f, 0.f, 0.f, kHaze, 3},
+      {"past the haze's end", 9100.f, 0.f, 0.f, kHaze, -1},
+      {"a rough chunk stays finer", kTerrainFullDetail * 4.f, 0.f, 20.f, kHaze, 0},
+      {"a chunk within the angle keeps its level", kTerrainFullDetail * 4.f, 0.f,
+       kTerrainFullDetail * 4.f * kTerrainMaxAngle, kHaze, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TerrainChunk chunk = FlatChunk(c.error);
+    EXPECT_EQ(TerrainLevelFor(chunk, {960.f + c.distance, c.height, 480.f}, c.fog), c.level);
+  }
+}
+
+// Seen from above the flight's field, the ground under the plane is whole and the levels
+// grow coarser outwards, never finer.
+TEST(TerrainLevelChoice, LevelsGrowCoarserOutwardsOverARealLandscape) {
+  Landscape land;
+  land.size = {12000.f, 12000.f};
+  land.cellSize = 60.f;
+  std::vector<TerrainVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<TerrainChunk> chunks;
+  BuildTerrainMesh(land, vertices, indices, &chunks);
+  const Vec3 eye{0.f, 90.f, 0.f};
+  std::vector<std::pair<float, int>> byDistance;
+  std::set<int> levelsSeen;
+  for (const TerrainChunk& c : chunks) {
+    const int level = TerrainLevelFor(c, eye, 0.f);
+    const float d = glm::length(glm::clamp(eye, c.lowest, c.highest) - eye);
+    if (d < kTerrainFullDetail * 0.5f) {
+      EXPECT_EQ(level, 0) << "near ground drawn coarse";
+    }
+    byDistance.emplace_back(d, level);
+    levelsSeen.insert(level);
+  }
+  std::sort(byDistance.begin(), byDistance.end());
+  for (size_t k = 1; k < byDistance.size(); ++k) EXPECT_GE(byDistance[k].second, byDistance[k - 1].second);
+  EXPECT_EQ(levelsSeen.size(), static_cast<size_t>(kTerrainLevels));
+}
+
+}  // namespace
+}  // namespace window_tests
