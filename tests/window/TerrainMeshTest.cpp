@@ -22,6 +22,7 @@ namespace {
 using engine::Landscape;
 using engine::Vec2;
 using engine::Vec3;
+using engine::render_backend::AppendTerrainDraw;
 using engine::render_backend::BuildTerrainMesh;
 using engine::render_backend::kTerrainFullDetail;
 using engine::render_backend::kTerrainLevels;
@@ -84,19 +85,32 @@ struct Triangle {
   bool skirt = false;
 };
 
-std::vector<Triangle> TrianglesOf(const Mesh& m, const TerrainChunk& chunk, int level) {
-  const TerrainChunk::Level& l = chunk.levels[static_cast<size_t>(level)];
+std::vector<Triangle> TrianglesOf(const Mesh& m, const std::vector<uint32_t>& list) {
   std::vector<Triangle> out;
-  for (uint32_t k = l.firstIndex; k + 2 < l.firstIndex + l.indexCount; k += 3) {
+  for (size_t k = 0; k + 2 < list.size(); k += 3) {
     Triangle t;
-    for (uint32_t j = 0; j < 3; ++j) {
-      const TerrainVertex& v = m.vertices[m.indices[k + j]];
+    for (size_t j = 0; j < 3; ++j) {
+      const TerrainVertex& v = m.vertices[list[k + j]];
       t.p[j] = Drawn(v);
       t.skirt = t.skirt || v.drop > 0.f;
     }
     out.push_back(t);
   }
   return out;
+}
+
+// What the window draws with one chunk at a level and the rest as given.
+std::vector<Triangle> Drawing(const Mesh& m, std::vector<int> levels) {
+  std::vector<uint32_t> list;
+  AppendTerrainDraw(m.chunks, m.indices, levels, list);
+  for (uint32_t i : list) EXPECT_LT(i, m.vertices.size());
+  return TrianglesOf(m, list);
+}
+
+std::vector<Triangle> ChunkAt(const Mesh& m, size_t chunk, int level) {
+  std::vector<int> levels(m.chunks.size(), -1);
+  levels[chunk] = level;
+  return Drawing(m, levels);
 }
 
 float AreaXZ(const Triangle& t) {
@@ -135,45 +149,70 @@ TEST_P(TerrainLevels, EveryLevelOfEveryChunkCoversItsSquareWithIndicesInRange) {
       SCOPED_TRACE("chunk at " + std::to_string(chunk.column) + "," + std::to_string(chunk.row) + " level " +
                    std::to_string(level));
       const TerrainChunk::Level& l = chunk.levels[static_cast<size_t>(level)];
-      ASSERT_EQ(l.indexCount % 3, 0u);
-      ASSERT_LE(l.firstIndex + l.indexCount, m.indices.size());
       const float x0 = grid.lo.x + static_cast<float>(chunk.column) * grid.cell;
       const float z0 = grid.lo.y + static_cast<float>(chunk.row) * grid.cell;
       const float x1 = x0 + static_cast<float>(chunk.columns) * grid.cell;
       const float z1 = z0 + static_cast<float>(chunk.rows) * grid.cell;
       double area = 0.0;
-      for (const Triangle& t : TrianglesOf(m, chunk, level)) {
-        for (const Vec3& p : t.p) {
-          ASSERT_GE(p.x, x0 - 1e-2f);
-          ASSERT_LE(p.x, x1 + 1e-2f);
-          ASSERT_GE(p.z, z0 - 1e-2f);
-          ASSERT_LE(p.z, z1 + 1e-2f);
-          ASSERT_GE(p.y, chunk.lowest.y - 1e-3f) << "the chunk's box, which culling uses, holds all of it";
-          ASSERT_LE(p.y, chunk.highest.y + 1e-3f);
+      std::vector<TerrainChunk::Range> ranges(l.skirts.begin(), l.skirts.end());
+      ranges.push_back(l.ground);
+      for (const TerrainChunk::Range& r : ranges) {
+        ASSERT_EQ(r.count % 3, 0u);
+        ASSERT_LE(r.first + r.count, m.indices.size());
+        const std::vector<uint32_t> list(m.indices.begin() + r.first, m.indices.begin() + r.first + r.count);
+        for (const Triangle& t : TrianglesOf(m, list)) {
+          for (const Vec3& p : t.p) {
+            ASSERT_GE(p.x, x0 - 1e-2f);
+            ASSERT_LE(p.x, x1 + 1e-2f);
+            ASSERT_GE(p.z, z0 - 1e-2f);
+            ASSERT_LE(p.z, z1 + 1e-2f);
+            ASSERT_GE(p.y, chunk.lowest.y - 1e-3f) << "the chunk's box, which culling uses, holds all of it";
+            ASSERT_LE(p.y, chunk.highest.y + 1e-3f);
+          }
+          EXPECT_EQ(t.skirt, &r != &ranges.back())
+              << "a skirt among the ground's triangles or ground among a skirt's";
+          if (!t.skirt) area += AreaXZ(t);
         }
-        if (!t.skirt) area += AreaXZ(t);
       }
       EXPECT_NEAR(area, static_cast<double>((x1 - x0) * (z1 - z0)), 1e-3 * (x1 - x0) * (z1 - z0))
           << "the level's ground leaves a hole or overlaps itself";
     }
 }
 
+// The heights a vertical triangle standing on a line spans where it crosses the point along
+// it; false when it does not reach there.
+bool SpanAt(const Triangle& t, bool alongZ, float along, float& lo, float& hi) {
+  lo = 1e30f, hi = -1e30f;
+  for (int j = 0; j < 3; ++j) {
+    const Vec3 &p = t.p[j], &q = t.p[(j + 1) % 3];
+    const float sp = alongZ ? p.z : p.x, sq = alongZ ? q.z : q.x;
+    if (std::abs(sp - along) < 1e-3f) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    if ((sp - along) * (sq - along) < 0.f) {
+      const float y = p.y + (q.y - p.y) * (along - sp) / (sq - sp);
+      lo = std::min(lo, y), hi = std::max(hi, y);
+    }
+  }
+  return lo <= hi;
+}
+
 // Where a coarse chunk meets a finer one, every vertex of the coarse edge lies on the finer
-// edge, and wherever the two edges part the higher one's skirt reaches down past the lower.
+// edge, and wherever the two edges part, the skirts drawn there close the gap from the
+// lower edge up to the higher, all along the line; the same levels meet exactly, skirtless.
 TEST_P(TerrainLevels, NoCrackOpensWhereChunksOfAnyLevelsMeet) {
   Mesh m;
   Build(GetParam(), m);
   const auto grid = TerrainGridOf(m.land);
-  std::map<std::pair<int, int>, const TerrainChunk*> at;
-  for (const TerrainChunk& c : m.chunks) at[{c.column, c.row}] = &c;
-  int edgesChecked = 0;
-  for (const TerrainChunk& a : m.chunks)
+  int edgesChecked = 0, gapsClosed = 0;
+  for (size_t ia = 0; ia < m.chunks.size(); ++ia)
     for (const bool alongX : {true, false}) {
-      // b: the neighbour past a's far edge (in x, or in z).
-      const auto found = at.find(alongX ? std::make_pair(a.column + a.columns, a.row)
-                                        : std::make_pair(a.column, a.row + a.rows));
-      if (found == at.end()) continue;
-      const TerrainChunk& b = *found->second;
+      // b: the neighbour past a's far side (in x, or in z).
+      const TerrainChunk& a = m.chunks[ia];
+      const int nb = a.neighbours[alongX ? engine::render_backend::kFarX : engine::render_backend::kFarZ];
+      if (nb < 0) continue;
+      const auto ib = static_cast<size_t>(nb);
+      const TerrainChunk& b = m.chunks[ib];
+      ASSERT_EQ(alongX ? b.column : b.row, alongX ? a.column + a.columns : a.row + a.rows);
+      ASSERT_EQ(alongX ? b.row : b.column, alongX ? a.row : a.column);
       const float line = alongX ? grid.lo.x + static_cast<float>(b.column) * grid.cell
                                 : grid.lo.y + static_cast<float>(b.row) * grid.cell;
       for (int la = 0; la < kTerrainLevels; ++la)
@@ -181,7 +220,18 @@ TEST_P(TerrainLevels, NoCrackOpensWhereChunksOfAnyLevelsMeet) {
           SCOPED_TRACE("chunks at " + std::to_string(a.column) + "," + std::to_string(a.row) + " level " +
                        std::to_string(la) + " and " + std::to_string(b.column) + "," + std::to_string(b.row) +
                        " level " + std::to_string(lb));
-          const auto ta = TrianglesOf(m, a, la), tb = TrianglesOf(m, b, lb);
+          const auto ta = ChunkAt(m, ia, la), tb = ChunkAt(m, ib, lb);
+          std::vector<int> levels(m.chunks.size(), -1);
+          levels[ia] = la, levels[ib] = lb;
+          std::vector<Triangle> skirts;
+          for (const Triangle& t : Drawing(m, levels)) {
+            bool onLine = t.skirt;
+            for (const Vec3& p : t.p) onLine = onLine && std::abs((alongX ? p.x : p.z) - line) < 1e-2f;
+            if (onLine) skirts.push_back(t);
+          }
+          if (la == lb) {
+            EXPECT_TRUE(skirts.empty()) << "skirts where the same levels meet";
+          }
           // Along the shared line, at each full-grid vertex on it.
           const int count = alongX ? a.rows : a.columns;
           for (int k = 0; k <= count; ++k) {
@@ -191,36 +241,28 @@ TEST_P(TerrainLevels, NoCrackOpensWhereChunksOfAnyLevelsMeet) {
             float ha = 0.f, hb = 0.f;
             ASSERT_TRUE(SurfaceAt(ta, x, z, ha));
             ASSERT_TRUE(SurfaceAt(tb, x, z, hb));
-            const float gap = std::abs(ha - hb);
-            const TerrainChunk& higher = ha > hb ? a : b;
-            EXPECT_LE(gap, higher.skirt) << "at " << x << ", " << z;
-            if (la > lb && k % (1 << la) == 0) {
-              EXPECT_NEAR(ha, hb, 1e-3f) << "a coarse vertex off the fine edge";
+            if ((la > lb && k % (1 << la) == 0) || la == lb) {
+              EXPECT_NEAR(ha, hb, 1e-3f) << "a coarse vertex off the fine edge at " << x << ", " << z;
             }
-            if (la == lb) {
-              EXPECT_NEAR(ha, hb, 1e-3f) << "the same level's edges part";
+            if (std::abs(ha - hb) < 1e-3f) continue;
+            // The skirts' spans there, merged, reach from the lower edge to the higher.
+            std::vector<std::pair<float, float>> spans;
+            for (const Triangle& t : skirts) {
+              float lo = 0.f, hi = 0.f;
+              if (SpanAt(t, alongX, along, lo, hi)) spans.emplace_back(lo, hi);
             }
-          }
-          // The skirts hang along the whole shared line.
-          for (const auto* side : {&ta, &tb}) {
-            float length = 0.f;
-            for (const Triangle& t : *side) {
-              if (!t.skirt) continue;
-              float lo = 1e30f, hi = -1e30f;
-              bool onLine = true;
-              for (const Vec3& p : t.p) {
-                onLine = onLine && std::abs((alongX ? p.x : p.z) - line) < 1e-2f;
-                lo = std::min(lo, alongX ? p.z : p.x);
-                hi = std::max(hi, alongX ? p.z : p.x);
-              }
-              if (onLine) length += (hi - lo) * 0.5f;  // two triangles a segment
-            }
-            EXPECT_NEAR(length, static_cast<float>(count) * grid.cell, 1e-2f * grid.cell);
+            std::sort(spans.begin(), spans.end());
+            float reached = std::min(ha, hb);
+            for (const auto& [lo, hi] : spans)
+              if (lo <= reached + 1e-3f) reached = std::max(reached, hi);
+            EXPECT_GE(reached, std::max(ha, hb) - 1e-3f) << "a crack at " << x << ", " << z;
+            ++gapsClosed;
           }
           ++edgesChecked;
         }
     }
   EXPECT_GT(edgesChecked, 0);
+  EXPECT_GT(gapsClosed, 0) << "the levels part somewhere on these hills";
 }
 
 // A level's error is what the choice of level trusts: the level's surface over every vertex
@@ -233,7 +275,7 @@ TEST_P(TerrainLevels, ALevelsErrorBoundsHowFarItsSurfaceStandsOffTheFullGrid) {
   for (const TerrainChunk& chunk : m.chunks) {
     EXPECT_EQ(chunk.levels[0].error, 0.f);
     for (int level = 1; level < kTerrainLevels; ++level) {
-      const auto tris = TrianglesOf(m, chunk, level);
+      const auto tris = ChunkAt(m, static_cast<size_t>(&chunk - m.chunks.data()), level);
       const float error = chunk.levels[static_cast<size_t>(level)].error;
       float seen = 0.f;
       for (int r = chunk.row; r <= chunk.row + chunk.rows; ++r)

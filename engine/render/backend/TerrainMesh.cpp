@@ -55,10 +55,10 @@ class ChunkBuilder {
       columns_ = LinesOf(c0_, c1_, step);
       rows_ = LinesOf(r0_, r1_, step);
       TerrainChunk::Level& l = chunk.levels[static_cast<size_t>(level)];
-      l.firstIndex = static_cast<uint32_t>(indices_.size());
+      l.ground.first = static_cast<uint32_t>(indices_.size());
       AddCells();
-      AddSkirts(chunk.skirt);
-      l.indexCount = static_cast<uint32_t>(indices_.size()) - l.firstIndex;
+      l.ground.count = static_cast<uint32_t>(indices_.size()) - l.ground.first;
+      AddSkirts(chunk.skirt, l);
     }
     Bound(chunk);
     return chunk;
@@ -114,10 +114,12 @@ class ChunkBuilder {
     return it->second;
   }
 
-  // A strip hanging from each edge the chunk shares with another (the grid's own border has
+  // A strip hanging from each side the chunk shares with another (the grid's own border has
   // none: nothing lies beyond it to meet).
-  void AddSkirts(float depth) {
-    auto strip = [&](bool alongColumns, int fixed) {
+  void AddSkirts(float depth, TerrainChunk::Level& level) {
+    auto strip = [&](TerrainSide side, bool alongColumns, int fixed) {
+      TerrainChunk::Range& range = level.skirts[side];
+      range.first = static_cast<uint32_t>(indices_.size());
       const std::vector<int>& lines = alongColumns ? columns_ : rows_;
       for (size_t k = 0; k + 1 < lines.size(); ++k) {
         const uint32_t a = alongColumns ? Index(lines[k], fixed) : Index(fixed, lines[k]);
@@ -125,11 +127,12 @@ class ChunkBuilder {
         const uint32_t sa = SkirtOf(a, depth), sb = SkirtOf(b, depth);
         indices_.insert(indices_.end(), {a, b, sa, b, sb, sa});
       }
+      range.count = static_cast<uint32_t>(indices_.size()) - range.first;
     };
-    if (r0_ > 0) strip(true, r0_);
-    if (r1_ < grid_.rows) strip(true, r1_);
-    if (c0_ > 0) strip(false, c0_);
-    if (c1_ < grid_.columns) strip(false, c1_);
+    if (r0_ > 0) strip(kNearZ, true, r0_);
+    if (r1_ < grid_.rows) strip(kFarZ, true, r1_);
+    if (c0_ > 0) strip(kNearX, false, c0_);
+    if (c1_ < grid_.columns) strip(kFarX, false, c1_);
   }
 
   void Bound(TerrainChunk& chunk) const {
@@ -204,9 +207,14 @@ void BuildTerrainMesh(const Landscape& land, std::vector<TerrainVertex>& vertice
   indices.clear();
   if (chunks != nullptr) chunks->clear();
   ChunkBuilder builder(grid, vertices, indices);
-  for (int r0 = 0; r0 < grid.rows; r0 += kTerrainChunkCells)
-    for (int c0 = 0; c0 < grid.columns; c0 += kTerrainChunkCells) {
-      TerrainChunk chunk = builder.Build(c0, r0);
+  const int across = (grid.columns + kTerrainChunkCells - 1) / kTerrainChunkCells;
+  const int down = (grid.rows + kTerrainChunkCells - 1) / kTerrainChunkCells;
+  for (int j = 0; j < down; ++j)
+    for (int i = 0; i < across; ++i) {
+      TerrainChunk chunk = builder.Build(i * kTerrainChunkCells, j * kTerrainChunkCells);
+      const int at = j * across + i;
+      chunk.neighbours = {j > 0 ? at - across : -1, j + 1 < down ? at + across : -1, i > 0 ? at - 1 : -1,
+                          i + 1 < across ? at + 1 : -1};
       if (chunks != nullptr) chunks->push_back(chunk);
     }
 }
@@ -219,6 +227,25 @@ int TerrainLevelFor(const TerrainChunk& chunk, const Vec3& eye, float fogDensity
     ++level;
   while (level > 0 && chunk.levels[static_cast<size_t>(level)].error > distance * kTerrainMaxAngle) --level;
   return level;
+}
+
+void AppendTerrainDraw(const std::vector<TerrainChunk>& chunks, const std::vector<uint32_t>& indices,
+                       const std::vector<int>& levels, std::vector<uint32_t>& out) {
+  auto append = [&](const TerrainChunk::Range& r) {
+    const auto first = indices.begin() + static_cast<std::ptrdiff_t>(r.first);
+    out.insert(out.end(), first, first + static_cast<std::ptrdiff_t>(r.count));
+  };
+  for (size_t k = 0; k < chunks.size(); ++k) {
+    const int level = levels[k];
+    if (level < 0) continue;
+    const TerrainChunk::Level& l = chunks[k].levels[static_cast<size_t>(level)];
+    append(l.ground);
+    for (int side = 0; side < kTerrainSides; ++side) {
+      const int n = chunks[k].neighbours[static_cast<size_t>(side)];
+      if (n >= 0 && levels[static_cast<size_t>(n)] >= 0 && levels[static_cast<size_t>(n)] != level)
+        append(l.skirts[static_cast<size_t>(side)]);
+    }
+  }
 }
 
 }  // namespace engine::render_backend

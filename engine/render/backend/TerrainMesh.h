@@ -28,14 +28,21 @@ constexpr int kTerrainLevels = 4;
 constexpr int kTerrainChunkCells = 16;  // a side of a chunk, in the grid's cells
 
 // A square of cells culled as one, and its triangles at each level: the level's grid of the
-// chunk, then its skirts.
+// chunk, and a skirt along each side it shares with another chunk, drawn only where the
+// neighbour's level differs.
+enum TerrainSide { kNearZ, kFarZ, kNearX, kFarX, kTerrainSides };
 struct TerrainChunk {
+  struct Range {
+    uint32_t first = 0, count = 0;
+  };
   struct Level {
-    uint32_t firstIndex = 0, indexCount = 0;
+    Range ground;
+    std::array<Range, kTerrainSides> skirts{};
     float error = 0.f;  // the most the level's surface stands off the full grid's, in metres
   };
   std::array<Level, kTerrainLevels> levels{};
-  int column = 0, row = 0;         // the grid's vertex at its first corner
+  std::array<int, kTerrainSides> neighbours{-1, -1, -1, -1};  // chunks' places in the list
+  int column = 0, row = 0;                                    // the grid's vertex at its first corner
   int columns = 0, rows = 0;       // its cells a side (fewer at the grid's far edges)
   float skirt = 0.f;               // how far its skirts hang
   Vec3 lowest{0.f}, highest{0.f};  // its box, skirts included
@@ -44,7 +51,8 @@ struct TerrainChunk {
 };
 
 // The grid's vertices ((columns + 1) * (rows + 1), row by row), then the chunks' skirts';
-// indices: every chunk's levels one after another, as its Level entries say.
+// indices: every chunk's levels one after another, as its Level entries say. Chunks are
+// listed row by row.
 void BuildTerrainMesh(const Landscape& land, std::vector<TerrainVertex>& vertices,
                       std::vector<uint32_t>& indices, std::vector<TerrainChunk>* chunks);
 
@@ -63,5 +71,10 @@ TerrainGrid TerrainGridOf(const Landscape& land);
 constexpr float kTerrainFullDetail = 1500.f;
 constexpr float kTerrainMaxAngle = 0.002f;  // radians: about two pixels at the phone's size
 int TerrainLevelFor(const TerrainChunk& chunk, const Vec3& eye, float fogDensity);
+
+// Appends to out the triangles of every chunk at its level (levels: one a chunk, -1 for one
+// not drawn), with the skirts that close the gaps to drawn neighbours of other levels.
+void AppendTerrainDraw(const std::vector<TerrainChunk>& chunks, const std::vector<uint32_t>& indices,
+                       const std::vector<int>& levels, std::vector<uint32_t>& out);
 
 }  // namespace engine::render_backend

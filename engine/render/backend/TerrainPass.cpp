@@ -210,12 +210,7 @@ const TerrainPass::Selection& TerrainPass::Choose(const WorldView& view, Cached&
   s.levels = c.chosen;
   s.used = uses_;
   c.list.clear();
-  for (size_t k = 0; k < c.chunks.size(); ++k) {
-    if (s.levels[k] < 0) continue;
-    const TerrainChunk::Level& l = c.chunks[k].levels[static_cast<size_t>(s.levels[k])];
-    const auto first = c.levels.begin() + static_cast<std::ptrdiff_t>(l.firstIndex);
-    c.list.insert(c.list.end(), first, first + static_cast<std::ptrdiff_t>(l.indexCount));
-  }
+  AppendTerrainDraw(c.chunks, c.levels, s.levels, c.list);
   s.count = static_cast<GLsizei>(c.list.size());
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.list.size() * sizeof(uint32_t)),
