@@ -141,7 +141,9 @@ TEST_P(TerrainLevels, EveryLevelOfEveryChunkCoversItsSquareWithIndicesInRange) {
   Mesh m;
   Build(GetParam(), m);
   const auto grid = TerrainGridOf(m.land);
-  ASSERT_EQ(m.chunks.size(), static_cast<size_t>(((grid.columns + 15) / 16) * ((grid.rows + 15) / 16)));
+  constexpr int kCells = engine::render_backend::kTerrainChunkCells;
+  ASSERT_EQ(m.chunks.size(), static_cast<size_t>(((grid.columns + kCells - 1) / kCells) *
+                                                 ((grid.rows + kCells - 1) / kCells)));
   ASSERT_EQ(m.indices.size() % 3, 0u);
   for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
   for (const TerrainChunk& chunk : m.chunks)
@@ -314,7 +316,7 @@ TEST(TerrainLevelChoice, FollowsTheDistanceKeepsTheNearGroundWholeAndDropsWhatTh
   };
   const Case cases[] = {
       {"right over it", 0.f, 90.f, 0.f, kHaze, 0},
-      {"high over it", 0.f, 1400.f, 0.f, kHaze, 0},
+      {"high over it", 0.f, kTerrainFullDetail * 0.9f, 0.f, kHaze, 0},
       {"just inside full detail", kTerrainFullDetail - 1.f, 0.f, 0.f, kHaze, 0},
       {"at full detail's end", kTerrainFullDetail, 0.f, 0.f, kHaze, 1},
       {"twice as far", kTerrainFullDetail * 2.f, 0.f, 0.f, kHaze, 2},
@@ -322,9 +324,10 @@ TEST(TerrainLevelChoice, FollowsTheDistanceKeepsTheNearGroundWholeAndDropsWhatTh
       {"far with no haze", 30000.f, 0.f, 0.f, 0.f, 3},
       {"just before the haze's end", 8800.f, 0.f, 0.f, kHaze, 3},
       {"past the haze's end", 9100.f, 0.f, 0.f, kHaze, -1},
-      {"a rough chunk stays finer", kTerrainFullDetail * 4.f, 0.f, 20.f, kHaze, 0},
+      {"a rough chunk stays finer", kTerrainFullDetail * 4.f, 0.f, 20.f, 0.f, 0},
+      {"and coarsens deep in the haze", 7000.f, 0.f, 20.f, kHaze, 3},
       {"a chunk within the angle keeps its level", kTerrainFullDetail * 4.f, 0.f,
-       kTerrainFullDetail * 4.f * kTerrainMaxAngle, kHaze, 3},
+       kTerrainFullDetail * 4.f * kTerrainMaxAngle, 0.f, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,31 +336,39 @@ TEST(TerrainLevelChoice, FollowsTheDistanceKeepsTheNearGroundWholeAndDropsWhatTh
   }
 }
 
-// Seen from above the flight's field, the ground under the plane is whole and the levels
-// grow coarser outwards, never finer.
-TEST(TerrainLevelChoice, LevelsGrowCoarserOutwardsOverARealLandscape) {
+// Seen from over a landscape's middle, the ground under the eye is whole, and where the
+// ground is plain (no level moves it or its look) the levels grow coarser outwards, never
+// finer; the coast, which the coarse levels would move, stays finer than plain ground as far.
+TEST(TerrainLevelChoice, LevelsGrowCoarserOutwardsOverPlainGroundAndStayFinerOnTheCoast) {
   Landscape land;
-  land.size = {12000.f, 12000.f};
+  land.size = {9000.f, 9000.f};
   land.cellSize = 60.f;
   std::vector<TerrainVertex> vertices;
   std::vector<uint32_t> indices;
   std::vector<TerrainChunk> chunks;
   BuildTerrainMesh(land, vertices, indices, &chunks);
   const Vec3 eye{0.f, 90.f, 0.f};
-  std::vector<std::pair<float, int>> byDistance;
+  std::vector<std::pair<float, int>> plain;
   std::set<int> levelsSeen;
+  int finerCoast = 0;
   for (const TerrainChunk& c : chunks) {
     const int level = TerrainLevelFor(c, eye, 0.f);
     const float d = glm::length(glm::clamp(eye, c.lowest, c.highest) - eye);
     if (d < kTerrainFullDetail * 0.5f) {
       EXPECT_EQ(level, 0) << "near ground drawn coarse";
     }
-    byDistance.emplace_back(d, level);
     levelsSeen.insert(level);
+    if (c.levels[kTerrainLevels - 1].error == 0.f) {
+      plain.emplace_back(d, level);
+    } else if (d > kTerrainFullDetail * 4.f) {
+      finerCoast += level < kTerrainLevels - 1 ? 1 : 0;
+    }
   }
-  std::sort(byDistance.begin(), byDistance.end());
-  for (size_t k = 1; k < byDistance.size(); ++k) EXPECT_GE(byDistance[k].second, byDistance[k - 1].second);
+  std::sort(plain.begin(), plain.end());
+  ASSERT_GT(plain.size(), 100u);
+  for (size_t k = 1; k < plain.size(); ++k) EXPECT_GE(plain[k].second, plain[k - 1].second);
   EXPECT_EQ(levelsSeen.size(), static_cast<size_t>(kTerrainLevels));
+  EXPECT_GT(finerCoast, 0);
 }
 
 }  // namespace

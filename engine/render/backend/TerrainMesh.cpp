@@ -43,8 +43,8 @@ class ChunkBuilder {
       const int step = 1 << level;
       columns_ = LinesOf(c0_, c1_, step);
       rows_ = LinesOf(r0_, r1_, step);
-      chunk.levels[static_cast<size_t>(level)].error = ErrorOf(false);
-      edgeError = std::max(edgeError, ErrorOf(true));
+      chunk.levels[static_cast<size_t>(level)].error = std::max(HeightError(false), LookError());
+      edgeError = std::max(edgeError, HeightError(true));
     }
     // Two chunks' edges each stand off the full grid's by at most edgeError, so off each other
     // by at most twice that.
@@ -77,30 +77,52 @@ class ChunkBuilder {
       }
   }
 
-  // The level's surface over the full grid's vertex (c, r): the cell holding it is split the
-  // same way as the full grid's (its diagonal from the cell's second column's first row).
-  float CoarseHeight(int c, int r) const {
+  // A value the level draws over the full grid's vertex (c, r), from its cell's corners: the
+  // cell is split the same way as the full grid's (its diagonal from the cell's second
+  // column's first row).
+  template <class Value>
+  float Coarse(int c, int r, Value value) const {
     const size_t a =
         static_cast<size_t>(std::upper_bound(columns_.begin(), columns_.end() - 1, c) - columns_.begin()) - 1;
     const size_t b =
         static_cast<size_t>(std::upper_bound(rows_.begin(), rows_.end() - 1, r) - rows_.begin()) - 1;
     const int ca = columns_[a], cb = columns_[a + 1], ra = rows_[b], rb = rows_[b + 1];
-    if ((c == ca || c == cb) && (r == ra || r == rb)) return Height(c, r);  // one of the level's own
+    if ((c == ca || c == cb) && (r == ra || r == rb)) return value(c, r);  // one of the level's own
     const float u = static_cast<float>(c - ca) / static_cast<float>(cb - ca);
     const float v = static_cast<float>(r - ra) / static_cast<float>(rb - ra);
-    const float h00 = Height(ca, ra), h10 = Height(cb, ra), h01 = Height(ca, rb), h11 = Height(cb, rb);
+    const float h00 = value(ca, ra), h10 = value(cb, ra), h01 = value(ca, rb), h11 = value(cb, rb);
     if (u + v <= 1.f) return h00 + u * (h10 - h00) + v * (h01 - h00);
     return h11 + (1.f - u) * (h01 - h11) + (1.f - v) * (h10 - h11);
   }
 
-  float ErrorOf(bool edgesOnly) const {
+  template <class Value>
+  float ErrorOf(Value value, bool edgesOnly) const {
     float error = 0.f;
     for (int r = r0_; r <= r1_; ++r)
       for (int c = c0_; c <= c1_; ++c) {
         if (edgesOnly && r != r0_ && r != r1_ && c != c0_ && c != c1_) continue;
-        error = std::max(error, std::abs(CoarseHeight(c, r) - Height(c, r)));
+        error = std::max(error, std::abs(Coarse(c, r, value) - value(c, r)));
       }
     return error;
+  }
+
+  float HeightError(bool edgesOnly) const {
+    return ErrorOf([this](int c, int r) { return Height(c, r); }, edgesOnly);
+  }
+
+  // How far the level moves the ground's look: a beach's, a clearing's or the water's edge
+  // (its first metre of depth, where the shallows and the foam are) shifts by about a cell as
+  // much as the value moves there. A shift in colour shows far less than one in shape.
+  float LookError() const {
+    float most = 0.f;
+    for (int k = 0; k < 3; ++k)
+      most = std::max(most, ErrorOf(
+                                [this, k](int c, int r) {
+                                  const float v = vertices_[Index(c, r)].surface[k];
+                                  return k < 2 ? v : std::clamp(v, -1.f, 1.f) * 0.5f;
+                                },
+                                false));
+    return most * grid_.cell;
   }
 
   // The skirt's copy of an edge vertex, made once for all the chunk's levels.
@@ -225,7 +247,10 @@ int TerrainLevelFor(const TerrainChunk& chunk, const Vec3& eye, float fogDensity
   int level = 0;
   for (float reach = kTerrainFullDetail; level + 1 < kTerrainLevels && distance >= reach; reach *= 2.f)
     ++level;
-  while (level > 0 && chunk.levels[static_cast<size_t>(level)].error > distance * kTerrainMaxAngle) --level;
+  // What the haze leaves of the difference a coarser level makes.
+  const float haze = distance * fogDensity, shows = std::exp(-haze * haze);
+  while (level > 0 && chunk.levels[static_cast<size_t>(level)].error * shows > distance * kTerrainMaxAngle)
+    --level;
   return level;
 }
 

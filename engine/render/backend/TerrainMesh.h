@@ -25,7 +25,7 @@ struct TerrainVertex {
 };
 
 constexpr int kTerrainLevels = 4;
-constexpr int kTerrainChunkCells = 16;  // a side of a chunk, in the grid's cells
+constexpr int kTerrainChunkCells = 8;  // a side of a chunk, in the grid's cells
 
 // A square of cells culled as one, and its triangles at each level: the level's grid of the
 // chunk, and a skirt along each side it shares with another chunk, drawn only where the
@@ -38,7 +38,9 @@ struct TerrainChunk {
   struct Level {
     Range ground;
     std::array<Range, kTerrainSides> skirts{};
-    float error = 0.f;  // the most the level's surface stands off the full grid's, in metres
+    // The most the level's surface stands off the full grid's, or its look (beaches, clearings,
+    // the water's edge) moves, in metres.
+    float error = 0.f;
   };
   std::array<Level, kTerrainLevels> levels{};
   std::array<int, kTerrainSides> neighbours{-1, -1, -1, -1};  // chunks' places in the list
@@ -65,10 +67,11 @@ struct TerrainGrid {
 TerrainGrid TerrainGridOf(const Landscape& land);
 
 // Which level a chunk is drawn at from eye: full detail near (kTerrainFullDetail), one level
-// coarser each time the distance doubles, but never so coarse that its surface stands off the
-// full grid's by more than a small angle seen from there. -1 when the haze of this density
+// coarser each time the distance doubles, but never so coarse that its surface stands off (or
+// its look moves from) the full grid's by more than a small angle seen from there, once the
+// haze has dimmed the difference. -1 when the haze of this density
 // hides it whole (0: no haze).
-constexpr float kTerrainFullDetail = 1500.f;
+constexpr float kTerrainFullDetail = 750.f;
 constexpr float kTerrainMaxAngle = 0.002f;  // radians: about two pixels at the phone's size
 int TerrainLevelFor(const TerrainChunk& chunk, const Vec3& eye, float fogDensity);
 
