@@ -276,6 +276,7 @@ TEST_P(TerrainLevels, ALevelsErrorBoundsHowFarItsSurfaceStandsOffTheFullGrid) {
   float worst = 0.f;
   for (const TerrainChunk& chunk : m.chunks) {
     EXPECT_EQ(chunk.levels[0].error, 0.f);
+    EXPECT_EQ(chunk.levels[0].lookError, 0.f);
     for (int level = 1; level < kTerrainLevels; ++level) {
       const auto tris = ChunkAt(m, static_cast<size_t>(&chunk - m.chunks.data()), level);
       const float error = chunk.levels[static_cast<size_t>(level)].error;
@@ -297,41 +298,46 @@ TEST_P(TerrainLevels, ALevelsErrorBoundsHowFarItsSurfaceStandsOffTheFullGrid) {
 INSTANTIATE_TEST_SUITE_P(Lands, TerrainLevels, testing::ValuesIn(Lands()),
                          [](const testing::TestParamInfo<LandCase>& info) { return info.param.name; });
 
-// A chunk lying flat at height 0 over [0, 960] in x and z, seen from a point at a distance
-// out in x at the given height.
-TerrainChunk FlatChunk(float error) {
+// A chunk lying at height 0 over [0, 960] in x and z whose coarse levels stand off the full
+// grid or move its look by the given errors, seen from a distance out in x at a height.
+TerrainChunk ChunkWithErrors(float error, float lookError) {
   TerrainChunk c;
   c.lowest = {0.f, -5.f, 0.f};
   c.highest = {960.f, 0.f, 960.f};
-  for (int level = 1; level < kTerrainLevels; ++level) c.levels[static_cast<size_t>(level)].error = error;
+  for (int level = 1; level < kTerrainLevels; ++level) {
+    c.levels[static_cast<size_t>(level)].error = error;
+    c.levels[static_cast<size_t>(level)].lookError = lookError;
+  }
   return c;
 }
 
 TEST(TerrainLevelChoice, FollowsTheDistanceKeepsTheNearGroundWholeAndDropsWhatTheHazeHides) {
   constexpr float kHaze = 2.8e-4f;  // the flight's: half the colour is haze at 3 km
+  constexpr float kFar = kTerrainFullDetail * 4.f;
   struct Case {
     const char* name;
-    float distance, height, error, fog;
+    float distance, height, error, lookError, fog;
     int level;
   };
   const Case cases[] = {
-      {"right over it", 0.f, 90.f, 0.f, kHaze, 0},
-      {"high over it", 0.f, kTerrainFullDetail * 0.9f, 0.f, kHaze, 0},
-      {"just inside full detail", kTerrainFullDetail - 1.f, 0.f, 0.f, kHaze, 0},
-      {"at full detail's end", kTerrainFullDetail, 0.f, 0.f, kHaze, 1},
-      {"twice as far", kTerrainFullDetail * 2.f, 0.f, 0.f, kHaze, 2},
-      {"four times", kTerrainFullDetail * 4.f, 0.f, 0.f, kHaze, 3},
-      {"far with no haze", 30000.f, 0.f, 0.f, 0.f, 3},
-      {"just before the haze's end", 8800.f, 0.f, 0.f, kHaze, 3},
-      {"past the haze's end", 9100.f, 0.f, 0.f, kHaze, -1},
-      {"a rough chunk stays finer", kTerrainFullDetail * 4.f, 0.f, 20.f, 0.f, 0},
-      {"and coarsens deep in the haze", 7000.f, 0.f, 20.f, kHaze, 3},
-      {"a chunk within the angle keeps its level", kTerrainFullDetail * 4.f, 0.f,
-       kTerrainFullDetail * 4.f * kTerrainMaxAngle, 0.f, 3},
+      {"right over it", 0.f, 90.f, 0.f, 0.f, kHaze, 0},
+      {"high over it", 0.f, kTerrainFullDetail * 0.9f, 0.f, 0.f, kHaze, 0},
+      {"just inside full detail", kTerrainFullDetail - 1.f, 0.f, 0.f, 0.f, kHaze, 0},
+      {"at full detail's end", kTerrainFullDetail, 0.f, 0.f, 0.f, kHaze, 1},
+      {"twice as far", kTerrainFullDetail * 2.f, 0.f, 0.f, 0.f, kHaze, 2},
+      {"four times", kFar, 0.f, 0.f, 0.f, kHaze, 3},
+      {"far with no haze", 30000.f, 0.f, 0.f, 0.f, 0.f, 3},
+      {"just before the haze's end", 8800.f, 0.f, 0.f, 0.f, kHaze, 3},
+      {"past the haze's end", 9100.f, 0.f, 0.f, 0.f, kHaze, -1},
+      {"a rough chunk stays finer", kFar, 0.f, 20.f, 0.f, 0.f, 0},
+      {"and its outline does in the haze too", 7000.f, 0.f, 20.f, 0.f, kHaze, 0},
+      {"a chunk within the angle keeps its level", kFar, 0.f, kFar * kTerrainMaxAngle, 0.f, 0.f, 3},
+      {"a moving look stays finer", kFar, 0.f, 0.f, 20.f, 0.f, 0},
+      {"but coarsens deep in the haze", 7000.f, 0.f, 0.f, 20.f, kHaze, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TerrainChunk chunk = FlatChunk(c.error);
+    const TerrainChunk chunk = ChunkWithErrors(c.error, c.lookError);
     EXPECT_EQ(TerrainLevelFor(chunk, {960.f + c.distance, c.height, 480.f}, c.fog), c.level);
   }
 }
@@ -358,7 +364,7 @@ TEST(TerrainLevelChoice, LevelsGrowCoarserOutwardsOverPlainGroundAndStayFinerOnT
       EXPECT_EQ(level, 0) << "near ground drawn coarse";
     }
     levelsSeen.insert(level);
-    if (c.levels[kTerrainLevels - 1].error == 0.f) {
+    if (c.levels[kTerrainLevels - 1].error == 0.f && c.levels[kTerrainLevels - 1].lookError == 0.f) {
       plain.emplace_back(d, level);
     } else if (d > kTerrainFullDetail * 4.f) {
       finerCoast += level < kTerrainLevels - 1 ? 1 : 0;

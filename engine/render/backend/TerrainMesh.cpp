@@ -43,7 +43,8 @@ class ChunkBuilder {
       const int step = 1 << level;
       columns_ = LinesOf(c0_, c1_, step);
       rows_ = LinesOf(r0_, r1_, step);
-      chunk.levels[static_cast<size_t>(level)].error = std::max(HeightError(false), LookError());
+      chunk.levels[static_cast<size_t>(level)].error = HeightError(false);
+      chunk.levels[static_cast<size_t>(level)].lookError = LookError();
       edgeError = std::max(edgeError, HeightError(true));
     }
     // Two chunks' edges each stand off the full grid's by at most edgeError, so off each other
@@ -247,10 +248,11 @@ int TerrainLevelFor(const TerrainChunk& chunk, const Vec3& eye, float fogDensity
   int level = 0;
   for (float reach = kTerrainFullDetail; level + 1 < kTerrainLevels && distance >= reach; reach *= 2.f)
     ++level;
-  // What the haze leaves of the difference a coarser level makes.
+  // What the haze leaves of a change in the ground's colour.
   const float haze = distance * fogDensity, shows = std::exp(-haze * haze);
-  while (level > 0 && chunk.levels[static_cast<size_t>(level)].error * shows > distance * kTerrainMaxAngle)
-    --level;
+  const float most = distance * kTerrainMaxAngle;
+  auto fine = [&](const TerrainChunk::Level& l) { return l.error <= most && l.lookError * shows <= most; };
+  while (level > 0 && !fine(chunk.levels[static_cast<size_t>(level)])) --level;
   return level;
 }
 

@@ -38,9 +38,8 @@ struct TerrainChunk {
   struct Level {
     Range ground;
     std::array<Range, kTerrainSides> skirts{};
-    // The most the level's surface stands off the full grid's, or its look (beaches, clearings,
-    // the water's edge) moves, in metres.
-    float error = 0.f;
+    float error = 0.f;      // the most the level's surface stands off the full grid's, in metres
+    float lookError = 0.f;  // and how far its look (beaches, clearings, the water's edge) moves
   };
   std::array<Level, kTerrainLevels> levels{};
   std::array<int, kTerrainSides> neighbours{-1, -1, -1, -1};  // chunks' places in the list
@@ -67,10 +66,10 @@ struct TerrainGrid {
 TerrainGrid TerrainGridOf(const Landscape& land);
 
 // Which level a chunk is drawn at from eye: full detail near (kTerrainFullDetail), one level
-// coarser each time the distance doubles, but never so coarse that its surface stands off (or
-// its look moves from) the full grid's by more than a small angle seen from there, once the
-// haze has dimmed the difference. -1 when the haze of this density
-// hides it whole (0: no haze).
+// coarser each time the distance doubles, but never so coarse that its surface stands off the
+// full grid's by more than a small angle seen from there (a hill's outline shows against the
+// sky through any haze), nor that its look moves by more, once the haze has dimmed the
+// change. -1 when the haze of this density hides it whole (0: no haze).
 constexpr float kTerrainFullDetail = 750.f;
 constexpr float kTerrainMaxAngle = 0.002f;  // radians: about two pixels at the phone's size
 int TerrainLevelFor(const TerrainChunk& chunk, const Vec3& eye, float fogDensity);
