@@ -1,6 +1,7 @@
 #include "engine/render/backend/TerrainMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <unordered_map>
@@ -43,9 +44,10 @@ class ChunkBuilder {
       const int step = 1 << level;
       columns_ = LinesOf(c0_, c1_, step);
       rows_ = LinesOf(r0_, r1_, step);
-      chunk.levels[static_cast<size_t>(level)].error = HeightError(false);
-      chunk.levels[static_cast<size_t>(level)].lookError = LookError();
-      edgeError = std::max(edgeError, HeightError(true));
+      const Errors e = ErrorsOf();
+      chunk.levels[static_cast<size_t>(level)].error = e.height;
+      chunk.levels[static_cast<size_t>(level)].lookError = e.look;
+      edgeError = std::max(edgeError, e.edgeHeight);
     }
     // Two chunks' edges each stand off the full grid's by at most edgeError, so off each other
     // by at most twice that.
@@ -67,7 +69,6 @@ class ChunkBuilder {
 
  private:
   uint32_t Index(int c, int r) const { return static_cast<uint32_t>(r * (grid_.columns + 1) + c); }
-  float Height(int c, int r) const { return std::max(vertices_[Index(c, r)].position[1], 0.f); }
 
   void AddCells() {
     for (size_t b = 0; b + 1 < rows_.size(); ++b)
@@ -78,52 +79,48 @@ class ChunkBuilder {
       }
   }
 
-  // A value the level draws over the full grid's vertex (c, r), from its cell's corners: the
-  // cell is split the same way as the full grid's (its diagonal from the cell's second
-  // column's first row).
-  template <class Value>
-  float Coarse(int c, int r, Value value) const {
-    const size_t a =
-        static_cast<size_t>(std::upper_bound(columns_.begin(), columns_.end() - 1, c) - columns_.begin()) - 1;
-    const size_t b =
-        static_cast<size_t>(std::upper_bound(rows_.begin(), rows_.end() - 1, r) - rows_.begin()) - 1;
-    const int ca = columns_[a], cb = columns_[a + 1], ra = rows_[b], rb = rows_[b + 1];
-    if ((c == ca || c == cb) && (r == ra || r == rb)) return value(c, r);  // one of the level's own
-    const float u = static_cast<float>(c - ca) / static_cast<float>(cb - ca);
-    const float v = static_cast<float>(r - ra) / static_cast<float>(rb - ra);
-    const float h00 = value(ca, ra), h10 = value(cb, ra), h01 = value(ca, rb), h11 = value(cb, rb);
-    if (u + v <= 1.f) return h00 + u * (h10 - h00) + v * (h01 - h00);
-    return h11 + (1.f - u) * (h01 - h11) + (1.f - v) * (h10 - h11);
+  // The values of a full-grid vertex the levels' choice weighs: its height as drawn, and its
+  // look: beach, clearing and the water's first metre of depth (the shallows and the foam).
+  std::array<float, 4> Values(int c, int r) const {
+    const TerrainVertex& v = vertices_[Index(c, r)];
+    return {std::max(v.position[1], 0.f), v.surface[0], v.surface[1],
+            std::clamp(v.surface[2], -1.f, 1.f) * 0.5f};
   }
 
-  template <class Value>
-  float ErrorOf(Value value, bool edgesOnly) const {
-    float error = 0.f;
-    for (int r = r0_; r <= r1_; ++r)
-      for (int c = c0_; c <= c1_; ++c) {
-        if (edgesOnly && r != r0_ && r != r1_ && c != c0_ && c != c1_) continue;
-        error = std::max(error, std::abs(Coarse(c, r, value) - value(c, r)));
+  struct Errors {
+    float height = 0.f, edgeHeight = 0.f, look = 0.f;
+  };
+  // How far the level's surface, drawn from its cells' corners, stands off each full-grid
+  // vertex of the chunk (a cell is split as the full grid's are: its diagonal from its second
+  // column's first row), and how far its look moves: a beach's, a clearing's or the water's
+  // edge shifts by about a cell as much as the value moves there.
+  Errors ErrorsOf() const {
+    Errors e;
+    for (size_t b = 0; b + 1 < rows_.size(); ++b)
+      for (size_t a = 0; a + 1 < columns_.size(); ++a) {
+        const int ca = columns_[a], cb = columns_[a + 1], ra = rows_[b], rb = rows_[b + 1];
+        const auto v00 = Values(ca, ra), v10 = Values(cb, ra), v01 = Values(ca, rb), v11 = Values(cb, rb);
+        for (int r = ra; r <= rb; ++r)
+          for (int c = ca; c <= cb; ++c) {
+            if ((c == ca || c == cb) && (r == ra || r == rb)) continue;  // one of the level's own
+            const float u = static_cast<float>(c - ca) / static_cast<float>(cb - ca);
+            const float v = static_cast<float>(r - ra) / static_cast<float>(rb - ra);
+            const auto fine = Values(c, r);
+            for (size_t k = 0; k < fine.size(); ++k) {
+              const float coarse =
+                  u + v <= 1.f ? v00[k] + u * (v10[k] - v00[k]) + v * (v01[k] - v00[k])
+                               : v11[k] + (1.f - u) * (v01[k] - v11[k]) + (1.f - v) * (v10[k] - v11[k]);
+              const float off = std::abs(coarse - fine[k]);
+              if (k > 0) {
+                e.look = std::max(e.look, off * grid_.cell);
+                continue;
+              }
+              e.height = std::max(e.height, off);
+              if (r == r0_ || r == r1_ || c == c0_ || c == c1_) e.edgeHeight = std::max(e.edgeHeight, off);
+            }
+          }
       }
-    return error;
-  }
-
-  float HeightError(bool edgesOnly) const {
-    return ErrorOf([this](int c, int r) { return Height(c, r); }, edgesOnly);
-  }
-
-  // How far the level moves the ground's look: a beach's, a clearing's or the water's edge
-  // (its first metre of depth, where the shallows and the foam are) shifts by about a cell as
-  // much as the value moves there. A shift in colour shows far less than one in shape.
-  float LookError() const {
-    float most = 0.f;
-    for (int k = 0; k < 3; ++k)
-      most = std::max(most, ErrorOf(
-                                [this, k](int c, int r) {
-                                  const float v = vertices_[Index(c, r)].surface[k];
-                                  return k < 2 ? v : std::clamp(v, -1.f, 1.f) * 0.5f;
-                                },
-                                false));
-    return most * grid_.cell;
+    return e;
   }
 
   // The skirt's copy of an edge vertex, made once for all the chunk's levels.
