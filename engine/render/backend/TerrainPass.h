@@ -1,10 +1,11 @@
 #pragma once
 // The Landscape drawn as one mesh over its whole grid (TerrainMesh), so neighbouring ground
-// tiles share every edge and no seam can show; far chunks at coarser levels, the haze's end
-// not at all. Heights, the water's depth, beaches and clearings are
-// worked out once per landscape on the CPU; the shader adds grass, crops in fields with
-// hedges, rock on steep slopes, sand, water, fine detail that fades before it would
-// shimmer, the sun's soft shadows, the clouds' shadows and the haze.
+// tiles share every edge and no seam can show; far chunks at coarser levels, and nothing past
+// the haze's end. Heights, the water's depth, beaches and clearings are worked out once per
+// landscape on the CPU; the shader adds grass, crops in fields with hedges, rock on steep
+// slopes, sand, water, fine detail that fades before it would shimmer, the sun's soft
+// shadows, the clouds' shadows and the haze. The ground casts no shadow of its own (the
+// shadow map holds only what stands on it).
 #include <cstdint>
 #include <vector>
 
