@@ -14,7 +14,7 @@
 #include "engine/render/Landscape.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/backend/SceneContent.h"
-#include "engine/render/backend/TerrainPass.h"
+#include "engine/render/backend/TerrainMesh.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/GameObject.h"
 #include "tests/support/TestRuntime.h"
@@ -27,9 +27,10 @@ using engine::Building;
 using engine::Forest;
 using engine::Landscape;
 using engine::Vec3;
+using engine::render_backend::BuildTerrainMesh;
 using engine::render_backend::GatherScene;
 using engine::render_backend::SceneContent;
-using engine::render_backend::TerrainPass;
+using engine::render_backend::TerrainVertex;
 
 constexpr int kFlightScene = 1;
 
@@ -115,9 +116,9 @@ TEST_F(FlightScenery, EveryHillColliderLiesInsideItsHill) {
 // The mesh the window draws: one grid over the whole landscape, every vertex where the
 // landscape says, so the picture cannot step at a tile's edge.
 TEST_F(FlightScenery, TheTerrainMeshIsOneGridFollowingTheLandscape) {
-  std::vector<TerrainPass::Vertex> vertices;
+  std::vector<TerrainVertex> vertices;
   std::vector<uint32_t> indices;
-  TerrainPass::BuildMesh(*land_, vertices, indices);
+  BuildTerrainMesh(*land_, vertices, indices, nullptr);
   ASSERT_GT(vertices.size(), 10000u);
   ASSERT_EQ(indices.size() % 3, 0u);
   for (uint32_t i : indices) ASSERT_LT(i, vertices.size());

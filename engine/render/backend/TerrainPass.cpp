@@ -1,6 +1,7 @@
 #include "engine/render/backend/TerrainPass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -13,13 +14,11 @@
 namespace engine::render_backend {
 namespace {
 
-constexpr int kMaxCells = 420;   // a side; bigger landscapes get coarser cells
-constexpr int kChunkCells = 16;  // a side of a chunk
-
 const char* const kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aSurface;
+layout(location = 3) in float aDrop;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vWorld;
@@ -28,7 +27,8 @@ out vec3 vSurface;
 out vec4 vShadow;
 void main() {
   // Under water the surface is the water's, flat at 0; its depth comes with it.
-  vec3 p = vec3(aPosition.x, max(aPosition.y, 0.0), aPosition.z);
+  // A skirt's lower edge hangs below the ground's.
+  vec3 p = vec3(aPosition.x, max(aPosition.y, 0.0) - aDrop, aPosition.z);
   vWorld = p;
   vNormal = aPosition.y < 0.0 ? vec3(0.0, 1.0, 0.0) : aNormal;
   vSurface = aSurface;
@@ -129,110 +129,93 @@ uint64_t Signature(const Landscape& l) {
 
 }  // namespace
 
-struct TerrainPass::Cached {
-  uint64_t signature = 0;
-  GLuint vao = 0, vertices = 0, indices = 0;
-  std::vector<Chunk> chunks;
-  bool seen = false;
+// The chunks one view draws and at which levels (-1: not drawn), and their index list as sent.
+// A few are kept, so the views of one frame (the flight's and the map's) each find theirs.
+struct TerrainPass::Selection {
+  std::vector<int> levels;
+  GLuint indices = 0;
+  GLsizei count = 0;
+  uint64_t used = 0;
 };
 
-void TerrainPass::BuildMesh(const Landscape& land, std::vector<Vertex>& vertices,
-                            std::vector<uint32_t>& indices, std::vector<Chunk>* chunks) {
-  const Vec2 lo = land.gridMin(), hi = land.gridMax();
-  const float cell = std::max({land.cellSize, (hi.x - lo.x) / kMaxCells, (hi.y - lo.y) / kMaxCells, 1.f});
-  const int columns = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / cell)));
-  const int rows = std::max(1, static_cast<int>(std::ceil((hi.y - lo.y) / cell)));
-  const int stride = columns + 1;
-  std::vector<Landscape::Sample> samples(static_cast<size_t>(stride * (rows + 1)));
-  auto at = [&](int c, int r) {
-    return Vec2(lo.x + static_cast<float>(c) * cell, lo.y + static_cast<float>(r) * cell);
-  };
-  for (int r = 0; r <= rows; ++r)
-    for (int c = 0; c <= columns; ++c) {
-      const Vec2 p = at(c, r);
-      samples[static_cast<size_t>(r) * static_cast<size_t>(stride) + static_cast<size_t>(c)] =
-          land.SampleAt(p.x, p.y);
-    }
-  auto height = [&](int c, int r) {
-    c = std::clamp(c, 0, columns);
-    r = std::clamp(r, 0, rows);
-    return std::max(
-        samples[static_cast<size_t>(r) * static_cast<size_t>(stride) + static_cast<size_t>(c)].height, 0.f);
-  };
-  vertices.clear();
-  vertices.reserve(samples.size());
-  for (int r = 0; r <= rows; ++r)
-    for (int c = 0; c <= columns; ++c) {
-      const Vec2 p = at(c, r);
-      const Vec3 n = glm::normalize(
-          Vec3(height(c - 1, r) - height(c + 1, r), 2.f * cell, height(c, r - 1) - height(c, r + 1)));
-      const Landscape::Sample& s =
-          samples[static_cast<size_t>(r) * static_cast<size_t>(stride) + static_cast<size_t>(c)];
-      vertices.push_back({{p.x, s.height, p.y}, {n.x, n.y, n.z}, {s.sand, s.clearing, s.waterDepth}});
-    }
-  indices.clear();
-  indices.reserve(static_cast<size_t>(columns) * static_cast<size_t>(rows) * 6);
-  if (chunks != nullptr) chunks->clear();
-  for (int r0 = 0; r0 < rows; r0 += kChunkCells)
-    for (int c0 = 0; c0 < columns; c0 += kChunkCells) {
-      Chunk chunk;
-      chunk.firstIndex = static_cast<uint32_t>(indices.size());
-      Vec3 lowest(1e30f), highest(-1e30f);
-      for (int r = r0; r < std::min(r0 + kChunkCells, rows); ++r)
-        for (int c = c0; c < std::min(c0 + kChunkCells, columns); ++c) {
-          const auto i = static_cast<uint32_t>(r * stride + c), s = static_cast<uint32_t>(stride);
-          indices.insert(indices.end(), {i, i + s, i + 1, i + 1, i + s, i + s + 1});
-          for (uint32_t k : {i, i + s + 1}) {
-            const Vec3 at{vertices[k].position[0], std::max(vertices[k].position[1], 0.f),
-                          vertices[k].position[2]};
-            lowest = glm::min(lowest, at);
-            highest = glm::max(highest, at);
-          }
-        }
-      chunk.indexCount = static_cast<uint32_t>(indices.size()) - chunk.firstIndex;
-      chunk.center = (lowest + highest) * 0.5f;
-      chunk.radius = glm::length(highest - lowest) * 0.5f;
-      if (chunks != nullptr) chunks->push_back(chunk);
-    }
-}
+struct TerrainPass::Cached {
+  uint64_t signature = 0;
+  GLuint vao = 0, vertices = 0;
+  std::vector<TerrainChunk> chunks;
+  std::vector<uint32_t> levels;  // every chunk's indices at every level
+  std::array<Selection, 3> selections;
+  std::vector<int> chosen;
+  std::vector<uint32_t> list;
+  bool seen = false;
+};
 
 TerrainPass::TerrainPass(bool gles) {
   const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
+  viewProjAt_ = gl::GetUniformLocation(program_, "uViewProj");
 }
 
 TerrainPass::~TerrainPass() {
   for (Cached& c : cache_) {
     gl::DeleteVertexArrays(1, &c.vao);
     gl::DeleteBuffers(1, &c.vertices);
-    gl::DeleteBuffers(1, &c.indices);
+    for (Selection& s : c.selections) gl::DeleteBuffers(1, &s.indices);
   }
   gl::DeleteProgram(program_);
 }
 
 void TerrainPass::Upload(const Landscape& land, Cached& into) {
-  std::vector<Vertex> vertices;
-  std::vector<uint32_t> indices;
-  BuildMesh(land, vertices, indices, &into.chunks);
+  std::vector<TerrainVertex> vertices;
+  BuildTerrainMesh(land, vertices, into.levels, &into.chunks);
   if (into.vao == 0) {
     gl::GenVertexArrays(1, &into.vao);
     gl::GenBuffers(1, &into.vertices);
-    gl::GenBuffers(1, &into.indices);
+    for (Selection& s : into.selections) gl::GenBuffers(1, &s.indices);
   }
   gl::BindVertexArray(into.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, into.vertices);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STATIC_DRAW);
-  for (GLuint a = 0; a < 3; ++a) {
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(TerrainVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+  for (GLuint a = 0; a < 4; ++a) {
     gl::EnableVertexAttribArray(a);
-    gl::VertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    gl::VertexAttribPointer(a, a < 3 ? 3 : 1, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex),
                             reinterpret_cast<const void*>(static_cast<size_t>(a) * 3 * sizeof(float)));
   }
-  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, into.indices);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
   gl::BindVertexArray(0);
+  for (Selection& s : into.selections) s.levels.clear(), s.count = 0, s.used = 0;
   into.signature = Signature(land);
+}
+
+const TerrainPass::Selection& TerrainPass::Choose(const WorldView& view, Cached& c) {
+  // An orthographic view (the map) looks straight down from high above: all it shows is near.
+  const bool orthographic =
+      view.viewProj[0][3] == 0.f && view.viewProj[1][3] == 0.f && view.viewProj[2][3] == 0.f;
+  c.chosen.resize(c.chunks.size());
+  for (size_t k = 0; k < c.chunks.size(); ++k) {
+    const TerrainChunk& chunk = c.chunks[k];
+    int level = -1;
+    if (view.frustum.Sees(chunk.center, chunk.radius))
+      level = orthographic ? 0 : TerrainLevelFor(chunk, view.eye, view.fogDensity);
+    c.chosen[k] = level;
+  }
+  ++uses_;
+  auto match = std::find_if(c.selections.begin(), c.selections.end(),
+                            [&](const Selection& s) { return s.levels == c.chosen; });
+  if (match != c.selections.end()) {
+    match->used = uses_;
+    return *match;
+  }
+  Selection& s = *std::min_element(c.selections.begin(), c.selections.end(),
+                                   [](const Selection& a, const Selection& b) { return a.used < b.used; });
+  s.levels = c.chosen;
+  s.used = uses_;
+  c.list.clear();
+  AppendTerrainDraw(c.chunks, c.levels, s.levels, c.list);
+  s.count = static_cast<GLsizei>(c.list.size());
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.list.size() * sizeof(uint32_t)),
+                 c.list.data(), GL_DYNAMIC_DRAW);
+  return s;
 }
 
 void TerrainPass::Draw(const WorldView& view, const std::vector<const Landscape*>& landscapes,
@@ -241,8 +224,7 @@ void TerrainPass::Draw(const WorldView& view, const std::vector<const Landscape*
   if (landscapes.empty()) return;
   gl::UseProgram(program_);
   SetWorldUniforms(program_, view);
-  gl::UniformMatrix4fv(gl::GetUniformLocation(program_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(view.viewProj));
+  gl::UniformMatrix4fv(viewProjAt_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
   gl::Disable(GL_CULL_FACE);
   for (const Landscape* land : landscapes) {
     // The same fields make the same mesh, whichever Landscape holds them (a reloaded scene's).
@@ -258,23 +240,11 @@ void TerrainPass::Draw(const WorldView& view, const std::vector<const Landscape*
     }
     it->seen = true;
     gl::BindVertexArray(it->vao);
-    // Chunks in view, neighbours in the list drawn together.
-    size_t runStart = 0, runEnd = 0;
-    auto flush = [&] {
-      if (runEnd <= runStart) return;
-      gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(runEnd - runStart), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(runStart * sizeof(uint32_t)));
-      ++drawCalls;
-    };
-    for (const Chunk& chunk : it->chunks) {
-      if (!view.frustum.Sees(chunk.center, chunk.radius)) continue;
-      if (chunk.firstIndex != runEnd) {
-        flush();
-        runStart = chunk.firstIndex;
-      }
-      runEnd = chunk.firstIndex + chunk.indexCount;
-    }
-    flush();
+    const Selection& chosen = Choose(view, *it);
+    if (chosen.count == 0) continue;
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, chosen.indices);
+    gl::DrawElements(GL_TRIANGLES, chosen.count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
   }
   gl::BindVertexArray(0);
   gl::BindTexture(GL_TEXTURE_2D, 0);

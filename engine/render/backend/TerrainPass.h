@@ -1,12 +1,15 @@
 #pragma once
-// The Landscape drawn as one mesh over its whole grid, so neighbouring ground tiles share
-// every edge and no seam can show. Heights, the water's depth, beaches and clearings are
-// worked out once per landscape on the CPU; the shader adds grass, crops in fields with
-// hedges, rock on steep slopes, sand, water, fine detail that fades before it would
-// shimmer, the sun's soft shadows, the clouds' shadows and the haze.
+// The Landscape drawn as one mesh over its whole grid (TerrainMesh), so neighbouring ground
+// tiles share every edge and no seam can show; far chunks at coarser levels, and nothing past
+// the haze's end. Heights, the water's depth, beaches and clearings are worked out once per
+// landscape on the CPU; the shader adds grass, crops in fields with hedges, rock on steep
+// slopes, sand, water, fine detail that fades before it would shimmer, the sun's soft
+// shadows, the clouds' shadows and the haze. The ground casts no shadow of its own (the
+// shadow map holds only what stands on it).
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/backend/TerrainMesh.h"
 #include "engine/render/backend/WorldShading.h"
 
 namespace engine {
@@ -24,28 +27,18 @@ class TerrainPass {
 
   void Draw(const WorldView& view, const std::vector<const Landscape*>& landscapes, int& drawCalls);
 
-  struct Vertex {
-    float position[3];
-    float normal[3];
-    float surface[3];  // sand, clearing, water depth
-  };
-  // A square of cells whose triangles lie together in the index list, culled as one.
-  struct Chunk {
-    uint32_t firstIndex = 0, indexCount = 0;
-    Vec3 center{0.f};
-    float radius = 0.f;
-  };
-  // The grid of a landscape: (columns + 1) * (rows + 1) vertices and two triangles a cell,
-  // listed chunk by chunk. Chunks share their edge vertices, so culling opens no seam.
-  static void BuildMesh(const Landscape& land, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
-                        std::vector<Chunk>* chunks = nullptr);
-
  private:
+  struct Selection;
   struct Cached;
   void Upload(const Landscape& land, Cached& into);
+  // The chunks in view, each at the level its distance asks for, as one index list; sent
+  // again only when the choice changed.
+  const Selection& Choose(const WorldView& view, Cached& c);
 
   GLuint program_ = 0;
+  GLint viewProjAt_ = -1;
   std::vector<Cached> cache_;
+  uint64_t uses_ = 0;
 };
 
 }  // namespace engine::render_backend
