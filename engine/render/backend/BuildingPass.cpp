@@ -15,62 +15,55 @@
 
 namespace engine::render_backend {
 
-const std::array<float, BuildingPass::kLevels> BuildingPass::kLevelLimits = {1500.f, 5000.f};
-
 namespace {
 
 constexpr float kFadeFrom = 4200.f;
 
 const char* const kVertex = R"(
 layout(location = 0) in vec3 aWorld;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aLocal;
-layout(location = 3) in vec4 aLocalNormal;
-layout(location = 4) in vec4 aFacade;
-layout(location = 5) in vec4 aRoof;
-layout(location = 6) in vec4 aStyle;
-layout(location = 7) in vec3 aSize;
+layout(location = 1) in vec3 aLocal;
+layout(location = 2) in vec4 aFacade;
+layout(location = 3) in vec4 aRoof;
+layout(location = 4) in vec4 aStyle;
+layout(location = 5) in vec3 aSize;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec3 vLocal;
-out vec3 vLocalNormal;
-out vec4 vFacade;
-out vec4 vRoof;
-out vec4 vStyle;
-out vec3 vSize;
-out vec4 vShadow;
+// The same at every corner of a part: not interpolated.
+flat out vec4 vFacade;
+flat out vec4 vRoof;
+flat out vec4 vStyle;
+flat out vec3 vSize;
 void main() {
   vWorld = aWorld;
-  vNormal = aNormal;
   vLocal = aLocal;
-  vLocalNormal = aLocalNormal.xyz;
   vFacade = aFacade;
   vRoof = aRoof;
   vStyle = aStyle;
   vSize = aSize;
-  vShadow = uShadowMatrix * vec4(aWorld, 1.0);
   gl_Position = uViewProj * vec4(aWorld, 1.0);
 }
 )";
 
 const char* const kFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
 in vec3 vLocal;
-in vec3 vLocalNormal;
-in vec4 vFacade;
-in vec4 vRoof;
-in vec4 vStyle;
-in vec3 vSize;
-in vec4 vShadow;
+flat in vec4 vFacade;
+flat in vec4 vRoof;
+flat in vec4 vStyle;
+flat in vec3 vSize;
 uniform vec2 uRange;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 ln = vLocalNormal;
   float kind = vStyle.z;
+  // The parts' faces are flat and share their corners, so each face's normal comes from the
+  // surface itself: outwards from the part's middle in its own frame, towards the eye in the
+  // world's (only a part's outside is seen).
+  vec3 ln = normalize(cross(dFdx(vLocal), dFdy(vLocal)));
+  vec3 middle = abs(kind - 2.0) < 0.5 ? vec3(0.0) : vec3(0.0, vSize.y * 0.5, 0.0);
+  if (dot(ln, vLocal - middle) < 0.0) ln = -ln;
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
   float floorHeight = max(vStyle.x, 2.0);
   bool glassWalls = abs(kind - 1.0) < 0.5;
   float bay = glassWalls ? 1.6 : 3.2;
@@ -79,7 +72,7 @@ void main() {
   float detail = Detail(wall, bay);
   vec2 cell = floor(vec2(wall.x / bay, wall.y / floorHeight));
   vec2 f = vec2(fract(wall.x / bay), fract(wall.y / floorHeight));
-  float shadow = ShadowAt(vShadow);
+  float shadow = ShadowAt(uShadowMatrix * vec4(vWorld, 1.0));
   vec3 lit = Daylight(n, vWorld, shadow);
 
   vec3 facade = vFacade.rgb * (0.92 + 0.08 * Noise(wall * 0.6 + vec2(vStyle.w * 13.0)));
@@ -122,36 +115,28 @@ void main() {
 }
 )";
 
-struct GableVertex {
-  Vec3 position, normal;
-};
+// A unit box's corners (-0.5..0.5) and its faces but the floor, which stands on the ground.
+MeshData BoxCorners() {
+  MeshData m;
+  for (int k = 0; k < 8; ++k)
+    m.vertices.push_back({{(k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f}, {}});
+  // Corner k has x from bit 0, y from bit 1, z from bit 2.
+  m.indices = {2, 3, 7, 2, 7, 6,   // top
+               0, 1, 3, 0, 3, 2,   // z -0.5
+               4, 6, 7, 4, 7, 5,   // z +0.5
+               0, 2, 6, 0, 6, 4,   // x -0.5
+               1, 5, 7, 1, 7, 3};  // x +0.5
+  return m;
+}
 
 // A ridge along x: the foot fills -0.5..0.5 in x and z at y -0.5, the ridge at y 0.5, z 0.
-MeshData GableMesh() {
-  const Vec3 a{-0.5f, -0.5f, -0.5f}, b{0.5f, -0.5f, -0.5f}, c{0.5f, -0.5f, 0.5f}, d{-0.5f, -0.5f, 0.5f};
-  const Vec3 ra{-0.5f, 0.5f, 0.f}, rb{0.5f, 0.5f, 0.f};
-  const Vec3 faces[][4] = {{a, b, rb, ra}, {c, d, ra, rb}};
-  const Vec3 ends[][3] = {{a, ra, d}, {b, c, rb}};
+MeshData GableCorners() {
   MeshData m;
-  auto add = [&](const Vec3& p, const Vec3& n) {
-    m.vertices.push_back({p, n});
-    return static_cast<uint16_t>(m.vertices.size() - 1);
-  };
-  auto facing = [](const Vec3& p, const Vec3& q, const Vec3& r) {
-    Vec3 n = glm::normalize(glm::cross(q - p, r - p));
-    if (glm::dot(n, (p + q + r) / 3.f - Vec3(0.f, -0.5f, 0.f)) < 0.f) n = -n;  // outwards
-    return n;
-  };
-  for (const auto& q : faces) {
-    const Vec3 n = facing(q[0], q[1], q[2]);
-    const uint16_t i0 = add(q[0], n), i1 = add(q[1], n), i2 = add(q[2], n), i3 = add(q[3], n);
-    m.indices.insert(m.indices.end(), {i0, i1, i2, i0, i2, i3});
-  }
-  for (const auto& t : ends) {
-    const Vec3 n = facing(t[0], t[1], t[2]);
-    const uint16_t i0 = add(t[0], n), i1 = add(t[1], n), i2 = add(t[2], n);
-    m.indices.insert(m.indices.end(), {i0, i1, i2});
-  }
+  m.vertices = {{{-0.5f, -0.5f, -0.5f}, {}}, {{0.5f, -0.5f, -0.5f}, {}}, {{0.5f, -0.5f, 0.5f}, {}},
+                {{-0.5f, -0.5f, 0.5f}, {}},  {{-0.5f, 0.5f, 0.f}, {}},   {{0.5f, 0.5f, 0.f}, {}}};
+  m.indices = {0, 1, 5, 0, 5, 4,   // the slope towards -z
+               2, 3, 4, 2, 4, 5,   // towards +z
+               0, 4, 3, 1, 2, 5};  // the gable ends
   return m;
 }
 
@@ -197,8 +182,7 @@ void BuildingPass::AddParts(const Building& b, std::vector<Instance>& blocks, st
 }
 
 struct BuildingPass::Vertex {
-  float world[3], normal[3], local[3];
-  int8_t localNormal[4];
+  float world[3], local[3];
   uint8_t facade[4], roof[4];
   float style[4];
   float size[3];
@@ -241,36 +225,23 @@ struct PlacedPart {
   int set;
 };
 
-// One part's mesh, in the world, into vertices and indices; a box's floor is left out (it
-// stands on the ground).
-void WritePart(const BuildingPass::Instance& part, const MeshData& mesh, bool box, std::vector<uint8_t>& keep,
+// One part's mesh, in the world, into vertices and indices.
+void WritePart(const BuildingPass::Instance& part, const MeshData& mesh,
                std::vector<BuildingPass::Vertex>& vertices, std::vector<uint32_t>& indices) {
   const Vec3 size{part.size[0], part.size[1], part.size[2]};
-  const glm::mat3 turn(part.model);
   const auto base = static_cast<uint32_t>(vertices.size());
-  keep.assign(mesh.vertices.size(), 1);
-  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-    const MeshData::Vertex& m = mesh.vertices[i];
-    if (box && m.normal.y < -0.5f) keep[i] = 0;
+  for (const MeshData::Vertex& m : mesh.vertices) {
     const Vec3 world = Vec3(part.model * glm::vec4(m.position, 1.f));
-    const Vec3 normal = turn * (m.normal / (size * size));
     const Vec3 local = m.position * size + Vec3(0.f, size.y * 0.5f, 0.f);
     BuildingPass::Vertex v{};
-    for (int k = 0; k < 3; ++k) {
-      v.world[k] = world[k], v.normal[k] = normal[k], v.local[k] = local[k], v.size[k] = size[k];
-      v.localNormal[k] = static_cast<int8_t>(std::lround(m.normal[k] * 127.f));
-    }
+    for (int k = 0; k < 3; ++k) v.world[k] = world[k], v.local[k] = local[k], v.size[k] = size[k];
     for (int k = 0; k < 4; ++k) {
       v.facade[k] = Byte(part.facade[k]), v.roof[k] = Byte(part.roof[k]);
       v.style[k] = part.style[k];
     }
     vertices.push_back(v);
   }
-  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-    const uint16_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-    if (!keep[a] && !keep[b] && !keep[c]) continue;
-    indices.insert(indices.end(), {base + a, base + b, base + c});
-  }
+  for (uint16_t i : mesh.indices) indices.push_back(base + i);
 }
 
 }  // namespace
@@ -280,8 +251,8 @@ BuildingPass::BuildingPass(bool gles) {
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
   viewProjUniform_ = gl::GetUniformLocation(program_, "uViewProj");
   rangeUniform_ = gl::GetUniformLocation(program_, "uRange");
-  box_ = MakePrimitive(MeshRenderer::Primitive::Box);
-  gable_ = GableMesh();
+  box_ = BoxCorners();
+  gable_ = GableCorners();
   gl::GenVertexArrays(1, &vao_);
   gl::BindVertexArray(vao_);
   gl::GenBuffers(1, &vertexBuffer_);
@@ -294,13 +265,11 @@ BuildingPass::BuildingPass(bool gles) {
                             reinterpret_cast<const void*>(offset));
   };
   attribute(0, 3, GL_FLOAT, false, offsetof(Vertex, world));
-  attribute(1, 3, GL_FLOAT, false, offsetof(Vertex, normal));
-  attribute(2, 3, GL_FLOAT, false, offsetof(Vertex, local));
-  attribute(3, 4, GL_BYTE, true, offsetof(Vertex, localNormal));
-  attribute(4, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, facade));
-  attribute(5, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, roof));
-  attribute(6, 4, GL_FLOAT, false, offsetof(Vertex, style));
-  attribute(7, 3, GL_FLOAT, false, offsetof(Vertex, size));
+  attribute(1, 3, GL_FLOAT, false, offsetof(Vertex, local));
+  attribute(2, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, facade));
+  attribute(3, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, roof));
+  attribute(4, 4, GL_FLOAT, false, offsetof(Vertex, style));
+  attribute(5, 3, GL_FLOAT, false, offsetof(Vertex, size));
   gl::BindVertexArray(0);
 }
 
@@ -347,7 +316,6 @@ void BuildingPass::Build(const std::vector<const Building*>& buildings) {
   cells_.clear();
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;
-  std::vector<uint8_t> keep;
   std::vector<std::pair<Vec3, Vec3>> extents;  // each cell's parts' corners, lowest and highest
   for (int set = 0; set < kPartSets; ++set) {
     size_t c = 0;
@@ -362,7 +330,7 @@ void BuildingPass::Build(const std::vector<const Building*>& buildings) {
       for (; p < parts.size() && parts[p].cell == key; ++p) {
         if (parts[p].set != set) continue;
         const size_t from = vertices.size();
-        WritePart(*parts[p].part, *parts[p].mesh, parts[p].mesh == &box_, keep, vertices, indices);
+        WritePart(*parts[p].part, *parts[p].mesh, vertices, indices);
         for (size_t v = from; v < vertices.size(); ++v) {
           const Vec3 w{vertices[v].world[0], vertices[v].world[1], vertices[v].world[2]};
           extents[c].first = glm::min(extents[c].first, w);

@@ -45,7 +45,7 @@ class BuildingPass {
   // the roofs; beyond the last, none.
   enum Level { kNear, kFar, kLevels };
   enum PartSet { kMain, kPlants, kPartSets };
-  static const std::array<float, kLevels> kLevelLimits;
+  static constexpr std::array<float, kLevels> kLevelLimits = {1500.f, 5000.f};
   static constexpr float kCellSide = 256.f;
   int builds() const { return builds_; }
   struct Vertex;  // of a part, written out in the world

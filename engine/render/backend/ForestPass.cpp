@@ -11,8 +11,6 @@
 
 namespace engine::render_backend {
 
-const std::array<float, ForestPass::kLevels> ForestPass::kLevelLimits = {700.f, 1600.f, 4200.f};
-
 namespace {
 
 constexpr float kTwoPi = 6.2831853f;
@@ -26,18 +24,17 @@ layout(location = 2) in float aPart;
 layout(location = 3) in vec4 aPlace;
 layout(location = 4) in vec4 aLook;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
 uniform vec3 uCameraPos;
 uniform float uTime;
 uniform float uFacing;  // 1: the mesh's +z turns to the eye
 uniform vec2 uRange;    // the trees shrink from x to nothing at y
 out vec3 vWorld;
 out vec3 vNormal;
-out float vPart;
-out float vTint;
-out float vConifer;
 out float vY;
-out vec4 vShadow;
+// The same at every corner of a triangle: not interpolated.
+flat out float vPart;
+flat out float vTint;
+flat out float vConifer;
 void main() {
   float c = cos(aLook.z);
   float s = sin(aLook.z);
@@ -60,7 +57,6 @@ void main() {
   vTint = aLook.y;
   vConifer = aLook.w;
   vY = aPosition.y;
-  vShadow = uShadowMatrix * vec4(world, 1.0);
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -68,11 +64,10 @@ void main() {
 const char* const kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in float vPart;
-in float vTint;
-in float vConifer;
 in float vY;
-in vec4 vShadow;
+flat in float vPart;
+flat in float vTint;
+flat in float vConifer;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
@@ -82,7 +77,7 @@ void main() {
   // Inside and under the crown the light is less.
   leaves *= mix(0.5, 1.1, smoothstep(0.15, 1.0, vY));
   vec3 color = vPart > 0.5 ? leaves : vec3(0.28, 0.21, 0.15);
-  float shadow = ShadowAt(vShadow);
+  float shadow = ShadowAt(uShadowMatrix * vec4(vWorld, 1.0));
   // Leaves let light through: the shaded side is not as dark as a solid's.
   vec3 light = Daylight(n, vWorld, shadow) * 0.8 + uSunColor * 0.18 * shadow;
   fragColor = vec4(Fogged(color * light, vWorld), 1.0);

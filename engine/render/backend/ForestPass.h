@@ -40,7 +40,7 @@ class ForestPass {
   using Visible = VisibleCells<TreeInstance, kKinds, kLevels, kViews>;
   // Nearer than the first a cell's trees are detailed, than the second plain, than the last
   // they face the eye; beyond it none is drawn.
-  static const std::array<float, kLevels> kLevelLimits;
+  static constexpr std::array<float, kLevels> kLevelLimits = {700.f, 1600.f, 4200.f};
   static constexpr float kCellSide = 64.f;
 
   // A wood's trees, sorted into cells.
