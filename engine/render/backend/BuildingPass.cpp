@@ -14,63 +14,56 @@
 #include "engine/runtime/GameObject.h"
 
 namespace engine::render_backend {
+
 namespace {
 
-constexpr float kBuildingRange = 6000.f;
+constexpr float kFadeFrom = 4200.f;
 
 const char* const kVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-layout(location = 6) in vec4 aFacade;
-layout(location = 7) in vec4 aRoof;
-layout(location = 8) in vec4 aStyle;
-layout(location = 9) in vec4 aSize;
+layout(location = 0) in vec3 aWorld;
+layout(location = 1) in vec3 aLocal;
+layout(location = 2) in vec4 aFacade;
+layout(location = 3) in vec4 aRoof;
+layout(location = 4) in vec4 aStyle;
+layout(location = 5) in vec3 aSize;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec3 vLocal;
-out vec3 vLocalNormal;
-out vec4 vFacade;
-out vec4 vRoof;
-out vec4 vStyle;
-out vec3 vSize;
-out vec4 vShadow;
+// The same at every corner of a part: not interpolated.
+flat out vec4 vFacade;
+flat out vec4 vRoof;
+flat out vec4 vStyle;
+flat out vec3 vSize;
 void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(model) * (aNormal / (aSize.xyz * aSize.xyz));
-  vLocal = aPosition * aSize.xyz + vec3(0.0, aSize.y * 0.5, 0.0);  // metres, from the middle of its foot
-  vLocalNormal = aNormal;
+  vWorld = aWorld;
+  vLocal = aLocal;
   vFacade = aFacade;
   vRoof = aRoof;
   vStyle = aStyle;
-  vSize = aSize.xyz;
-  vShadow = uShadowMatrix * world;
-  gl_Position = uViewProj * world;
+  vSize = aSize;
+  gl_Position = uViewProj * vec4(aWorld, 1.0);
 }
 )";
 
 const char* const kFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
 in vec3 vLocal;
-in vec3 vLocalNormal;
-in vec4 vFacade;
-in vec4 vRoof;
-in vec4 vStyle;
-in vec3 vSize;
-in vec4 vShadow;
+flat in vec4 vFacade;
+flat in vec4 vRoof;
+flat in vec4 vStyle;
+flat in vec3 vSize;
+uniform vec2 uRange;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 ln = vLocalNormal;
   float kind = vStyle.z;
+  // The parts' faces are flat and share their corners, so each face's normal comes from the
+  // surface itself: outwards from the part's middle in its own frame, towards the eye in the
+  // world's (only a part's outside is seen).
+  vec3 ln = normalize(cross(dFdx(vLocal), dFdy(vLocal)));
+  vec3 middle = abs(kind - 2.0) < 0.5 ? vec3(0.0) : vec3(0.0, vSize.y * 0.5, 0.0);
+  if (dot(ln, vLocal - middle) < 0.0) ln = -ln;
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
   float floorHeight = max(vStyle.x, 2.0);
   bool glassWalls = abs(kind - 1.0) < 0.5;
   float bay = glassWalls ? 1.6 : 3.2;
@@ -79,7 +72,7 @@ void main() {
   float detail = Detail(wall, bay);
   vec2 cell = floor(vec2(wall.x / bay, wall.y / floorHeight));
   vec2 f = vec2(fract(wall.x / bay), fract(wall.y / floorHeight));
-  float shadow = ShadowAt(vShadow);
+  float shadow = ShadowAt(uShadowMatrix * vec4(vWorld, 1.0));
   vec3 lit = Daylight(n, vWorld, shadow);
 
   vec3 facade = vFacade.rgb * (0.92 + 0.08 * Noise(wall * 0.6 + vec2(vStyle.w * 13.0)));
@@ -116,40 +109,34 @@ void main() {
     vec3 gravel = vRoof.rgb * (0.85 + 0.3 * Noise(vLocal.xz * 1.7));
     color = mix(facade * 0.95, gravel, smoothstep(0.5, 0.8, edge)) * lit;
   }
-  fragColor = vec4(Fogged(color, vWorld), 1.0);
+  // Past the haze's thickest the buildings melt into it, so none pops out at the range.
+  float gone = smoothstep(uRange.x, uRange.y, length(vWorld - uCameraPos));
+  fragColor = vec4(mix(Fogged(color, vWorld), uHorizon, gone), 1.0);
 }
 )";
 
-struct GableVertex {
-  Vec3 position, normal;
-};
+// A unit box's corners (-0.5..0.5) and its faces but the floor, which stands on the ground.
+MeshData BoxCorners() {
+  MeshData m;
+  for (int k = 0; k < 8; ++k)
+    m.vertices.push_back({{(k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f}, {}});
+  // Corner k has x from bit 0, y from bit 1, z from bit 2.
+  m.indices = {2, 3, 7, 2, 7, 6,   // top
+               0, 1, 3, 0, 3, 2,   // z -0.5
+               4, 6, 7, 4, 7, 5,   // z +0.5
+               0, 2, 6, 0, 6, 4,   // x -0.5
+               1, 5, 7, 1, 7, 3};  // x +0.5
+  return m;
+}
 
 // A ridge along x: the foot fills -0.5..0.5 in x and z at y -0.5, the ridge at y 0.5, z 0.
-MeshData GableMesh() {
-  const Vec3 a{-0.5f, -0.5f, -0.5f}, b{0.5f, -0.5f, -0.5f}, c{0.5f, -0.5f, 0.5f}, d{-0.5f, -0.5f, 0.5f};
-  const Vec3 ra{-0.5f, 0.5f, 0.f}, rb{0.5f, 0.5f, 0.f};
-  const Vec3 faces[][4] = {{a, b, rb, ra}, {c, d, ra, rb}};
-  const Vec3 ends[][3] = {{a, ra, d}, {b, c, rb}};
+MeshData GableCorners() {
   MeshData m;
-  auto add = [&](const Vec3& p, const Vec3& n) {
-    m.vertices.push_back({p, n});
-    return static_cast<uint16_t>(m.vertices.size() - 1);
-  };
-  auto facing = [](const Vec3& p, const Vec3& q, const Vec3& r) {
-    Vec3 n = glm::normalize(glm::cross(q - p, r - p));
-    if (glm::dot(n, (p + q + r) / 3.f - Vec3(0.f, -0.5f, 0.f)) < 0.f) n = -n;  // outwards
-    return n;
-  };
-  for (const auto& q : faces) {
-    const Vec3 n = facing(q[0], q[1], q[2]);
-    const uint16_t i0 = add(q[0], n), i1 = add(q[1], n), i2 = add(q[2], n), i3 = add(q[3], n);
-    m.indices.insert(m.indices.end(), {i0, i1, i2, i0, i2, i3});
-  }
-  for (const auto& t : ends) {
-    const Vec3 n = facing(t[0], t[1], t[2]);
-    const uint16_t i0 = add(t[0], n), i1 = add(t[1], n), i2 = add(t[2], n);
-    m.indices.insert(m.indices.end(), {i0, i1, i2});
-  }
+  m.vertices = {{{-0.5f, -0.5f, -0.5f}, {}}, {{0.5f, -0.5f, -0.5f}, {}}, {{0.5f, -0.5f, 0.5f}, {}},
+                {{-0.5f, -0.5f, 0.5f}, {}},  {{-0.5f, 0.5f, 0.f}, {}},   {{0.5f, 0.5f, 0.f}, {}}};
+  m.indices = {0, 1, 5, 0, 5, 4,   // the slope towards -z
+               2, 3, 4, 2, 4, 5,   // towards +z
+               0, 4, 3, 1, 2, 5};  // the gable ends
   return m;
 }
 
@@ -194,66 +181,217 @@ void BuildingPass::AddParts(const Building& b, std::vector<Instance>& blocks, st
   }
 }
 
+struct BuildingPass::Vertex {
+  float world[3], local[3];
+  uint8_t facade[4], roof[4];
+  float style[4];
+  float size[3];
+};
+
+// What a building looked like and where it stood when the buffer was built.
+struct BuildingPass::Seen {
+  const Building* building = nullptr;
+  Vec3 size{0.f};
+  Building::Roof roof = Building::Roof::Flat;
+  Color facade, roofColor;
+  float floorHeight = 0.f, litWindows = 0.f;
+
+  static Seen Of(const Building& b) {
+    return {&b, b.size, b.roof, b.facade, b.roofColor, b.floorHeight, b.litWindows};
+  }
+  bool operator==(const Seen& o) const {
+    return building == o.building && size == o.size && roof == o.roof && facade == o.facade &&
+           roofColor == o.roofColor && floorHeight == o.floorHeight && litWindows == o.litWindows;
+  }
+};
+
+namespace {
+
+// The newest change of placement up a transform's parent chain.
+uint64_t ChainStamp(const Transform& t) {
+  uint64_t stamp = 0;
+  for (const Transform* p = &t; p != nullptr; p = p->parent()) stamp = std::max(stamp, p->changeStamp());
+  return stamp;
+}
+
+uint8_t Byte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+struct PlacedPart {
+  const BuildingPass::Instance* part;
+  const MeshData* mesh;
+  CellKey cell;
+  int set;
+};
+
+// One part's mesh, in the world, into vertices and indices.
+void WritePart(const BuildingPass::Instance& part, const MeshData& mesh,
+               std::vector<BuildingPass::Vertex>& vertices, std::vector<uint32_t>& indices) {
+  const Vec3 size{part.size[0], part.size[1], part.size[2]};
+  const auto base = static_cast<uint32_t>(vertices.size());
+  for (const MeshData::Vertex& m : mesh.vertices) {
+    const Vec3 world = Vec3(part.model * glm::vec4(m.position, 1.f));
+    const Vec3 local = m.position * size + Vec3(0.f, size.y * 0.5f, 0.f);
+    BuildingPass::Vertex v{};
+    for (int k = 0; k < 3; ++k) v.world[k] = world[k], v.local[k] = local[k], v.size[k] = size[k];
+    for (int k = 0; k < 4; ++k) {
+      v.facade[k] = Byte(part.facade[k]), v.roof[k] = Byte(part.roof[k]);
+      v.style[k] = part.style[k];
+    }
+    vertices.push_back(v);
+  }
+  for (uint16_t i : mesh.indices) indices.push_back(base + i);
+}
+
+}  // namespace
+
 BuildingPass::BuildingPass(bool gles) {
   const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
-  gl::GenBuffers(1, &instanceBuffer_);
-  box_ = UploadInstancedMesh(MakePrimitive(MeshRenderer::Primitive::Box), instanceBuffer_, 2, 9);
-  gable_ = UploadInstancedMesh(GableMesh(), instanceBuffer_, 2, 9);
+  viewProjUniform_ = gl::GetUniformLocation(program_, "uViewProj");
+  rangeUniform_ = gl::GetUniformLocation(program_, "uRange");
+  box_ = BoxCorners();
+  gable_ = GableCorners();
+  gl::GenVertexArrays(1, &vao_);
+  gl::BindVertexArray(vao_);
+  gl::GenBuffers(1, &vertexBuffer_);
+  gl::GenBuffers(1, &indexBuffer_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  auto attribute = [](GLuint location, GLint size, GLenum type, bool normalized, size_t offset) {
+    gl::EnableVertexAttribArray(location);
+    gl::VertexAttribPointer(location, size, type, normalized ? GL_TRUE : GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(offset));
+  };
+  attribute(0, 3, GL_FLOAT, false, offsetof(Vertex, world));
+  attribute(1, 3, GL_FLOAT, false, offsetof(Vertex, local));
+  attribute(2, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, facade));
+  attribute(3, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, roof));
+  attribute(4, 4, GL_FLOAT, false, offsetof(Vertex, style));
+  attribute(5, 3, GL_FLOAT, false, offsetof(Vertex, size));
+  gl::BindVertexArray(0);
 }
 
 BuildingPass::~BuildingPass() {
-  DeleteMesh(box_);
-  DeleteMesh(gable_);
-  gl::DeleteBuffers(1, &instanceBuffer_);
+  gl::DeleteVertexArrays(1, &vao_);
+  gl::DeleteBuffers(1, &vertexBuffer_);
+  gl::DeleteBuffers(1, &indexBuffer_);
   gl::DeleteProgram(program_);
+}
+
+bool BuildingPass::Changed(const std::vector<const Building*>& buildings) const {
+  if (buildings.size() != seen_.size()) return true;
+  for (size_t i = 0; i < buildings.size(); ++i)
+    if (!(Seen::Of(*buildings[i]) == seen_[i]) || ChainStamp(buildings[i]->transform()) > builtStamp_)
+      return true;
+  return false;
+}
+
+void BuildingPass::Build(const std::vector<const Building*>& buildings) {
+  ++builds_;
+  seen_.clear();
+  builtStamp_ = 0;
+  std::vector<Instance> blocks, gables;
+  for (const Building* b : buildings) {
+    seen_.push_back(Seen::Of(*b));
+    builtStamp_ = std::max(builtStamp_, ChainStamp(b->transform()));
+    AddParts(*b, blocks, gables);
+  }
+  std::vector<PlacedPart> parts;
+  auto place = [&](const std::vector<Instance>& list, const MeshData& mesh) {
+    for (const Instance& i : list) {
+      const int set = static_cast<int>(i.style[2]) == kPlant ? kPlants : kMain;
+      parts.push_back({&i, &mesh, CellOf(i.model[3].x, i.model[3].z, kCellSide), set});
+    }
+  };
+  place(blocks, box_);
+  place(gables, gable_);
+  std::stable_sort(parts.begin(), parts.end(), [](const PlacedPart& a, const PlacedPart& b) {
+    return a.cell.x != b.cell.x ? a.cell.x < b.cell.x : a.cell.z < b.cell.z;
+  });
+
+  // Each set's parts in cell order, the main parts first: a run of neighbouring cells is a run
+  // of indices in each set.
+  cells_.clear();
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<std::pair<Vec3, Vec3>> extents;  // each cell's parts' corners, lowest and highest
+  for (int set = 0; set < kPartSets; ++set) {
+    size_t c = 0;
+    for (size_t p = 0; p < parts.size();) {
+      const CellKey key = parts[p].cell;
+      if (set == 0) {
+        cells_.push_back({});
+        extents.emplace_back(Vec3(1e30f), Vec3(-1e30f));
+      }
+      Cell& cell = cells_[c];
+      cell.first[set] = static_cast<uint32_t>(indices.size());
+      for (; p < parts.size() && parts[p].cell == key; ++p) {
+        if (parts[p].set != set) continue;
+        const size_t from = vertices.size();
+        WritePart(*parts[p].part, *parts[p].mesh, vertices, indices);
+        for (size_t v = from; v < vertices.size(); ++v) {
+          const Vec3 w{vertices[v].world[0], vertices[v].world[1], vertices[v].world[2]};
+          extents[c].first = glm::min(extents[c].first, w);
+          extents[c].second = glm::max(extents[c].second, w);
+        }
+      }
+      cell.count[set] = static_cast<uint32_t>(indices.size()) - cell.first[set];
+      ++c;
+    }
+  }
+  for (size_t c = 0; c < cells_.size(); ++c) {
+    const auto& [lo, hi] = extents[c];
+    cells_[c].bounds = {(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f};
+  }
+  gl::BindVertexArray(0);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
 }
 
 void BuildingPass::Draw(const WorldView& view, const std::vector<const Building*>& buildings,
                         int& drawCalls) {
-  blocks_.clear();
-  gables_.clear();
-  for (const Building* b : buildings) {
-    const Vec3 middle = b->transform().position();
-    const float reach = 0.6f * glm::length(b->size) + 2.f;
-    if (glm::length(middle - view.eye) - reach > kBuildingRange || !view.frustum.Sees(middle, reach))
-      continue;
-    AddParts(*b, blocks_, gables_);
+  if (Changed(buildings)) Build(buildings);
+  if (cells_.empty()) return;
+  levels_.resize(cells_.size());
+  for (size_t c = 0; c < cells_.size(); ++c) {
+    const CellBounds& b = cells_[c].bounds;
+    const int level = LevelAt(DistanceToCell(view.eye, b), kLevelLimits);
+    levels_[c] = level < kLevels && view.frustum.Sees(b.center, b.radius) ? level : kLevels;
   }
-  if (blocks_.empty()) return;
-  const size_t total = blocks_.size() + gables_.size();
-  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(blocks_.size() * sizeof(Instance)),
-                    blocks_.data());
-  gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(blocks_.size() * sizeof(Instance)),
-                    static_cast<GLsizeiptr>(gables_.size() * sizeof(Instance)), gables_.data());
 
   gl::UseProgram(program_);
   SetWorldUniforms(program_, view);
-  gl::UniformMatrix4fv(gl::GetUniformLocation(program_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(view.viewProj));
+  gl::UniformMatrix4fv(viewProjUniform_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  gl::Uniform2f(rangeUniform_, kFadeFrom, kLevelLimits.back());
   gl::Disable(GL_CULL_FACE);
-  auto draw = [&](const MeshBuffers& mesh, size_t first, size_t count) {
-    if (count == 0) return;
-    gl::BindVertexArray(mesh.vao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const size_t base = first * sizeof(Instance);
-    auto attrib = [&](GLuint location, size_t offset) {
-      gl::VertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(base + offset));
+  gl::BindVertexArray(vao_);
+  for (int set = 0; set < kPartSets; ++set) {
+    const int deepest = set == kMain ? kLevels : kFar;  // the plants only near by
+    size_t first = 0, count = 0;
+    auto flush = [&] {
+      if (count == 0) return;
+      gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * sizeof(uint32_t)));
+      ++drawCalls;
+      count = 0;
     };
-    for (GLuint c = 0; c < 4; ++c) attrib(2 + c, offsetof(Instance, model) + c * sizeof(glm::vec4));
-    attrib(6, offsetof(Instance, facade));
-    attrib(7, offsetof(Instance, roof));
-    attrib(8, offsetof(Instance, style));
-    attrib(9, offsetof(Instance, size));
-    gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                              static_cast<GLsizei>(count));
-    ++drawCalls;
-  };
-  draw(box_, 0, blocks_.size());
-  draw(gable_, blocks_.size(), gables_.size());
+    for (size_t c = 0; c < cells_.size(); ++c) {
+      const Cell& cell = cells_[c];
+      if (levels_[c] >= deepest || cell.count[set] == 0) {
+        flush();
+        continue;
+      }
+      if (count == 0) first = cell.first[set];
+      count += cell.count[set];
+    }
+    flush();
+  }
   gl::BindVertexArray(0);
   gl::BindTexture(GL_TEXTURE_2D, 0);
 }

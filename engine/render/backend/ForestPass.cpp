@@ -10,11 +10,12 @@
 #include "engine/runtime/GameObject.h"
 
 namespace engine::render_backend {
+
 namespace {
 
-constexpr float kTreeRange = 5000.f;  // past this the haze hides a wood
-constexpr float kNearWood = 1400.f;   // nearer woods get the detailed trees, farther ones plain shapes
 constexpr float kTwoPi = 6.2831853f;
+// The trees shrink into the ground over the last stretch before the range, so none pops out.
+constexpr float kFadeShare = 0.2f;
 
 const char* const kVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -23,24 +24,32 @@ layout(location = 2) in float aPart;
 layout(location = 3) in vec4 aPlace;
 layout(location = 4) in vec4 aLook;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
+uniform vec3 uCameraPos;
 uniform float uTime;
+uniform float uFacing;  // 1: the mesh's +z turns to the eye
+uniform vec2 uRange;    // the trees shrink from x to nothing at y
 out vec3 vWorld;
 out vec3 vNormal;
-out float vPart;
-out float vTint;
-out float vConifer;
 out float vY;
-out vec4 vShadow;
+// The same at every corner of a triangle: not interpolated.
+flat out float vPart;
+flat out float vTint;
+flat out float vConifer;
 void main() {
   float c = cos(aLook.z);
   float s = sin(aLook.z);
+  if (uFacing > 0.5) {
+    vec2 toEye = normalize(uCameraPos.xz - aPlace.xz + vec2(1e-3, 0.0));
+    c = toEye.y;
+    s = -toEye.x;
+  }
   vec3 local = vec3(aPosition.x * c - aPosition.z * s, aPosition.y, aPosition.x * s + aPosition.z * c);
   vec3 n = vec3(aNormal.x * c - aNormal.z * s, aNormal.y, aNormal.x * s + aNormal.z * c);
-  vec3 scale = vec3(aLook.x, aPlace.w, aLook.x);
+  float fade = 1.0 - smoothstep(uRange.x, uRange.y, length(aPlace.xyz - uCameraPos));
+  vec3 scale = vec3(aLook.x, aPlace.w, aLook.x) * max(fade, 1e-3);
   vec3 world = aPlace.xyz + local * scale;
   // Crowns sway a little in the wind, the tops most.
-  float sway = 0.012 * aPlace.w * aPosition.y * aPosition.y * aPart;
+  float sway = 0.012 * scale.y * aPosition.y * aPosition.y * aPart;
   world.xz += vec2(sin(uTime * 1.3 + aPlace.x * 0.11), cos(uTime * 1.1 + aPlace.z * 0.13)) * sway;
   vWorld = world;
   vNormal = n / scale;
@@ -48,7 +57,6 @@ void main() {
   vTint = aLook.y;
   vConifer = aLook.w;
   vY = aPosition.y;
-  vShadow = uShadowMatrix * vec4(world, 1.0);
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -56,11 +64,10 @@ void main() {
 const char* const kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in float vPart;
-in float vTint;
-in float vConifer;
 in float vY;
-in vec4 vShadow;
+flat in float vPart;
+flat in float vTint;
+flat in float vConifer;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
@@ -70,29 +77,26 @@ void main() {
   // Inside and under the crown the light is less.
   leaves *= mix(0.5, 1.1, smoothstep(0.15, 1.0, vY));
   vec3 color = vPart > 0.5 ? leaves : vec3(0.28, 0.21, 0.15);
-  float shadow = ShadowAt(vShadow);
+  float shadow = ShadowAt(uShadowMatrix * vec4(vWorld, 1.0));
   // Leaves let light through: the shaded side is not as dark as a solid's.
   vec3 light = Daylight(n, vWorld, shadow) * 0.8 + uSunColor * 0.18 * shadow;
   fragColor = vec4(Fogged(color * light, vWorld), 1.0);
 }
 )";
 
-struct TreeVertex {
-  float position[3];
-  float normal[3];
-  float part;
-};
+using TreeVertex = ForestPass::Vertex;
+using Vertices = std::vector<TreeVertex>;
+using Indices = std::vector<uint16_t>;
 
 // A ring of sides round the y axis from (r0 at y0) to (r1 at y1), facing out.
-void Frustum(std::vector<TreeVertex>& v, std::vector<uint16_t>& idx, int sides, float y0, float r0, float y1,
-             float r1, float part) {
+void Frustum(Vertices& v, Indices& idx, int sides, float y0, float r0, float y1, float r1, float part) {
   const auto base = static_cast<uint16_t>(v.size());
   const float slope = (r0 - r1) / std::max(y1 - y0, 1e-4f);
   for (int k = 0; k <= sides; ++k) {
     const float a = kTwoPi * static_cast<float>(k) / sides;
     const Vec3 n = glm::normalize(Vec3(std::cos(a), slope, std::sin(a)));
-    v.push_back({{std::cos(a) * r0, y0, std::sin(a) * r0}, {n.x, n.y, n.z}, part});
-    v.push_back({{std::cos(a) * r1, y1, std::sin(a) * r1}, {n.x, n.y, n.z}, part});
+    v.push_back({{std::cos(a) * r0, y0, std::sin(a) * r0}, {n.x, n.y, n.z}, part, {}});
+    v.push_back({{std::cos(a) * r1, y1, std::sin(a) * r1}, {n.x, n.y, n.z}, part, {}});
   }
   for (int k = 0; k < sides; ++k) {
     const auto i = static_cast<uint16_t>(base + 2 * k);
@@ -103,8 +107,7 @@ void Frustum(std::vector<TreeVertex>& v, std::vector<uint16_t>& idx, int sides, 
 }
 
 // An ellipsoid crown of radius rx round and ry high, centred at height cy.
-void Crown(std::vector<TreeVertex>& v, std::vector<uint16_t>& idx, int sides, int rings, float cy, float rx,
-           float ry) {
+void Crown(Vertices& v, Indices& idx, int sides, int rings, float cy, float rx, float ry) {
   const auto base = static_cast<uint16_t>(v.size());
   for (int ring = 0; ring <= rings; ++ring) {
     const float t = 3.1415927f * static_cast<float>(ring) / rings;
@@ -112,7 +115,7 @@ void Crown(std::vector<TreeVertex>& v, std::vector<uint16_t>& idx, int sides, in
       const float a = kTwoPi * static_cast<float>(k) / sides;
       const Vec3 unit{std::sin(t) * std::cos(a), -std::cos(t), std::sin(t) * std::sin(a)};
       const Vec3 n = glm::normalize(Vec3(unit.x / rx, unit.y / ry, unit.z / rx));
-      v.push_back({{unit.x * rx, cy + unit.y * ry, unit.z * rx}, {n.x, n.y, n.z}, 1.f});
+      v.push_back({{unit.x * rx, cy + unit.y * ry, unit.z * rx}, {n.x, n.y, n.z}, 1.f, {}});
     }
   }
   for (int ring = 0; ring < rings; ++ring)
@@ -124,6 +127,62 @@ void Crown(std::vector<TreeVertex>& v, std::vector<uint16_t>& idx, int sides, in
     }
 }
 
+// The plain cone's outline as one flat triangle facing +z. Its normals lean out at the sides
+// and towards the eye in the middle, so it is lit across as the cone would be.
+void FacingCone(Vertices& v, Indices& idx) {
+  auto normal = [](float x, float y, float z) {
+    const Vec3 n = glm::normalize(Vec3(x, y, z));
+    return std::array<float, 3>{n.x, n.y, n.z};
+  };
+  const auto l = normal(-0.75f, 0.5f, 0.65f), r = normal(0.75f, 0.5f, 0.65f), top = normal(0.f, 0.5f, 1.f);
+  v.push_back({{-0.45f, 0.1f, 0.f}, {l[0], l[1], l[2]}, 1.f, {}});
+  v.push_back({{0.45f, 0.1f, 0.f}, {r[0], r[1], r[2]}, 1.f, {}});
+  v.push_back({{0.f, 1.f, 0.f}, {top[0], top[1], top[2]}, 1.f, {}});
+  idx.insert(idx.end(), {0, 1, 2});
+}
+
+// The crown's outline as a flat hexagon facing +z, its normals leaning out at the rim so it is
+// lit across as the round crown would be.
+void FacingCrown(Vertices& v, Indices& idx, float cy, float rx, float ry) {
+  constexpr int kRim = 6;
+  const auto base = static_cast<uint16_t>(v.size());
+  for (int k = 0; k < kRim; ++k) {
+    const float a = kTwoPi * (static_cast<float>(k) + 0.5f) / kRim;
+    const Vec3 n = glm::normalize(Vec3(std::cos(a) / rx * 0.75f, std::sin(a) / ry * 0.75f, 1.2f));
+    v.push_back({{std::cos(a) * rx, cy + std::sin(a) * ry, 0.f}, {n.x, n.y, n.z}, 1.f, {}});
+  }
+  for (int k = 1; k + 1 < kRim; ++k)
+    idx.insert(idx.end(), {base, static_cast<uint16_t>(base + k), static_cast<uint16_t>(base + k + 1)});
+}
+
+void TreeShape(ForestPass::Kind kind, ForestPass::Level level, Vertices& v, Indices& idx) {
+  const bool conifer = kind == ForestPass::kConifer;
+  switch (level) {
+    case ForestPass::kDetailed:
+      if (conifer) {
+        Frustum(v, idx, 8, 0.f, 0.05f, 0.25f, 0.04f, 0.f);
+        Frustum(v, idx, 8, 0.14f, 0.5f, 0.72f, 0.02f, 1.f);
+        Frustum(v, idx, 8, 0.45f, 0.36f, 1.f, 0.f, 1.f);
+      } else {
+        Frustum(v, idx, 8, 0.f, 0.06f, 0.42f, 0.045f, 0.f);
+        Crown(v, idx, 8, 5, 0.62f, 0.5f, 0.38f);
+      }
+      break;
+    case ForestPass::kPlain:
+      if (conifer)
+        Frustum(v, idx, 4, 0.1f, 0.45f, 1.f, 0.f, 1.f);
+      else
+        Crown(v, idx, 4, 2, 0.62f, 0.5f, 0.38f);
+      break;
+    default:
+      if (conifer)
+        FacingCone(v, idx);
+      else
+        FacingCrown(v, idx, 0.62f, 0.5f, 0.38f);
+      break;
+  }
+}
+
 }  // namespace
 
 struct ForestPass::Wood {
@@ -131,7 +190,7 @@ struct ForestPass::Wood {
   Vec3 origin{0.f};
   float radius = 0.f, treeHeight = 0.f, conifers = 0.f;
   int count = 0, seed = 0;
-  std::vector<TreeInstance> conifer, broadleaf;
+  Cells cells;
   bool seen = false;
 
   bool Matches(const Forest& f, const Vec3& at) const {
@@ -140,134 +199,135 @@ struct ForestPass::Wood {
   }
 };
 
+void ForestPass::Scatter(const Forest& forest, uint32_t id, Cells& out) {
+  std::vector<TreeInstance> trees;
+  for (const Forest::Tree& t : forest.Trees()) {
+    const float turn = t.tint * kTwoPi * 7.f;
+    trees.push_back({{t.position.x, t.position.y, t.position.z, t.height},
+                     {t.width, t.tint, turn, t.conifer ? 1.f : 0.f}});
+  }
+  out.id = id;
+  FillCells<kKinds>(
+      out, std::move(trees), kCellSide,
+      [](const TreeInstance& t) { return Vec3(t.place[0], t.place[1], t.place[2]); },
+      [](const TreeInstance& t) { return t.look[3] > 0.5f ? kConifer : kBroadleaf; },
+      [](const TreeInstance& t) { return std::max(t.place[3], t.look[0]); });
+}
+
 ForestPass::ForestPass(bool gles) {
   const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
-  gl::GenBuffers(1, &instanceBuffer_);
-  MakeMesh(meshes_[kConifer], true, true);
-  MakeMesh(meshes_[kBroadleaf], false, true);
-  MakeMesh(meshes_[kFarConifer], true, false);
-  MakeMesh(meshes_[kFarBroadleaf], false, false);
+  facingUniform_ = gl::GetUniformLocation(program_, "uFacing");
+  viewProjUniform_ = gl::GetUniformLocation(program_, "uViewProj");
+  rangeUniform_ = gl::GetUniformLocation(program_, "uRange");
+  for (int level = 0; level < kLevels; ++level)
+    for (int kind = 0; kind < kKinds; ++kind) {
+      Shape& shape = shapes_[level][kind];
+      TreeShape(static_cast<Kind>(kind), static_cast<Level>(level), shape.vertices, shape.indices);
+    }
+  for (ViewBuffers& b : views_) {
+    gl::GenVertexArrays(1, &b.vao);
+    gl::BindVertexArray(b.vao);
+    gl::GenBuffers(1, &b.vertices);
+    gl::GenBuffers(1, &b.indices);
+    gl::BindBuffer(GL_ARRAY_BUFFER, b.vertices);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+    auto attribute = [](GLuint location, GLint size, size_t offset) {
+      gl::EnableVertexAttribArray(location);
+      gl::VertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 3, offsetof(Vertex, position));
+    attribute(1, 3, offsetof(Vertex, normal));
+    attribute(2, 1, offsetof(Vertex, part));
+    attribute(3, 4, offsetof(Vertex, tree) + offsetof(TreeInstance, place));
+    attribute(4, 4, offsetof(Vertex, tree) + offsetof(TreeInstance, look));
+    gl::BindVertexArray(0);
+  }
 }
 
 ForestPass::~ForestPass() {
-  for (TreeMesh& m : meshes_) {
-    gl::DeleteVertexArrays(1, &m.vao);
-    gl::DeleteBuffers(1, &m.vertices);
-    gl::DeleteBuffers(1, &m.indices);
+  for (ViewBuffers& b : views_) {
+    gl::DeleteVertexArrays(1, &b.vao);
+    gl::DeleteBuffers(1, &b.vertices);
+    gl::DeleteBuffers(1, &b.indices);
   }
-  gl::DeleteBuffers(1, &instanceBuffer_);
   gl::DeleteProgram(program_);
 }
 
-// A tree one unit high and one crown-width across, its foot at the origin.
-void ForestPass::MakeMesh(TreeMesh& mesh, bool conifer, bool detailed) {
-  std::vector<TreeVertex> v;
-  std::vector<uint16_t> idx;
-  if (conifer && detailed) {
-    Frustum(v, idx, 8, 0.f, 0.05f, 0.25f, 0.04f, 0.f);
-    Frustum(v, idx, 8, 0.14f, 0.5f, 0.72f, 0.02f, 1.f);
-    Frustum(v, idx, 8, 0.45f, 0.36f, 1.f, 0.f, 1.f);
-  } else if (conifer) {
-    Frustum(v, idx, 4, 0.1f, 0.45f, 1.f, 0.f, 1.f);
-  } else if (detailed) {
-    Frustum(v, idx, 8, 0.f, 0.06f, 0.42f, 0.045f, 0.f);
-    Crown(v, idx, 8, 5, 0.62f, 0.5f, 0.38f);
-  } else {
-    Crown(v, idx, 4, 2, 0.62f, 0.5f, 0.38f);
-  }
-  gl::GenVertexArrays(1, &mesh.vao);
-  gl::BindVertexArray(mesh.vao);
-  gl::GenBuffers(1, &mesh.vertices);
-  gl::BindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(TreeVertex)), v.data(),
-                 GL_STATIC_DRAW);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TreeVertex), nullptr);
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(TreeVertex),
-                          reinterpret_cast<const void*>(offsetof(TreeVertex, normal)));
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(TreeVertex),
-                          reinterpret_cast<const void*>(offsetof(TreeVertex, part)));
-  gl::GenBuffers(1, &mesh.indices);
-  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
-                 GL_STATIC_DRAW);
-  mesh.indexCount = static_cast<GLsizei>(idx.size());
-  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  for (GLuint a = 3; a <= 4; ++a) {
-    gl::EnableVertexAttribArray(a);
-    gl::VertexAttribDivisor(a, 1);
+// Every tree of the layout as its level's mesh, the unit tree's vertices each carrying the
+// tree's placement and look.
+void ForestPass::Upload(ViewBuffers& buffers, size_t layout) {
+  vertices_.clear();
+  indices_.clear();
+  const std::vector<TreeInstance>& trees = visible_.instances();
+  for (size_t level = 0; level < kLevels; ++level) {
+    buffers.first[level] = indices_.size();
+    for (size_t kind = 0; kind < kKinds; ++kind) {
+      const Shape& shape = shapes_[level][kind];
+      const auto [first, count] = visible_.range(layout, level, kind);
+      for (size_t t = first; t < first + count; ++t) {
+        const auto base = static_cast<uint32_t>(vertices_.size());
+        for (Vertex v : shape.vertices) {
+          v.tree = trees[t];
+          vertices_.push_back(v);
+        }
+        for (uint16_t i : shape.indices) indices_.push_back(base + i);
+      }
+    }
+    buffers.count[level] = indices_.size() - buffers.first[level];
   }
   gl::BindVertexArray(0);
+  gl::BindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STATIC_DRAW);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
+                 indices_.data(), GL_STATIC_DRAW);
+  ++uploads_;
 }
 
-const ForestPass::Wood& ForestPass::WoodOf(const Forest& forest) {
+const ForestPass::Cells& ForestPass::WoodOf(const Forest& forest) {
   const Vec3 at = forest.transform().position();
   Wood& wood = woods_[&forest];
-  if (!wood.Matches(forest, at) || (wood.conifer.empty() && wood.broadleaf.empty() && forest.count > 0)) {
-    wood =
-        Wood{at, forest.radius, forest.treeHeight, forest.conifers, forest.count, forest.seed, {}, {}, false};
-    for (const Forest::Tree& t : forest.Trees()) {
-      const float turn = t.tint * kTwoPi * 7.f;
-      TreeInstance i{{t.position.x, t.position.y, t.position.z, t.height},
-                     {t.width, t.tint, turn, t.conifer ? 1.f : 0.f}};
-      (t.conifer ? wood.conifer : wood.broadleaf).push_back(i);
-    }
+  if (wood.cells.id == 0 || !wood.Matches(forest, at)) {
+    wood.origin = at;
+    wood.radius = forest.radius, wood.treeHeight = forest.treeHeight, wood.conifers = forest.conifers;
+    wood.count = forest.count, wood.seed = forest.seed;
+    Scatter(forest, nextWoodId_++, wood.cells);
   }
   wood.seen = true;
-  return wood;
+  return wood.cells;
 }
 
 void ForestPass::Draw(const WorldView& view, const std::vector<const Forest*>& forests, int& drawCalls,
                       int& treesDrawn) {
   for (auto& [forest, wood] : woods_) wood.seen = false;
-  for (auto& list : instances_) list.clear();
-  for (const Forest* forest : forests) {
-    const Wood& wood = WoodOf(*forest);
-    const Vec3 middle = wood.origin + Vec3(0.f, wood.treeHeight * 0.5f, 0.f);
-    const float reach = wood.radius + wood.treeHeight * 1.4f;
-    const float distance = glm::length(middle - view.eye) - reach;
-    if (distance > kTreeRange || !view.frustum.Sees(middle, reach)) continue;
-    const bool near = distance < kNearWood;
-    auto& conifers = instances_[near ? kConifer : kFarConifer];
-    auto& broadleaves = instances_[near ? kBroadleaf : kFarBroadleaf];
-    conifers.insert(conifers.end(), wood.conifer.begin(), wood.conifer.end());
-    broadleaves.insert(broadleaves.end(), wood.broadleaf.begin(), wood.broadleaf.end());
-  }
-  // Woods whose Forest is gone (or was not drawn this frame) are let go.
+  drawnWoods_.clear();
+  for (const Forest* forest : forests) drawnWoods_.push_back(&WoodOf(*forest));
+  // Woods whose Forest is gone are let go.
   std::erase_if(woods_, [](const auto& entry) { return !entry.second.seen; });
-  upload_.clear();
-  for (const auto& list : instances_) upload_.insert(upload_.end(), list.begin(), list.end());
-  if (upload_.empty()) return;
-  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(TreeInstance)),
-                 upload_.data(), GL_STREAM_DRAW);
+  const auto [layout, changed] = visible_.Update(view, drawnWoods_, kLevelLimits);
+  ViewBuffers& buffers = views_[layout];
+  if (changed) Upload(buffers, layout);
+  const size_t drawn = visible_.drawn(layout);
+  if (drawn == 0) return;
 
   gl::UseProgram(program_);
   SetWorldUniforms(program_, view);
-  gl::UniformMatrix4fv(gl::GetUniformLocation(program_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(view.viewProj));
+  gl::UniformMatrix4fv(viewProjUniform_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  const float range = kLevelLimits.back();
+  gl::Uniform2f(rangeUniform_, range * (1.f - kFadeShare), range);
   gl::Disable(GL_CULL_FACE);
-  size_t first = 0;
-  for (int m = 0; m < kMeshes; ++m) {
-    const size_t count = instances_[m].size();
-    if (count == 0) continue;
-    const TreeMesh& mesh = meshes_[m];
-    gl::BindVertexArray(mesh.vao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const size_t base = first * sizeof(TreeInstance);
-    gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(TreeInstance),
-                            reinterpret_cast<const void*>(base));
-    gl::VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(TreeInstance),
-                            reinterpret_cast<const void*>(base + offsetof(TreeInstance, look)));
-    gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                              static_cast<GLsizei>(count));
+  gl::BindVertexArray(buffers.vao);
+  for (size_t level = 0; level < kLevels; ++level) {
+    if (buffers.count[level] == 0) continue;
+    gl::Uniform1f(facingUniform_, level == kFacing ? 1.f : 0.f);
+    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(buffers.count[level]), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(buffers.first[level] * sizeof(uint32_t)));
     ++drawCalls;
-    treesDrawn += static_cast<int>(count);
-    first += count;
   }
+  treesDrawn += static_cast<int>(drawn);
   gl::BindVertexArray(0);
   gl::BindTexture(GL_TEXTURE_2D, 0);
 }

@@ -1,12 +1,17 @@
 #pragma once
-// Every Forest's trees as instances of tree meshes (a pointed conifer and a round-crowned
-// broadleaf, each detailed near by and a plain shape of few corners far away): the trees of a
-// wood are scattered once and kept, the woods out of view or lost in the haze are left out,
-// and the rest go in one instanced draw per mesh.
-#include <cstdint>
+// Every Forest's trees as instances of tree meshes, a pointed conifer and a round-crowned
+// broadleaf at three levels of detail: detailed near by, a plain shape of few corners farther
+// off, and far away a flat shape turned to face the eye. A wood's trees are scattered once and
+// kept in cells of the ground; the cells out of view or lost in the haze are left out, and the
+// trees shrink away as they reach the haze's edge. The trees drawn are written out as the
+// vertices of their meshes into one buffer per view, one draw a level: the software renderer
+// pays for every instance of an instanced draw as for a draw of its own. That buffer is
+// rebuilt and uploaded only when the set of cells drawn (or their levels) changes.
+#include <array>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/backend/SceneryCells.h"
 #include "engine/render/backend/WorldShading.h"
 
 namespace engine {
@@ -17,6 +22,30 @@ namespace engine::render_backend {
 
 class ForestPass {
  public:
+  struct TreeInstance {
+    float place[4];  // foot x, y, z; height
+    float look[4];   // crown width, tint, turn (radians), 1 for a conifer
+  };
+  enum Kind { kConifer, kBroadleaf, kKinds };
+  enum Level { kDetailed, kPlain, kFacing, kLevels };
+  static constexpr size_t kViews = 3;  // views remembered, each with its own instance buffer
+  // A vertex of a tree drawn: the unit tree's, with the tree's placement and look.
+  struct Vertex {
+    float position[3];  // of the unit tree
+    float normal[3];
+    float part;  // 0 trunk, 1 leaves
+    TreeInstance tree;
+  };
+  using Cells = CellGroup<TreeInstance, kKinds>;
+  using Visible = VisibleCells<TreeInstance, kKinds, kLevels, kViews>;
+  // Nearer than the first a cell's trees are detailed, than the second plain, than the last
+  // they face the eye; beyond it none is drawn.
+  static constexpr std::array<float, kLevels> kLevelLimits = {700.f, 1600.f, 4200.f};
+  static constexpr float kCellSide = 64.f;
+
+  // A wood's trees, sorted into cells.
+  static void Scatter(const Forest& forest, uint32_t id, Cells& out);
+
   explicit ForestPass(bool gles);
   ~ForestPass();
   ForestPass(const ForestPass&) = delete;
@@ -24,29 +53,32 @@ class ForestPass {
 
   void Draw(const WorldView& view, const std::vector<const Forest*>& forests, int& drawCalls,
             int& treesDrawn);
-
-  struct TreeInstance {
-    float place[4];  // foot x, y, z; height
-    float look[4];   // crown width, tint, turn (radians), 1 for a conifer
-  };
+  int uploads() const { return uploads_; }
 
  private:
   struct Wood;
-  struct TreeMesh {
-    GLuint vao = 0, vertices = 0, indices = 0;
-    GLsizei indexCount = 0;
+  struct Shape {
+    std::vector<Vertex> vertices;  // with no tree
+    std::vector<uint16_t> indices;
   };
-  const Wood& WoodOf(const Forest& forest);
-  void MakeMesh(TreeMesh& mesh, bool conifer, bool detailed);
+  struct ViewBuffers {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    std::array<size_t, kLevels> first{}, count{};  // indices of each level
+  };
+  const Cells& WoodOf(const Forest& forest);
+  void Upload(ViewBuffers& buffers, size_t layout);
 
   GLuint program_ = 0;
-  GLuint instanceBuffer_ = 0;
-  // Conifer and broadleaf, detailed and plain.
-  enum { kConifer, kBroadleaf, kFarConifer, kFarBroadleaf, kMeshes };
-  TreeMesh meshes_[kMeshes];
+  GLint facingUniform_ = -1, viewProjUniform_ = -1, rangeUniform_ = -1;
+  Shape shapes_[kLevels][kKinds];
+  std::array<ViewBuffers, kViews> views_{};
+  std::vector<Vertex> vertices_;  // scratch for the next upload
+  std::vector<uint32_t> indices_;
   std::unordered_map<const Forest*, Wood> woods_;
-  std::vector<TreeInstance> instances_[kMeshes];
-  std::vector<TreeInstance> upload_;
+  uint32_t nextWoodId_ = 1;
+  std::vector<const Cells*> drawnWoods_;
+  Visible visible_;
+  int uploads_ = 0;
 };
 
 }  // namespace engine::render_backend
