@@ -2,109 +2,83 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <limits>
-#include <vector>
+#include <string>
 
-#include "engine/assets/ModelFile.h"
 #include "engine/runtime/Log.h"
 
 namespace engine::render_backend {
 namespace {
 
+// Each part is placed by an entry of the slot arrays: instance i's part in slot s at
+// i * uSlots + s (see ModelBatches.h).
 const char* const kModelVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aSlot;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
 uniform mat4 uShadowMatrix;
+uniform int uSlots;
+uniform mat4 uPartModel[SLOTS];
+uniform vec4 uPartNormal[SLOTS * 3];
+uniform vec4 uPartColor[SLOTS];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadow;
+flat out vec4 vColor;
+flat out float vEmissive;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  int k = gl_InstanceID * uSlots + int(aSlot + 0.5);
+  vec4 world = uPartModel[k] * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = mat3(uNormalMatrix) * aNormal;
+  vNormal = mat3(uPartNormal[3 * k].xyz, uPartNormal[3 * k + 1].xyz, uPartNormal[3 * k + 2].xyz) * aNormal;
+  vEmissive = uPartNormal[3 * k].w;
+  vColor = uPartColor[k];
   vUv = aUv;
   vShadow = uShadowMatrix * world;
   gl_Position = uViewProj * world;
 }
 )";
 
-// The primitive shapes' light (sky and ground ambient, the sun with its shadow, the lamps,
-// the haze), on the texture's colour, with a sun glint and a brighter edge where the skin
-// faces away from the camera, as painted metal does.
+// The shapes' light on the texture's colour, with a sun glint and a brighter edge where the
+// skin faces away from the camera, as painted metal does.
 const char* const kModelFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadow;
-uniform vec4 uColor;
-uniform float uEmissive;
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];
-uniform vec4 uLightColor[8];
-uniform float uShadowOn;
-uniform sampler2DShadow uShadowMap;
+flat in vec4 vColor;
+flat in float vEmissive;
 uniform sampler2D uBaseColor;
 out vec4 fragColor;
-
-float Shadow() {
-  if (uShadowOn < 0.5) return 1.0;
-  vec3 p = vShadow.xyz / vShadow.w;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float t = 0.7 / 2048.0;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
-            texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
-  vec2 edge = min(p.xy, 1.0 - p.xy);
-  float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-  return mix(1.0, s * 0.25, fade);
-}
 
 void main() {
   vec3 n = normalize(vNormal);
   vec3 toEye = normalize(uCameraPos - vWorld);
   if (dot(n, toEye) < 0.0) n = -n;  // thin parts are seen from both sides
-  vec3 color = texture(uBaseColor, vUv).rgb * uColor.rgb;
+  vec3 color = texture(uBaseColor, vUv).rgb * vColor.rgb;
   float fogScale = 0.6;
-  if (uEmissive < 0.5) {
-    float shadow = Shadow();
-    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    light += uSunColor * max(dot(n, -uSunDir), 0.0) * shadow;
-    for (int i = 0; i < 8; ++i) {
-      if (i >= uLightCount) break;
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float dist = length(d);
-      float fall = clamp(1.0 - dist / max(uLightPos[i].w, 0.001), 0.0, 1.0);
-      light += uLightColor[i].rgb * fall * fall * max(dot(n, d / max(dist, 0.001)), 0.0);
-    }
+  if (vEmissive < 0.5) {
+    float shadow = ShapeShadow(vShadow);
     float glint = pow(max(dot(reflect(uSunDir, n), toEye), 0.0), 48.0) * shadow;
     float edge = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
-    color = color * light + uSunColor * glint * 0.45 + uSkyAmbient * edge * 0.25;
+    color = color * ShapeLight(n, vWorld, shadow) + uSunColor * glint * 0.45 + uSkyAmbient * edge * 0.25;
     fogScale = 1.0;
   }
-  float dist = length(vWorld - uCameraPos) * uFogDensity;
-  float fog = (1.0 - exp(-dist * dist)) * fogScale;
-  fragColor = vec4(mix(color, uFogColor, fog), 1.0);
+  fragColor = vec4(mix(color, uFogColor, ShapeFog(vWorld, fogScale)), 1.0);
 }
 )";
 
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
+layout(location = 3) in float aSlot;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-void main() { gl_Position = uViewProj * uModel * vec4(aPosition, 1.0); }
+uniform int uSlots;
+uniform mat4 uPartModel[SLOTS];
+void main() { gl_Position = uViewProj * uPartModel[gl_InstanceID * uSlots + int(aSlot + 0.5)] * vec4(aPosition, 1.0); }
 )";
 
 const char* const kDepthFragment = R"(
@@ -112,9 +86,11 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-std::string Key(const std::string& mesh, const std::string& node) {
-  return mesh + "#" + node;
-}
+constexpr int kFloatsPerVertex = 9;  // position, normal, uv, slot
+constexpr int kVectorsPerSlot = 8;   // model matrix, normal matrix, colour
+constexpr int kOtherVectors = 16;    // the view's matrices and the rest
+constexpr int kMaxSlots = 64;
+constexpr float kSmallestPixels = 0.6f;  // models whose bounding sphere is smaller are left out
 
 // The image and its halvings down to one pixel, each a box filter of the one above.
 std::vector<ImageRgba> MipChain(ImageRgba image) {
@@ -164,17 +140,22 @@ GLuint Upload(const ImageRgba& image) {
   return id;
 }
 
-void SetMatrix(GLuint program, const char* name, const Mat4& m) {
-  gl::UniformMatrix4fv(gl::GetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(m));
-}
-
-void SetVec3(GLuint program, const char* name, const Vec3& v) {
-  gl::Uniform3fv(gl::GetUniformLocation(program, name), 1, glm::value_ptr(v));
-}
-
 }  // namespace
 
-ModelLibrary::ModelLibrary(std::filesystem::path assetsRoot) : root_(std::move(assetsRoot)) {
+int ModelSlotLimit(bool gles) {
+  GLint vectors = 256;  // what every OpenGL ES 3 vertex shader holds
+  if (gles) {
+    gl::GetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
+  } else {
+    GLint components = 1024;
+    gl::GetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &components);
+    vectors = components / 4;
+  }
+  return std::clamp((vectors - kOtherVectors) / kVectorsPerSlot, 1, kMaxSlots);
+}
+
+ModelLibrary::ModelLibrary(std::filesystem::path assetsRoot, int slotLimit)
+    : root_(std::move(assetsRoot)), slotLimit_(std::clamp(slotLimit, 1, kMaxSlots)) {
   ImageRgba white;
   white.width = white.height = 1;
   white.pixels = {255, 255, 255, 255};
@@ -182,10 +163,10 @@ ModelLibrary::ModelLibrary(std::filesystem::path assetsRoot) : root_(std::move(a
 }
 
 ModelLibrary::~ModelLibrary() {
-  for (auto& [key, m] : models_) {
-    gl::DeleteVertexArrays(1, &m.vao);
-    gl::DeleteBuffers(1, &m.vertices);
-    gl::DeleteBuffers(1, &m.indices);
+  for (Batch& b : batches_) {
+    gl::DeleteVertexArrays(1, &b.vao);
+    gl::DeleteBuffers(1, &b.vertices);
+    gl::DeleteBuffers(1, &b.indices);
   }
   for (auto& [file, id] : textures_) gl::DeleteTextures(1, &id);
   gl::DeleteTextures(1, &white_);
@@ -206,113 +187,184 @@ GLuint ModelLibrary::Texture(const std::filesystem::path& file) {
   return id;
 }
 
-const ModelLibrary::Model* ModelLibrary::Find(const std::string& mesh, const std::string& node) {
-  const std::string key = Key(mesh, node);
-  if (auto it = models_.find(key); it != models_.end()) return &it->second;
-  if (failed_.count(key) != 0) return nullptr;
+ModelLibrary::Ref ModelLibrary::Find(const std::string& mesh, const std::string& node) {
+  if (auto file = refs_.find(mesh); file != refs_.end())
+    if (auto it = file->second.find(node); it != file->second.end()) return it->second;
+  const Ref ref = Load(mesh, node);
+  refs_[mesh][node] = ref;
+  return ref;
+}
+
+ModelLibrary::Ref ModelLibrary::Load(const std::string& mesh, const std::string& node) {
   ModelMesh data;
   std::string error;
   if (!LoadGltfMesh(root_ / mesh, node, data, error)) {
     log::Error("model {}{}{} cannot be drawn: {}", mesh, node.empty() ? "" : " node ", node, error);
-    failed_[key] = true;
-    return nullptr;
+    return {};
   }
-  Model m;
-  gl::GenVertexArrays(1, &m.vao);
-  gl::BindVertexArray(m.vao);
-  gl::GenBuffers(1, &m.vertices);
-  gl::BindBuffer(GL_ARRAY_BUFFER, m.vertices);
-  using V = ModelMesh::Vertex;
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(V)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-  const auto attribute = [](GLuint location, GLint size, size_t offset) {
-    gl::EnableVertexAttribArray(location);
-    gl::VertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(V),
-                            reinterpret_cast<const void*>(offset));
-  };
-  attribute(0, 3, offsetof(V, position));
-  attribute(1, 3, offsetof(V, normal));
-  attribute(2, 2, offsetof(V, uv));
-  gl::GenBuffers(1, &m.indices);
-  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-  gl::BindVertexArray(0);
-  m.indexCount = static_cast<GLsizei>(data.indices.size());
-  m.center = (data.boundsMin + data.boundsMax) * 0.5f;
-  m.radius = glm::length(data.boundsMax - data.boundsMin) * 0.5f;
-  m.texture = Texture(data.baseColorImage);
-  return &models_.emplace(key, m).first->second;
+  // A batch of this file with the same texture and room for one more slot, else a new one.
+  std::vector<int>& ofFile = batchesOfFile_[mesh];
+  int index = -1;
+  for (int b : ofFile) {
+    const Batch& batch = batches_[static_cast<size_t>(b)];
+    if (batch.textureFile == data.baseColorImage && static_cast<int>(batch.slots.size()) < slotLimit_)
+      index = b;
+  }
+  if (index < 0) {
+    index = static_cast<int>(batches_.size());
+    ofFile.push_back(index);
+    Batch b;
+    b.textureFile = data.baseColorImage;
+    b.texture = Texture(data.baseColorImage);
+    batches_.push_back(std::move(b));
+  }
+  Batch& batch = batches_[static_cast<size_t>(index)];
+  const int slot = static_cast<int>(batch.slots.size());
+  Append(batch, data);
+  return {index, slot};
 }
 
-ModelPass::ModelPass(std::filesystem::path assetsRoot, const ProgramBuilder& build)
-    : library_(std::move(assetsRoot)),
-      program_(build(kModelVertex, kModelFragment)),
-      depthProgram_(build(kDepthVertex, kDepthFragment)) {}
+void ModelLibrary::Append(Batch& batch, const ModelMesh& data) {
+  const auto slot = static_cast<float>(batch.slots.size());
+  const auto base = static_cast<uint32_t>(batch.vertexData.size() / kFloatsPerVertex);
+  for (const ModelMesh::Vertex& v : data.vertices)
+    batch.vertexData.insert(batch.vertexData.end(), {v.position.x, v.position.y, v.position.z, v.normal.x,
+                                                     v.normal.y, v.normal.z, v.uv.x, v.uv.y, slot});
+  for (uint32_t i : data.indices) batch.indexData.push_back(base + i);
+  batch.slots.push_back(
+      {(data.boundsMin + data.boundsMax) * 0.5f, glm::length(data.boundsMax - data.boundsMin) * 0.5f});
+
+  if (batch.vao == 0) {
+    gl::GenVertexArrays(1, &batch.vao);
+    gl::GenBuffers(1, &batch.vertices);
+    gl::GenBuffers(1, &batch.indices);
+    gl::BindVertexArray(batch.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, batch.vertices);
+    constexpr GLsizei kStride = kFloatsPerVertex * sizeof(float);
+    const auto attribute = [](GLuint location, GLint size, size_t offset) {
+      gl::EnableVertexAttribArray(location);
+      gl::VertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<const void*>(offset * sizeof(float)));
+    };
+    attribute(0, 3, 0);
+    attribute(1, 3, 3);
+    attribute(2, 2, 6);
+    attribute(3, 1, 8);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indices);
+  }
+  gl::BindVertexArray(batch.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, batch.vertices);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertexData.size() * sizeof(float)),
+                 batch.vertexData.data(), GL_STATIC_DRAW);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indexData.size() * sizeof(uint32_t)),
+                 batch.indexData.data(), GL_STATIC_DRAW);
+  gl::BindVertexArray(0);
+  batch.indexCount = static_cast<GLsizei>(batch.indexData.size());
+}
+
+ModelPass::Program ModelPass::Link(const ProgramBuilder& build, const char* vertex,
+                                   const char* fragment) const {
+  const std::string slots = "#define SLOTS " + std::to_string(library_.slotLimit()) + "\n";
+  const std::string v = slots + vertex;
+  const std::string f = std::string(kShapeShadingGlsl) + fragment;
+  Program p;
+  p.id = build(v.c_str(), f.c_str());
+  const auto at = [&p](const char* name) { return gl::GetUniformLocation(p.id, name); };
+  p.viewProj = at("uViewProj");
+  p.shadowMatrix = at("uShadowMatrix");
+  p.slots = at("uSlots");
+  p.partModel = at("uPartModel");
+  p.partNormal = at("uPartNormal");
+  p.partColor = at("uPartColor");
+  p.baseColor = at("uBaseColor");
+  p.shading = ShapeShadingUniforms(p.id);
+  return p;
+}
+
+ModelPass::ModelPass(std::filesystem::path assetsRoot, const ProgramBuilder& build, int slotLimit)
+    : library_(std::move(assetsRoot), slotLimit) {
+  program_ = Link(build, kModelVertex, kModelFragment);
+  depthProgram_ = Link(build, kDepthVertex, kDepthFragment);
+}
 
 ModelPass::~ModelPass() {
-  gl::DeleteProgram(program_);
-  gl::DeleteProgram(depthProgram_);
+  gl::DeleteProgram(program_.id);
+  gl::DeleteProgram(depthProgram_.id);
 }
 
-void ModelPass::SetLights(const View& view, const SceneContent& content) {
-  // The lamps nearest the camera, as the shapes have them.
-  std::vector<const PointLight*> near;
-  for (const PointLight& l : content.lights) near.push_back(&l);
-  const size_t n = std::min<size_t>(near.size(), kMaxLights);
-  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end(),
-                    [&](const PointLight* a, const PointLight* b) {
-                      return glm::length(a->position - view.cameraPos) <
-                             glm::length(b->position - view.cameraPos);
-                    });
-  std::array<glm::vec4, kMaxLights> positions{}, colors{};
-  for (size_t i = 0; i < n; ++i) {
-    positions[i] = glm::vec4(near[i]->position, near[i]->range);
-    colors[i] = glm::vec4(near[i]->color.r, near[i]->color.g, near[i]->color.b, 1.f);
-  }
-  gl::Uniform1i(gl::GetUniformLocation(program_, "uLightCount"), static_cast<GLint>(n));
-  gl::Uniform4fv(gl::GetUniformLocation(program_, "uLightPos"), kMaxLights, glm::value_ptr(positions[0]));
-  gl::Uniform4fv(gl::GetUniformLocation(program_, "uLightColor"), kMaxLights, glm::value_ptr(colors[0]));
-}
-
-void ModelPass::Draw(const View& view, const SceneContent& content, int& drawCalls) {
-  if (content.models.empty()) return;
-  gl::UseProgram(program_);
-  SetMatrix(program_, "uViewProj", view.viewProj);
-  SetMatrix(program_, "uShadowMatrix", view.shadowMatrix);
-  SetVec3(program_, "uCameraPos", view.cameraPos);
-  SetVec3(program_, "uSunDir", view.sunDir);
-  SetVec3(program_, "uSunColor", view.sunColor);
-  SetVec3(program_, "uSkyAmbient", view.skyAmbient);
-  SetVec3(program_, "uGroundAmbient", view.groundAmbient);
-  SetVec3(program_, "uFogColor", view.fogColor);
-  gl::Uniform1f(gl::GetUniformLocation(program_, "uFogDensity"), view.fogDensity);
-  gl::Uniform1f(gl::GetUniformLocation(program_, "uShadowOn"), view.shadowOn ? 1.f : 0.f);
-  SetLights(view, content);
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, view.shadowMap);
-  gl::Uniform1i(gl::GetUniformLocation(program_, "uShadowMap"), 0);
-  gl::Uniform1i(gl::GetUniformLocation(program_, "uBaseColor"), 1);
-  const GLint model = gl::GetUniformLocation(program_, "uModel");
-  const GLint normal = gl::GetUniformLocation(program_, "uNormalMatrix");
-  const GLint color = gl::GetUniformLocation(program_, "uColor");
-  const GLint emissive = gl::GetUniformLocation(program_, "uEmissive");
-  // Thin parts (control surfaces, blades) are seen from either side.
-  gl::Disable(GL_CULL_FACE);
-  gl::ActiveTexture(GL_TEXTURE1);
+void ModelPass::Prepare(const SceneContent& content) {
+  parts_.clear();
   for (const ModelShape& s : content.models) {
-    const ModelLibrary::Model* m = library_.Find(s.renderer->mesh, s.renderer->meshNode);
-    if (m == nullptr || s.color.a <= 0.f) continue;
-    const Mat4 normalMatrix = Mat4(glm::transpose(glm::inverse(glm::mat3(s.model))));
-    gl::UniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(s.model));
-    gl::UniformMatrix4fv(normal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    gl::Uniform4f(color, s.color.r, s.color.g, s.color.b, s.color.a);
-    gl::Uniform1f(emissive, s.emissive ? 1.f : 0.f);
-    gl::BindTexture(GL_TEXTURE_2D, m->texture);
-    gl::BindVertexArray(m->vao);
-    gl::DrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+    const ModelLibrary::Ref ref = library_.Find(s.renderer->mesh, s.renderer->meshNode);
+    ModelPart p;
+    p.batch = ref.batch;
+    p.slot = ref.slot;
+    p.model = s.model;
+    p.color = s.color;
+    p.emissive = s.emissive;
+    if (ref.batch >= 0) {
+      const ModelLibrary::Batch::Slot& slot = library_.batch(ref.batch).slots[static_cast<size_t>(ref.slot)];
+      const float scale = std::max(
+          {glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[1])), glm::length(Vec3(s.model[2]))});
+      p.center = Vec3(s.model * glm::vec4(slot.center, 1.f));
+      p.radius = slot.radius * scale;
+    }
+    parts_.push_back(p);
+  }
+  GroupInstances(parts_, instances_);
+}
+
+void ModelPass::DrawVisible(const Program& program, const Mat4& viewProj, const Culling& culling,
+                            PartsFor pass, int& drawCalls) {
+  const ViewFrustum frustum(viewProj);
+  chosen_.clear();
+  for (const ModelInstance& instance : instances_) {
+    if (!frustum.Sees(instance.center, instance.radius)) continue;
+    // Models smaller than about a pixel are not worth their triangles.
+    const float pixel =
+        culling.pixelAtUnit * (culling.orthographic ? 1.f : glm::length(instance.center - culling.eye));
+    if (instance.radius < kSmallestPixels * pixel) continue;
+    chosen_.push_back(&instance);
+  }
+  std::stable_sort(chosen_.begin(), chosen_.end(),
+                   [](const ModelInstance* a, const ModelInstance* b) { return a->batch < b->batch; });
+  gl::UniformMatrix4fv(program.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  for (size_t i = 0; i < chosen_.size();) {
+    const int b = chosen_[i]->batch;
+    const ModelLibrary::Batch& batch = library_.batch(b);
+    const size_t slots = batch.slots.size();
+    const size_t perDraw = std::max<size_t>(1, static_cast<size_t>(library_.slotLimit()) / slots);
+    chunk_.clear();
+    while (i < chosen_.size() && chosen_[i]->batch == b && chunk_.size() < perDraw)
+      chunk_.push_back(chosen_[i++]);
+    FillSlots(parts_, chunk_, slots, pass, slotData_);
+    const auto n = static_cast<GLsizei>(slotData_.model.size());
+    gl::Uniform1i(program.slots, static_cast<GLint>(slots));
+    gl::UniformMatrix4fv(program.partModel, n, GL_FALSE, glm::value_ptr(slotData_.model[0]));
+    if (pass == PartsFor::Picture) {
+      gl::Uniform4fv(program.partNormal, n * 3, glm::value_ptr(slotData_.normal[0]));
+      gl::Uniform4fv(program.partColor, n, glm::value_ptr(slotData_.color[0]));
+      gl::ActiveTexture(GL_TEXTURE1);
+      gl::BindTexture(GL_TEXTURE_2D, batch.texture);
+    }
+    gl::BindVertexArray(batch.vao);
+    gl::DrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(chunk_.size()));
     ++drawCalls;
   }
+}
+
+void ModelPass::Draw(const View& view, int& drawCalls) {
+  if (instances_.empty()) return;
+  gl::UseProgram(program_.id);
+  SetShapeShading(program_.shading, view.light);
+  gl::UniformMatrix4fv(program_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(view.shadowMatrix));
+  gl::Uniform1i(program_.baseColor, 1);
+  // Thin parts (control surfaces, blades) are seen from either side.
+  gl::Disable(GL_CULL_FACE);
+  DrawVisible(program_, view.viewProj, {view.light.cameraPos, view.pixelAtUnit, view.orthographic},
+              PartsFor::Picture, drawCalls);
+  gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, 0);
@@ -320,32 +372,17 @@ void ModelPass::Draw(const View& view, const SceneContent& content, int& drawCal
   gl::Enable(GL_CULL_FACE);
 }
 
-void ModelPass::DrawDepth(const Mat4& lightViewProj, const SceneContent& content, int& drawCalls) {
-  if (content.models.empty()) return;
-  gl::UseProgram(depthProgram_);
-  SetMatrix(depthProgram_, "uViewProj", lightViewProj);
-  const GLint model = gl::GetUniformLocation(depthProgram_, "uModel");
-  for (const ModelShape& s : content.models) {
-    const ModelLibrary::Model* m = library_.Find(s.renderer->mesh, s.renderer->meshNode);
-    if (m == nullptr || s.color.a < 1.f) continue;
-    gl::UniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(s.model));
-    gl::BindVertexArray(m->vao);
-    gl::DrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++drawCalls;
-  }
+void ModelPass::DrawDepth(const Mat4& lightViewProj, int& drawCalls) {
+  if (instances_.empty()) return;
+  gl::UseProgram(depthProgram_.id);
+  DrawVisible(depthProgram_, lightViewProj, {}, PartsFor::Shadow, drawCalls);
   gl::BindVertexArray(0);
 }
 
-float ModelPass::NearestDistance(const SceneContent& content, const Vec3& eye) {
+float ModelPass::NearestDistance(const Vec3& eye) const {
   float nearest = std::numeric_limits<float>::max();
-  for (const ModelShape& s : content.models) {
-    const ModelLibrary::Model* m = library_.Find(s.renderer->mesh, s.renderer->meshNode);
-    if (m == nullptr) continue;
-    const Vec3 c = Vec3(s.model * glm::vec4(m->center, 1.f));
-    const float scale = std::max(
-        {glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[1])), glm::length(Vec3(s.model[2]))});
-    nearest = std::min(nearest, std::max(0.f, glm::length(c - eye) - m->radius * scale));
-  }
+  for (const ModelPart& p : parts_)
+    if (p.batch >= 0) nearest = std::min(nearest, std::max(0.f, glm::length(p.center - eye) - p.radius));
   return nearest;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/render/backend/Primitives.h"
 #include "engine/render/backend/ShaderProgram.h"
+#include "engine/render/backend/ShapeShading.h"
 #include "engine/render/backend/WorldPasses.h"
 #include "engine/runtime/GameObject.h"
 
@@ -23,7 +24,6 @@ constexpr Vec3 kSkyAmbient{0.44f, 0.50f, 0.60f};
 constexpr Vec3 kGroundAmbient{0.30f, 0.29f, 0.24f};
 constexpr float kSunStrength = 0.8f;
 constexpr float kFogDensity = 2.8e-4f;  // half the colour is haze at 3 km
-constexpr int kMaxLights = 8;
 constexpr int kShadowSize = 2048;
 // Half the side of the shadowed square around what the view looks at: a few times the
 // camera's distance from it, so the plane close by gets sharp shadows.
@@ -64,61 +64,24 @@ void main() {
 }
 )";
 
+// Included after the shared shading chunk.
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in float vEmissive;
 in vec4 vShadow;
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];
-uniform vec4 uLightColor[8];
-uniform float uShadowOn;
-uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
-
-float Shadow() {
-  if (uShadowOn < 0.5) return 1.0;
-  vec3 p = vShadow.xyz / vShadow.w;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Eight taps over about three texels: the sun is not a point, so the edges are soft.
-  const vec2 taps[8] = vec2[](vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, 0.791), vec2(0.645, 0.493),
-                              vec2(-0.651, -0.717), vec2(0.421, 0.027), vec2(-0.817, -0.271), vec2(0.977, -0.108));
-  float t = 1.6 / 2048.0;
-  float s = 0.0;
-  for (int i = 0; i < 8; ++i) s += texture(uShadowMap, vec3(p.xy + taps[i] * t, p.z));
-  vec2 edge = min(p.xy, 1.0 - p.xy);
-  float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-  return mix(1.0, s * 0.125, fade);
-}
 
 void main() {
   vec3 n = normalize(vNormal);
   vec3 color = vColor.rgb;
   float fogScale = 0.6;
   if (vEmissive < 0.5) {
-    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    light += uSunColor * max(dot(n, -uSunDir), 0.0) * Shadow();
-    for (int i = 0; i < 8; ++i) {
-      if (i >= uLightCount) break;
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float dist = length(d);
-      float fall = clamp(1.0 - dist / max(uLightPos[i].w, 0.001), 0.0, 1.0);
-      light += uLightColor[i].rgb * fall * fall * max(dot(n, d / max(dist, 0.001)), 0.0);
-    }
-    color *= light;
+    color *= ShapeLight(n, vWorld, ShapeShadow(vShadow));
     fogScale = 1.0;
   }
-  float dist = length(vWorld - uCameraPos) * uFogDensity;
-  float fog = (1.0 - exp(-dist * dist)) * fogScale;
-  fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+  fragColor = vec4(mix(color, uFogColor, ShapeFog(vWorld, fogScale)), vColor.a);
 }
 )";
 
@@ -211,6 +174,7 @@ struct SceneRenderer::ViewSetup {
   float fogDensity = 0.f;
   float uiScale = 1.f;  // screen pixels per reference pixel
   Frustum frustum{Mat4(1.f)};
+  ShapeLighting light;  // for the shapes and the models
 };
 
 GLint SceneRenderer::Program::Uniform(const char* name) const {
@@ -224,9 +188,11 @@ SceneRenderer::Program SceneRenderer::Build(const char* vertex, const char* frag
 }
 
 SceneRenderer::SceneRenderer(bool gles, std::filesystem::path assetsRoot) : gles_(gles) {
-  meshProgram_ = Build(kMeshVertex, kMeshFragment);
-  models_ = std::make_unique<ModelPass>(std::move(assetsRoot),
-                                        [this](const char* v, const char* f) { return Build(v, f).id; });
+  meshProgram_ = Build(kMeshVertex, (std::string(kShapeShadingGlsl) + kMeshFragment).c_str());
+  meshShading_ = ShapeShadingUniforms(meshProgram_.id);
+  models_ = std::make_unique<ModelPass>(
+      std::move(assetsRoot), [this](const char* v, const char* f) { return Build(v, f).id; },
+      ModelSlotLimit(gles));
   depthProgram_ = Build(kDepthVertex, kDepthFragment);
   lineProgram_ = Build(kLineVertex, kLineFragment);
   world_ = std::make_unique<WorldPasses>(gles);
@@ -299,6 +265,7 @@ void SceneRenderer::Render(const SceneContent& content, const Vec2& screen, floa
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
+  models_->Prepare(content);
   bool shadowed = false;
   for (const Camera* camera : content.cameras) {
     const bool main = !shadowed && !camera->orthographic;
@@ -366,7 +333,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
       for (const Shape& s : list)
         if (glm::length(s.center - eye) - s.radius < nearest && seen.Sees(s.center, s.radius))
           nearest = std::min(nearest, DistanceTo(s, eye));
-    nearest = std::min(nearest, models_->NearestDistance(content, eye));
+    nearest = std::min(nearest, models_->NearestDistance(eye));
     const float nearPlane = std::clamp(nearest * 0.5f, camera.nearClip, kNearPlaneMax);
     if (nearPlane > camera.nearClip)
       view.viewProj =
@@ -384,6 +351,17 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   view.fogDensity = camera.orthographic ? 0.f : std::max(kFogDensity, 2.2f / std::max(camera.farClip, 1.f));
   view.frustum = Frustum(view.viewProj);
   view.uiScale = std::max(pixelsPerUnit, 0.25f);
+  ShapeLighting& light = view.light;
+  light.cameraPos = view.position;
+  light.sunDir = content.sun.direction;
+  light.sunColor = Rgb(content.sun.color) * kSunStrength;
+  light.skyAmbient = kSkyAmbient;
+  light.groundAmbient = kGroundAmbient;
+  light.fogColor = kHorizon;
+  light.fogDensity = view.fogDensity;
+  light.shadowMap = shadowTexture_;
+  light.shadowOn = shadowValid_;
+  light.PickLights(content.lights);
 
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl::Viewport(x0, y0, x1 - x0, y1 - y0);
@@ -421,7 +399,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   gl::CullFace(GL_BACK);
   gl::FrontFace(GL_CCW);
   DrawShapes(view, content, Pass::Solid, stats);
-  DrawModels(view, content, stats);
+  DrawModels(view, stats);
   // Flat shapes lie on others (fields on the ground, stripes on the runway): drawn a few depth
   // steps nearer, which holds at any distance.
   gl::Enable(GL_POLYGON_OFFSET_FILL);
@@ -500,7 +478,7 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
     const auto [first, count] = ranges_[static_cast<size_t>(m)];
     DrawInstanced(static_cast<Mesh>(m), first, count, stats);
   }
-  models_->DrawDepth(lightViewProj, content, stats.drawCalls);
+  models_->DrawDepth(lightViewProj, stats.drawCalls);
   gl::Disable(GL_POLYGON_OFFSET_FILL);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -565,40 +543,9 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
   UploadInstances();
 
   gl::UseProgram(meshProgram_.id);
-  const Program& p = meshProgram_;
-  gl::UniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
-  gl::Uniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
-  gl::Uniform3fv(p.Uniform("uSunDir"), 1, glm::value_ptr(content.sun.direction));
-  const Vec3 sun = Rgb(content.sun.color) * kSunStrength;
-  gl::Uniform3fv(p.Uniform("uSunColor"), 1, glm::value_ptr(sun));
-  gl::Uniform3fv(p.Uniform("uSkyAmbient"), 1, glm::value_ptr(kSkyAmbient));
-  gl::Uniform3fv(p.Uniform("uGroundAmbient"), 1, glm::value_ptr(kGroundAmbient));
-  gl::Uniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
-  gl::Uniform1f(p.Uniform("uFogDensity"), view.fogDensity);
-
-  // The lights nearest the camera light the shapes around them.
-  std::vector<const PointLight*> near;
-  for (const PointLight& l : content.lights) near.push_back(&l);
-  const size_t n = std::min<size_t>(near.size(), kMaxLights);
-  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end(),
-                    [&](const PointLight* a, const PointLight* b) {
-                      return glm::length(a->position - view.position) <
-                             glm::length(b->position - view.position);
-                    });
-  std::array<glm::vec4, kMaxLights> positions{}, colors{};
-  for (size_t i = 0; i < n; ++i) {
-    positions[i] = glm::vec4(near[i]->position, near[i]->range);
-    colors[i] = glm::vec4(Rgb(near[i]->color), 1.f);
-  }
-  gl::Uniform1i(p.Uniform("uLightCount"), static_cast<GLint>(n));
-  gl::Uniform4fv(p.Uniform("uLightPos"), kMaxLights, glm::value_ptr(positions[0]));
-  gl::Uniform4fv(p.Uniform("uLightColor"), kMaxLights, glm::value_ptr(colors[0]));
-
-  gl::UniformMatrix4fv(p.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-  gl::Uniform1f(p.Uniform("uShadowOn"), shadowValid_ ? 1.f : 0.f);
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
-  gl::Uniform1i(p.Uniform("uShadowMap"), 0);
+  gl::UniformMatrix4fv(meshProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  gl::UniformMatrix4fv(meshProgram_.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+  SetShapeShading(meshShading_, view.light);
 
   // Planes carry a face each way, so culling shows the right one from either side; see-through
   // shapes are drawn without culling, their far side behind their near one.
@@ -611,20 +558,14 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
   gl::BindTexture(GL_TEXTURE_2D, 0);
 }
 
-void SceneRenderer::DrawModels(const ViewSetup& view, const SceneContent& content, RenderStats& stats) {
+void SceneRenderer::DrawModels(const ViewSetup& view, RenderStats& stats) {
   ModelPass::View v;
   v.viewProj = view.viewProj;
-  v.cameraPos = view.position;
-  v.fogDensity = view.fogDensity;
-  v.sunDir = content.sun.direction;
-  v.sunColor = Rgb(content.sun.color) * kSunStrength;
-  v.skyAmbient = kSkyAmbient;
-  v.groundAmbient = kGroundAmbient;
-  v.fogColor = kHorizon;
   v.shadowMatrix = shadowMatrix_;
-  v.shadowMap = shadowTexture_;
-  v.shadowOn = shadowValid_;
-  models_->Draw(v, content, stats.drawCalls);
+  v.pixelAtUnit = view.pixelAtUnit;
+  v.orthographic = view.orthographic;
+  v.light = view.light;
+  models_->Draw(v, stats.drawCalls);
 }
 
 void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content, RenderStats& stats) {

@@ -11,6 +11,7 @@
 #include "engine/render/backend/MeshUpload.h"
 #include "engine/render/backend/ModelPass.h"
 #include "engine/render/backend/SceneContent.h"
+#include "engine/render/backend/ShapeShading.h"
 #include "engine/ui/ScreenLine.h"
 
 namespace engine::render_backend {
@@ -56,7 +57,7 @@ class SceneRenderer {
   void RenderShadowMap(const SceneContent& content, const Camera& camera, RenderStats& stats);
   enum class Pass { Solid, Flat, SeeThrough };
   void DrawShapes(const ViewSetup& view, const SceneContent& content, Pass pass, RenderStats& stats);
-  void DrawModels(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
+  void DrawModels(const ViewSetup& view, RenderStats& stats);
   void DrawLines(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
   void DrawGlows(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
   void DrawInstanced(Mesh mesh, size_t first, size_t count, RenderStats& stats);
@@ -69,6 +70,7 @@ class SceneRenderer {
   GLuint lineVao_ = 0, lineBuffer_ = 0;
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
   Program meshProgram_, depthProgram_, lineProgram_;
+  ShapeShadingUniforms meshShading_;
   std::unique_ptr<WorldPasses> world_;  // sky, terrain, woods, buildings
   Mat4 shadowMatrix_{1.f};
   bool shadowValid_ = false;

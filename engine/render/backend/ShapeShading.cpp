@@ -1,0 +1,110 @@
+#include "engine/render/backend/ShapeShading.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace engine::render_backend {
+
+const char* const kShapeShadingGlsl = R"(
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform float uShadowOn;
+uniform sampler2DShadow uShadowMap;
+
+float ShapeShadow(vec4 shadowPos) {
+  if (uShadowOn < 0.5) return 1.0;
+  vec3 p = shadowPos.xyz / shadowPos.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Eight taps over about three texels: the sun is not a point, so the edges are soft.
+  const vec2 taps[8] = vec2[](vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, 0.791), vec2(0.645, 0.493),
+                              vec2(-0.651, -0.717), vec2(0.421, 0.027), vec2(-0.817, -0.271), vec2(0.977, -0.108));
+  float t = 1.6 / 2048.0;
+  float s = 0.0;
+  for (int i = 0; i < 8; ++i) s += texture(uShadowMap, vec3(p.xy + taps[i] * t, p.z));
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+  return mix(1.0, s * 0.125, fade);
+}
+
+// Sky and ground ambient, the sun as far as shadow lets it through, and the lamps.
+vec3 ShapeLight(vec3 n, vec3 world, float shadow) {
+  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  light += uSunColor * max(dot(n, -uSunDir), 0.0) * shadow;
+  for (int i = 0; i < 8; ++i) {
+    if (i >= uLightCount) break;
+    vec3 d = uLightPos[i].xyz - world;
+    float dist = length(d);
+    float fall = clamp(1.0 - dist / max(uLightPos[i].w, 0.001), 0.0, 1.0);
+    light += uLightColor[i].rgb * fall * fall * max(dot(n, d / max(dist, 0.001)), 0.0);
+  }
+  return light;
+}
+
+// How much of the colour at world is haze; what glows by itself (scale 0.6) shows through more.
+float ShapeFog(vec3 world, float scale) {
+  float dist = length(world - uCameraPos) * uFogDensity;
+  return (1.0 - exp(-dist * dist)) * scale;
+}
+)";
+
+void ShapeLighting::PickLights(const std::vector<PointLight>& lights) {
+  std::vector<const PointLight*> near;
+  near.reserve(lights.size());
+  for (const PointLight& l : lights) near.push_back(&l);
+  const size_t n = std::min<size_t>(near.size(), kShapeMaxLights);
+  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end(),
+                    [&](const PointLight* a, const PointLight* b) {
+                      return glm::length(a->position - cameraPos) < glm::length(b->position - cameraPos);
+                    });
+  lightPos = {};
+  lightColor = {};
+  for (size_t i = 0; i < n; ++i) {
+    lightPos[i] = glm::vec4(near[i]->position, near[i]->range);
+    lightColor[i] = glm::vec4(near[i]->color.r, near[i]->color.g, near[i]->color.b, 1.f);
+  }
+  lightCount = static_cast<int>(n);
+}
+
+ShapeShadingUniforms::ShapeShadingUniforms(GLuint p) {
+  const auto at = [p](const char* name) { return gl::GetUniformLocation(p, name); };
+  cameraPos = at("uCameraPos");
+  sunDir = at("uSunDir");
+  sunColor = at("uSunColor");
+  skyAmbient = at("uSkyAmbient");
+  groundAmbient = at("uGroundAmbient");
+  fogColor = at("uFogColor");
+  fogDensity = at("uFogDensity");
+  lightCount = at("uLightCount");
+  lightPos = at("uLightPos");
+  lightColor = at("uLightColor");
+  shadowOn = at("uShadowOn");
+  shadowMap = at("uShadowMap");
+}
+
+void SetShapeShading(const ShapeShadingUniforms& at, const ShapeLighting& l) {
+  gl::Uniform3fv(at.cameraPos, 1, glm::value_ptr(l.cameraPos));
+  gl::Uniform3fv(at.sunDir, 1, glm::value_ptr(l.sunDir));
+  gl::Uniform3fv(at.sunColor, 1, glm::value_ptr(l.sunColor));
+  gl::Uniform3fv(at.skyAmbient, 1, glm::value_ptr(l.skyAmbient));
+  gl::Uniform3fv(at.groundAmbient, 1, glm::value_ptr(l.groundAmbient));
+  gl::Uniform3fv(at.fogColor, 1, glm::value_ptr(l.fogColor));
+  gl::Uniform1f(at.fogDensity, l.fogDensity);
+  gl::Uniform1i(at.lightCount, l.lightCount);
+  gl::Uniform4fv(at.lightPos, kShapeMaxLights, glm::value_ptr(l.lightPos[0]));
+  gl::Uniform4fv(at.lightColor, kShapeMaxLights, glm::value_ptr(l.lightColor[0]));
+  gl::Uniform1f(at.shadowOn, l.shadowOn ? 1.f : 0.f);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, l.shadowMap);
+  gl::Uniform1i(at.shadowMap, 0);
+}
+
+}  // namespace engine::render_backend

@@ -1,0 +1,43 @@
+#pragma once
+// The light of what stands in the world, shared by the primitive shapes and the model files:
+// sky and ground ambient, the sun with its soft shadow, the nearest lamps and the haze. One
+// GLSL chunk declares the uniforms and the functions; ShapeLighting fills them.
+#include <array>
+#include <vector>
+
+#include "engine/render/backend/Gl.h"
+#include "engine/render/backend/SceneContent.h"
+
+namespace engine::render_backend {
+
+// Declares the uniforms below and ShapeShadow(shadowPos), ShapeLight(n, world, shadow) and
+// ShapeFog(world, scale); a fragment shader includes it after the version line.
+extern const char* const kShapeShadingGlsl;
+
+inline constexpr int kShapeMaxLights = 8;
+
+struct ShapeLighting {
+  Vec3 cameraPos{0.f};
+  Vec3 sunDir{0.f, -1.f, 0.f}, sunColor{1.f}, skyAmbient{0.5f}, groundAmbient{0.3f}, fogColor{0.7f};
+  float fogDensity = 0.f;
+  GLuint shadowMap = 0;
+  bool shadowOn = false;
+  int lightCount = 0;
+  std::array<glm::vec4, kShapeMaxLights> lightPos{}, lightColor{};  // lightPos.w: range
+
+  // The lamps nearest the camera, at most kShapeMaxLights of them.
+  void PickLights(const std::vector<PointLight>& lights);
+};
+
+// Where a program's shading uniforms are, looked up once.
+struct ShapeShadingUniforms {
+  ShapeShadingUniforms() = default;
+  explicit ShapeShadingUniforms(GLuint program);
+  GLint cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1, fogColor = -1,
+        fogDensity = -1, lightCount = -1, lightPos = -1, lightColor = -1, shadowOn = -1, shadowMap = -1;
+};
+
+// Sets them on the program in use, binding the shadow map to texture unit 0.
+void SetShapeShading(const ShapeShadingUniforms& at, const ShapeLighting& light);
+
+}  // namespace engine::render_backend

@@ -1,0 +1,141 @@
+// Planes of one model drawn together in a real window under Xvfb: each at its own place and in
+// its own colour, and one that moves is drawn where it is now. The test runs this inside
+// xvfb-run, in a copy of this test program.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/app/backend/Window.h"
+#include "engine/render/MeshRenderer.h"
+#include "tests/window/WindowTestSupport.h"
+
+namespace window_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kInsideXvfb = "KESTROVA_WINDOW_TEST_INSIDE_XVFB";
+constexpr int kWidth = 480, kHeight = 270;
+constexpr const char* kModel = "models/planes/Wrenlet.gltf";
+
+// Where pixels of a colour lie in a picture: how many, and their mean place.
+struct Spot {
+  long count = 0;
+  double x = 0, y = 0;
+};
+
+template <typename Pick>
+Spot Find(const fs::path& file, Pick pick) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* p = stbi_load(file.string().c_str(), &w, &h, &n, 3);
+  Spot s;
+  if (p == nullptr) return {-1, 0, 0};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* c = p + 3 * (y * w + x);
+      if (!pick(c[0], c[1], c[2])) continue;
+      ++s.count;
+      s.x += x;
+      s.y += y;
+    }
+  stbi_image_free(p);
+  if (s.count > 0) s.x /= s.count, s.y /= s.count;
+  return s;
+}
+
+bool Reddish(int r, int g, int b) {
+  return r > 60 && r > 2 * g && r > 2 * b;
+}
+bool Greenish(int r, int g, int b) {
+  return g > 60 && g > 2 * r && g > 2 * b;
+}
+
+json Plane(const std::string& name, double x, const json& tint) {
+  json parts = json::array();
+  for (const char* node : {"Body", "Rudder", "Elevator"})
+    parts.push_back(
+        Object(node, {Component("MeshRenderer", {{"mesh", kModel}, {"meshNode", node}, {"color", tint}})}));
+  return Object(name, json::array(), {{"position", {x, 0, 0}}, {"scale", 12}, {"children", parts}});
+}
+
+void PlanesInAWindow() {
+  OneScene s(
+      json::array({Object("Eye", {Component("Camera", {{"fieldOfView", 40}})}, {{"position", {0, 1, -20}}}),
+                   Plane("Red", -4, {1, 0.1, 0.1, 1}), Plane("Green", 4, {0.1, 1, 0.1, 1})}));
+  for (const char* ext : {".gltf", ".bin", ".png"}) {
+    const fs::path file = fs::path(kModel).replace_extension(ext);
+    fs::create_directories((s.content().root() / file).parent_path());
+    fs::copy_file(testing_support::AssetsRoot() / file, s.content().root() / file);
+  }
+  engine::app_backend::WindowOptions options;
+  options.samples = 0;
+  options.vsync = false;
+  options.width = kWidth;
+  options.height = kHeight;
+  std::string error;
+  auto window = engine::app_backend::GameWindow::Open(s.engine(), options, error);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  s.Load();
+  const auto shot = [&](const std::string& name) {
+    window->PumpEvents();
+    s.engine().Frame(1.0 / 60.0);
+    window->Draw(1.f / 60.f);
+    const fs::path file = s.test().dataFolder() / name;
+    std::string e;
+    EXPECT_TRUE(window->SaveScreenshot(file, e)) << e;
+    window->Present();
+    if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS"))
+      fs::copy_file(file, fs::path(keep) / ("models-" + name), fs::copy_options::overwrite_existing);
+    return file;
+  };
+
+  const fs::path before = shot("side-by-side.png");
+  const Spot red = Find(before, Reddish), green = Find(before, Greenish);
+  ASSERT_GE(red.count, 0) << "no screenshot";
+  EXPECT_GT(red.count, 200) << "the red plane is not drawn";
+  EXPECT_GT(green.count, 200) << "the green plane is not drawn";
+  EXPECT_LT(red.x, kWidth * 0.45) << "the red plane stands on the left";
+  EXPECT_GT(green.x, kWidth * 0.55) << "the green plane stands on the right";
+
+  // One part of the green plane (its body, the largest) rises; the plane's other parts and the
+  // red plane stay.
+  s.Obj("Green/Body").transform().SetLocalPosition({0.f, 0.2f, 0.f});
+  const fs::path after = shot("green-raised.png");
+  const Spot red2 = Find(after, Reddish), green2 = Find(after, Greenish);
+  EXPECT_LT(green2.y, green.y - 10) << "the green body is not drawn where it moved to";
+  EXPECT_NEAR(red2.y, red.y, 2.0) << "the red plane moved with it";
+  EXPECT_NEAR(red2.count, red.count, red.count * 0.05);
+}
+
+bool HaveXvfbRun() {
+  return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+}
+
+TEST(ModelWindow, PlanesOfOneModelShowEachAtItsOwnPlaceInItsOwnColour) {
+  if (std::getenv(kInsideXvfb) != nullptr) {
+    PlanesInAWindow();
+    return;
+  }
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed: the window tests need a display";
+  testing_support::TempFolder temp;
+  const auto out = temp.path() / "inner.txt";
+  const std::string command =
+      std::string(kInsideXvfb) + "=1 xvfb-run -a -s \"-screen 0 " + std::to_string(kWidth) + "x" +
+      std::to_string(kHeight) + "x24\" /proc/" + std::to_string(getpid()) +
+      "/exe --gtest_filter=ModelWindow.PlanesOfOneModelShowEachAtItsOwnPlaceInItsOwnColour > " +
+      out.string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(out);
+  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace window_tests
