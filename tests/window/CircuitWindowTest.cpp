@@ -16,11 +16,11 @@
 #include "tests/support/TestRuntime.h"
 #include "tests/window/CircuitFlight.h"
 #include "tests/window/FlightProfile.h"
+#include "tests/window/OwnDisplay.h"
 
 namespace window_tests {
 namespace {
 
-constexpr const char* kInsideXvfb = "KESTROVA_WINDOW_TEST_INSIDE_XVFB";
 // Frames of game time per frame drawn, and a small window: Mesa draws in software on CI, and
 // the flight is two minutes of game time.
 constexpr int kDrawEvery = 20;
@@ -75,28 +75,12 @@ void CircuitInAWindow() {
   }
 }
 
-bool HaveXvfbRun() {
-  return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
-}
-
 TEST(CircuitWindow, TakesOffHoldsItsHeightAndLandsOnTheRunwayItLeft) {
-  if (std::getenv(kInsideXvfb) != nullptr) {
+  if (InsideOwnDisplay()) {
     CircuitInAWindow();
     return;
   }
-  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed: the window tests need a display";
-  testing_support::TempFolder temp;
-  const auto out = temp.path() / "inner.txt";
-  const std::string command =
-      std::string(kInsideXvfb) + "=1 xvfb-run -a -s \"-screen 0 " + std::to_string(kWidth) + "x" +
-      std::to_string(kHeight) + "x24\" /proc/" + std::to_string(getpid()) +
-      "/exe --gtest_filter=CircuitWindow.TakesOffHoldsItsHeightAndLandsOnTheRunwayItLeft > " + out.string() +
-      " 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream in(out);
-  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  RunInOwnDisplay(kWidth, kHeight);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "engine/app/backend/Window.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/window/OwnDisplay.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace window_tests {
@@ -20,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kInsideXvfb = "KESTROVA_WINDOW_TEST_INSIDE_XVFB";
 constexpr int kWidth = 480, kHeight = 270;
 constexpr const char* kModel = "models/planes/Wrenlet.gltf";
 
@@ -113,28 +113,12 @@ void PlanesInAWindow() {
   EXPECT_NEAR(red2.count, red.count, red.count * 0.05);
 }
 
-bool HaveXvfbRun() {
-  return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
-}
-
 TEST(ModelWindow, PlanesOfOneModelShowEachAtItsOwnPlaceInItsOwnColour) {
-  if (std::getenv(kInsideXvfb) != nullptr) {
+  if (InsideOwnDisplay()) {
     PlanesInAWindow();
     return;
   }
-  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed: the window tests need a display";
-  testing_support::TempFolder temp;
-  const auto out = temp.path() / "inner.txt";
-  const std::string command =
-      std::string(kInsideXvfb) + "=1 xvfb-run -a -s \"-screen 0 " + std::to_string(kWidth) + "x" +
-      std::to_string(kHeight) + "x24\" /proc/" + std::to_string(getpid()) +
-      "/exe --gtest_filter=ModelWindow.PlanesOfOneModelShowEachAtItsOwnPlaceInItsOwnColour > " +
-      out.string() + " 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream in(out);
-  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  RunInOwnDisplay(kWidth, kHeight);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
+#include "tests/window/OwnDisplay.h"
 
 namespace window_tests {
 namespace {
@@ -740,8 +741,6 @@ TEST_F(ShapesScene, CornerWidgetsKeepTheirCornersOnEveryScreenShape) {
 // The house advertisement in a real window: it covers the screen, its close button shows only
 // once the video may be closed, and tapping the button closes it. The test runs this inside
 // xvfb-run, in a copy of this test program.
-constexpr const char* kInsideXvfb = "KESTROVA_WINDOW_TEST_INSIDE_XVFB";
-
 void AdvertisementInAWindow() {
   testing_support::TestRuntime t;
   engine::app_backend::WindowOptions options;
@@ -794,32 +793,21 @@ void AdvertisementInAWindow() {
 class AdvertisementTest : public ScreenTest {
  protected:
   void SetUp() override {
-    if (std::getenv(kInsideXvfb) == nullptr) ScreenTest::SetUp();
+    if (!InsideOwnDisplay()) ScreenTest::SetUp();
   }
 };
 
 TEST_F(AdvertisementTest, CoversTheScreenUntilItsCloseButtonIsTapped) {
-  if (std::getenv(kInsideXvfb) != nullptr) {
+  if (InsideOwnDisplay()) {
     AdvertisementInAWindow();
     return;
   }
-  const fs::path out = File("inner.txt");
-  const std::string command =
-      std::string(kInsideXvfb) + "=1 xvfb-run -a -s \"-screen 0 1280x720x24\" /proc/" +
-      std::to_string(getpid()) +
-      "/exe --gtest_filter=AdvertisementTest.CoversTheScreenUntilItsCloseButtonIsTapped > " + out.string() +
-      " 2>&1";
-  const int status = std::system(command.c_str());
-  const std::string output = ReadAll(out);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  RunInOwnDisplay(1280, 720);
 }
 
 // The lobby's room list in a real window, with more rooms than its view holds: rows out of the
 // view are not drawn over what lies above and below it, and a drag brings the last row in. The
 // strips just above and below the view look the same with 8 rooms (they fit) as with 12.
-constexpr const char* kListInsideXvfb = "KESTROVA_WINDOW_TEST_LIST_INSIDE_XVFB";
-
 void RoomListInAWindow() {
   testing_support::TestRuntime t;
   t.engine().settings().SetInt(game::keys::Ownership("Wrenlet"), 1);
@@ -910,25 +898,16 @@ void RoomListInAWindow() {
 class RoomListWindowTest : public ScreenTest {
  protected:
   void SetUp() override {
-    if (std::getenv(kListInsideXvfb) == nullptr) ScreenTest::SetUp();
+    if (!InsideOwnDisplay()) ScreenTest::SetUp();
   }
 };
 
 TEST_F(RoomListWindowTest, RowsOutOfTheViewAreNotDrawnAndADragScrollsTheList) {
-  if (std::getenv(kListInsideXvfb) != nullptr) {
+  if (InsideOwnDisplay()) {
     RoomListInAWindow();
     return;
   }
-  const fs::path out = File("inner.txt");
-  const std::string command =
-      std::string(kListInsideXvfb) + "=1 xvfb-run -a -s \"-screen 0 1280x720x24\" /proc/" +
-      std::to_string(getpid()) +
-      "/exe --gtest_filter=RoomListWindowTest.RowsOutOfTheViewAreNotDrawnAndADragScrollsTheList > " +
-      out.string() + " 2>&1";
-  const int status = std::system(command.c_str());
-  const std::string output = ReadAll(out);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  RunInOwnDisplay(1280, 720);
 }
 
 // Without a display the game says so and runs headless; a screenshot cannot be had then.
