@@ -35,50 +35,50 @@ struct CellKey {
 CellKey CellOf(float x, float z, float side);
 
 // One cell's instances of each kind, as ranges into its group's instance list.
-template <size_t kKinds>
+template <size_t Kinds>
 struct SceneryCell {
   CellBounds bounds;
-  std::array<uint32_t, kKinds> first{}, count{};
+  std::array<uint32_t, Kinds> first{}, count{};
 };
 
 // The cells of one wood or one set of buildings; a new id whenever its instances change.
-template <class Instance, size_t kKinds>
+template <class Instance, size_t Kinds>
 struct CellGroup {
   uint32_t id = 0;
   std::vector<Instance> instances;
-  std::vector<SceneryCell<kKinds>> cells;
+  std::vector<SceneryCell<Kinds>> cells;
 };
 
 // What the views draw of a set of cell groups. Each view that draws (the main one, the minimap)
 // keeps its own layout, in its own instance buffer: a layout is rebuilt only when the cells
-// its view picks (or their levels) change, and up to kViews views are remembered, the one
+// its view picks (or their levels) change, and up to Views views are remembered, the one
 // used longest ago giving way to a new one.
-template <class Instance, size_t kKinds, size_t kLevels, size_t kViews = 3>
+template <class Instance, size_t Kinds, size_t Levels, size_t Views = 3>
 class VisibleCells {
  public:
   struct Range {
     size_t first = 0, count = 0;
   };
-  using Group = CellGroup<Instance, kKinds>;
+  using Group = CellGroup<Instance, Kinds>;
   struct Choice {
-    size_t layout = 0;     // which of the kViews layouts (and buffers) the view draws from
+    size_t layout = 0;     // which of the Views layouts (and buffers) the view draws from
     bool changed = false;  // laid out anew: its buffer needs uploading from instances()
   };
 
   // Chooses the cells the view draws with limits (one per level, rising).
   Choice Update(const WorldView& view, std::span<const Group* const> groups,
-                const std::array<float, kLevels>& limits) {
+                const std::array<float, Levels>& limits) {
     picks_.clear();
     for (const Group* g : groups)
       for (size_t c = 0; c < g->cells.size(); ++c) {
         const CellBounds& b = g->cells[c].bounds;
         const int level = LevelAt(DistanceToCell(view.eye, b), limits);
-        if (level >= static_cast<int>(kLevels) || !view.frustum.Sees(b.center, b.radius)) continue;
+        if (level >= static_cast<int>(Levels) || !view.frustum.Sees(b.center, b.radius)) continue;
         picks_.push_back({g->id, static_cast<uint32_t>(c), static_cast<uint32_t>(level)});
       }
     ++clock_;
     size_t oldest = 0;
-    for (size_t i = 0; i < kViews; ++i) {
+    for (size_t i = 0; i < Views; ++i) {
       Layout& l = layouts_[i];
       if (l.used != 0 && l.picks == picks_) {
         l.used = clock_;
@@ -111,21 +111,21 @@ class VisibleCells {
   };
   struct Layout {
     std::vector<Pick> picks;
-    std::array<std::array<Range, kKinds>, kLevels> ranges{};
+    std::array<std::array<Range, Kinds>, Levels> ranges{};
     uint64_t used = 0;  // 0: never built
   };
 
   void LayOut(std::span<const Group* const> groups, Layout& layout) {
     instances_.clear();
-    for (size_t level = 0; level < kLevels; ++level)
-      for (size_t kind = 0; kind < kKinds; ++kind) {
+    for (size_t level = 0; level < Levels; ++level)
+      for (size_t kind = 0; kind < Kinds; ++kind) {
         const size_t first = instances_.size();
         size_t g = 0;
         for (const Pick& p : picks_) {
           if (p.level != level) continue;
           while (groups[g]->id != p.group) ++g;  // picks follow the groups' order
           const Group& group = *groups[g];
-          const SceneryCell<kKinds>& cell = group.cells[p.cell];
+          const SceneryCell<Kinds>& cell = group.cells[p.cell];
           const auto begin = group.instances.begin() + cell.first[kind];
           instances_.insert(instances_.end(), begin, begin + cell.count[kind]);
         }
@@ -134,7 +134,7 @@ class VisibleCells {
   }
 
   std::vector<Pick> picks_;
-  std::array<Layout, kViews> layouts_{};
+  std::array<Layout, Views> layouts_{};
   uint64_t clock_ = 0;
   std::vector<Instance> instances_;
 };
@@ -142,8 +142,8 @@ class VisibleCells {
 // Sorts instances into cells of the given side: kindOf(instance) says which kind (mesh) each is,
 // reachOf(instance) how far it stands out from its position (a tree's height, a building's
 // half-diagonal), so each cell's sphere holds all of its instances.
-template <size_t kKinds, class Instance, class Position, class KindOf, class ReachOf>
-void FillCells(CellGroup<Instance, kKinds>& group, std::vector<Instance> instances, float side,
+template <size_t Kinds, class Instance, class Position, class KindOf, class ReachOf>
+void FillCells(CellGroup<Instance, Kinds>& group, std::vector<Instance> instances, float side,
                Position positionOf, KindOf kindOf, ReachOf reachOf) {
   struct Entry {
     CellKey key;
@@ -162,7 +162,7 @@ void FillCells(CellGroup<Instance, kKinds>& group, std::vector<Instance> instanc
   group.instances.reserve(instances.size());
   group.cells.clear();
   for (size_t e = 0; e < entries.size();) {
-    SceneryCell<kKinds> cell;
+    SceneryCell<Kinds> cell;
     Vec3 lo(1e30f), hi(-1e30f);
     float reach = 0.f;
     const CellKey key = entries[e].key;
