@@ -108,6 +108,25 @@ Plane BuildPlane() {
   return p;
 }
 
+// Flies 100 steps to settle, then times one step per iteration, flying before each.
+template <class Fly>
+void TimeSteps(benchmark::State& state, engine::PhysicsWorld& world, const engine::Transform& tr, Fly fly) {
+  for (int i = 0; i < 100; ++i) {
+    fly();
+    world.Step(kStep);
+  }
+  {
+    Samples samples(state);
+    for (auto _ : state) {
+      fly();
+      samples.Time([&] { world.Step(kStep); });
+    }
+  }
+  state.counters["colliders"] = static_cast<double>(world.colliderCount());
+  state.counters["simulated"] = static_cast<double>(world.simulatedCount());
+  state.counters["height"] = tr.position().y;
+}
+
 void PlaneStep(benchmark::State& state) {
   const int cities = static_cast<int>(state.range(0));
   testing_support::TestRuntime t;
@@ -132,20 +151,8 @@ void PlaneStep(benchmark::State& state) {
     tr.Rotate({0, 0.6f, 0});  // a circle of about 190 m at 20 m/s
     plane.body->MovePosition(tr.position() + tr.forward() * (20.f * kStep));
   };
-  for (int i = 0; i < 100; ++i) {  // settle onto the ground and bring the neighbourhood in
-    fly();
-    world.Step(kStep);
-  }
-  {
-    Samples samples(state);
-    for (auto _ : state) {
-      fly();
-      samples.Time([&] { world.Step(kStep); });
-    }
-  }
-  state.counters["colliders"] = static_cast<double>(world.colliderCount());
-  state.counters["simulated"] = static_cast<double>(world.simulatedCount());
-  state.counters["height"] = tr.position().y;
+  // Settles onto the ground and brings the neighbourhood in first.
+  TimeSteps(state, world, tr, fly);
 }
 BENCHMARK(PlaneStep)->Arg(6)->Arg(24)->Arg(96)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -251,20 +258,7 @@ void RoomStep(benchmark::State& state) {
       others[i].body->transform().SetPositionAndRotation(at, glm::angleAxis(yaw, Vec3(0, 1, 0)));
     }
   };
-  for (int i = 0; i < 100; ++i) {  // settle onto the apron
-    fly();
-    world.Step(kStep);
-  }
-  {
-    Samples samples(state);
-    for (auto _ : state) {
-      fly();
-      samples.Time([&] { world.Step(kStep); });
-    }
-  }
-  state.counters["colliders"] = static_cast<double>(world.colliderCount());
-  state.counters["simulated"] = static_cast<double>(world.simulatedCount());
-  state.counters["height"] = tr.position().y;
+  TimeSteps(state, world, tr, fly);  // settles onto the apron first
 }
 BENCHMARK(RoomStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
