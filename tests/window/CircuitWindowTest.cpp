@@ -76,11 +76,7 @@ void CircuitInAWindow() {
 }
 
 TEST(CircuitWindow, TakesOffHoldsItsHeightAndLandsOnTheRunwayItLeft) {
-  if (InsideOwnDisplay()) {
-    CircuitInAWindow();
-    return;
-  }
-  RunInOwnDisplay(kWidth, kHeight);
+  InOwnDisplay(kWidth, kHeight, CircuitInAWindow);
 }
 
 }  // namespace

@@ -114,11 +114,7 @@ void PlanesInAWindow() {
 }
 
 TEST(ModelWindow, PlanesOfOneModelShowEachAtItsOwnPlaceInItsOwnColour) {
-  if (InsideOwnDisplay()) {
-    PlanesInAWindow();
-    return;
-  }
-  RunInOwnDisplay(kWidth, kHeight);
+  InOwnDisplay(kWidth, kHeight, PlanesInAWindow);
 }
 
 }  // namespace

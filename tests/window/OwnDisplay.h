@@ -38,4 +38,13 @@ inline void RunInOwnDisplay(int width, int height) {
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
+// The whole of such a test: runs body() when inside its own screen, else the test again there.
+inline void InOwnDisplay(int width, int height, void (*body)()) {
+  if (InsideOwnDisplay()) {
+    body();
+    return;
+  }
+  RunInOwnDisplay(width, height);
+}
+
 }  // namespace window_tests

@@ -798,11 +798,7 @@ class AdvertisementTest : public ScreenTest {
 };
 
 TEST_F(AdvertisementTest, CoversTheScreenUntilItsCloseButtonIsTapped) {
-  if (InsideOwnDisplay()) {
-    AdvertisementInAWindow();
-    return;
-  }
-  RunInOwnDisplay(1280, 720);
+  InOwnDisplay(1280, 720, AdvertisementInAWindow);
 }
 
 // The lobby's room list in a real window, with more rooms than its view holds: rows out of the
@@ -903,11 +899,7 @@ class RoomListWindowTest : public ScreenTest {
 };
 
 TEST_F(RoomListWindowTest, RowsOutOfTheViewAreNotDrawnAndADragScrollsTheList) {
-  if (InsideOwnDisplay()) {
-    RoomListInAWindow();
-    return;
-  }
-  RunInOwnDisplay(1280, 720);
+  InOwnDisplay(1280, 720, RoomListInAWindow);
 }
 
 // Without a display the game says so and runs headless; a screenshot cannot be had then.
