@@ -400,16 +400,22 @@ def countdown():
                           "startTime": LEVEL_TIME_LIMIT}}], children=[dial, time_left])
 
 
+def answered_only_by_its_buttons(window):
+    """A prompt that keeps the back inputs: they neither close it nor pause the flight behind it."""
+    window["components"].append(closes_on_back([]))
+    return window
+
+
 def level_fail():
     """The window the countdown puts up when the time runs out: the game stands still until the
     pilot flies the same mission again."""
-    return dialog("LevelFail", [900, 420], [
+    return answered_only_by_its_buttons(dialog("LevelFail", [900, 420], [
         label("Title", [0.5, 1], [0, -30], "Time is up!", size=(800, 70), font=56, align=0),
         label("Hint", [0.5, 1], [0, -115], "Fly through every ring before the clock runs out", size=(840, 50),
               font=30, align=0),
         button("Retry", [0.5, 0], [0, 50], "Try again", on_click=[call(COUNTDOWN, "CountdownExample", "TimeoutRestart")],
                size=(400, 130), color=PRIMARY),
-    ], (0.25, 0.05, 0.05, 0.92))
+    ], (0.25, 0.05, 0.05, 0.92)))
 
 
 STORE_PAGE = "https://play.google.com/store/apps/details?id=com.kestrova.game"
@@ -661,12 +667,12 @@ def hud():
     ], active=False, color=(0.05, 0.07, 0.12, 0.98)), ["PausePanel", "LevelsPausePanel"], over_flight=(0, 0, 0, 0))
     # Over the pause menu back returns to it; the first flight's choice has to be made.
     selection["components"].append(closes_on_back(ui("CloseInputSelectionWindow"), only_over_another_window=True))
-    failure = dialog("Failure", [900, 460], [
+    failure = answered_only_by_its_buttons(dialog("Failure", [900, 460], [
         label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56, align=0),
         button("Restart", [0.5, 0.5], [-220, -60], "Restart", on_click=ui("OnRestart", False), size=(360, 140)),
         button("Continue", [0.5, 0.5], [220, -60], "Continue", on_click=ui("OnRestart", True), size=(360, 140),
                color=PRIMARY),
-    ], (0.25, 0.05, 0.05, 0.92))
+    ], (0.25, 0.05, 0.05, 0.92)))
     world_map = panel("WorldMap", None, None, None, [
         label("Title", [0.5, 1], [0, -40], "World map", size=(800, 70), font=56, align=0)] + [
         city_on_map(k, name, x, z) for k, (name, x, z, _) in enumerate(CITIES)],

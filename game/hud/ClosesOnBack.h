@@ -6,6 +6,9 @@
 // the scene's hierarchy, the higher. A screen's one handler (the HUD, the menu) reads the press
 // and asks CloseTopmost first, acting on its own (pausing, the menu's views) only when no such
 // window is open, so one press never closes two windows or closes one and opens another.
+// A window whose onBack calls nothing keeps the press and stays open: a prompt that only its
+// own choices answer (the crash prompt, the level's time-up window), with nothing opening
+// behind it.
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Event.h"
 

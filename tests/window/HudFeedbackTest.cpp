@@ -13,12 +13,14 @@
 #include "engine/ui/backend/UiLayout.h"
 #include "game/career/City.h"
 #include "game/career/CityHandler.h"
+#include "game/career/JobSystem.h"
 #include "game/flight/FlightController.h"
 #include "game/hud/InGameUIHandler.h"
 #include "game/hud/MinimapDestinationArrow.h"
 #include "game/hud/SystemButtonStates.h"
 #include "game/hud/WindowCover.h"
 #include "game/hud/WorldMapView.h"
+#include "game/menu/CountdownExample.h"
 #include "game/profile/StoredKeys.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
@@ -391,6 +393,60 @@ TEST_F(FlightHud, TheFirstFlightsChoiceOfControlsStaysOpenOnBack) {
   Hud().OnResume();
   EXPECT_TRUE(Hud().InputSelectionWindow->activeSelf());
 }
+
+// The crash prompt and the level's time-up window are answered by their own choices only: the
+// back inputs and the pause key leave the prompt up, the flight stopped and no pause menu behind
+// it, and the prompt's choices still work after the presses.
+struct PromptCase {
+  const char* name;
+  bool crash;          // the crash prompt, else the level's clock run out
+  const char* prompt;  // the window put up
+  const char* choice;  // its button that answers it
+};
+
+const PromptCase kPromptCases[] = {
+    {"Crash", true, "Canvas/HUD/Failure", "Canvas/HUD/Failure/Card/Continue"},
+    {"TimeUp", false, "Canvas/HUD/LevelFail", "Canvas/HUD/LevelFail/Card/Retry"},
+};
+
+class PromptOnBack : public FlightHud,
+                     public testing::WithParamInterface<std::pair<PromptCase, const char*>> {};
+
+TEST_P(PromptOnBack, LeavesThePromptUpAndOpensNothingBehindIt) {
+  const auto& [c, control] = GetParam();
+  if (c.crash) {
+    Hud().FailurePrompt();
+  } else {
+    Hud().LevelGoals->SetActive(true);  // the level's clock runs with its goal counter
+    t_.Frames(1);                       // and starts from the full limit
+    Get<game::CountdownExample>("Canvas/HUD/LevelGoals/Countdown").currentTime = 0.001f;
+  }
+  t_.Frames(1);
+  ASSERT_TRUE(Obj(c.prompt).activeSelf());
+  ASSERT_EQ(engine::time().timeScale, 0.f);
+  for (int press = 0; press < 2; ++press) {
+    PressBack(control);
+    EXPECT_TRUE(Obj(c.prompt).activeSelf()) << "press " << press;
+    EXPECT_FALSE(Hud().PausePanel->activeSelf()) << "press " << press;
+    EXPECT_FALSE(Hud().LevelsPausePanel->activeSelf()) << "press " << press;
+    EXPECT_EQ(engine::time().timeScale, 0.f) << "press " << press;
+  }
+  ASSERT_TRUE(Get<engine::Button>(c.choice).Click());
+  t_.Frames(1);
+  EXPECT_EQ(engine::time().timeScale, 1.f);
+}
+
+std::vector<std::pair<PromptCase, const char*>> PromptOnBackCases() {
+  std::vector<std::pair<PromptCase, const char*>> out;
+  for (const auto& c : kPromptCases)
+    for (const char* control : {"escape", "b", "back", "start"}) out.emplace_back(c, control);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(FlightHud, PromptOnBack, testing::ValuesIn(PromptOnBackCases()),
+                         [](const auto& info) {
+                           return std::string(info.param.first.name) + "_" + info.param.second;
+                         });
 
 // ---------------------------------------------------------------- windows over windows
 
