@@ -388,7 +388,8 @@ LEVEL_TIME_LIMIT = 120  # seconds to fly a level course, about twice what a stra
 
 def countdown():
     """The level's time limit beside the goal counter: a dial of the share left and mm:ss. It runs
-    only while the goal counter is shown, so only in a level mission, and stops with it at the finish."""
+    only while the goal counter is shown, so only in a level mission, and stops with it at the finish.
+    It holds while the first flight's choice of controls or its hints are up."""
     dial = obj("Dial", comps=[rect([0, 0.5], [0, 0], [60, 60], pivot=[0, 0.5]),
                               {"type": "Image", "fields": {"color": [1.0, 0.8, 0.15, 1], "filled": True,
                                                            "raycastTarget": False}}])
@@ -397,7 +398,9 @@ def countdown():
                "fields": {"LevelFailWindow": ref("Canvas/HUD/LevelFail"),
                           "countdownCircleTimer": ref(COUNTDOWN + "/Dial", "Image"),
                           "countdownText": ref(COUNTDOWN + "/TimeLeft", "Text"),
-                          "startTime": LEVEL_TIME_LIMIT}}], children=[dial, time_left])
+                          "startTime": LEVEL_TIME_LIMIT,
+                          "holdWhileShown": [ref(UI + "/InputSelectionWindow"), ref(UI + "/FirstFlightHints")]}}],
+               children=[dial, time_left])
 
 
 def answered_only_by_its_buttons(window):

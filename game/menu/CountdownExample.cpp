@@ -30,8 +30,14 @@ void CountdownExample::Start() {
   updateTime = true;
 }
 
+bool CountdownExample::Held() const {
+  for (const auto& window : holdWhileShown)
+    if (window && window->activeInHierarchy()) return true;
+  return false;
+}
+
 void CountdownExample::Update() {
-  if (!updateTime) return;
+  if (!updateTime || Held()) return;
   currentTime -= engine::time().deltaTime;
   if (currentTime <= 0.f) TimeRanOut();
   countdownText->text = FormatTimeLeft(currentTime);
@@ -64,6 +70,7 @@ void CountdownExample::Register(engine::TypeRegistry& types) {
       .Field("startTime", &CountdownExample::startTime)
       .Field("currentTime", &CountdownExample::currentTime)
       .Field("updateTime", &CountdownExample::updateTime)
+      .Field("holdWhileShown", &CountdownExample::holdWhileShown)
       .Operation("TimeoutRestart", &CountdownExample::TimeoutRestart);
 }
 

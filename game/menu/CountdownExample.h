@@ -1,8 +1,11 @@
 #pragma once
 // The time limit of a level mission: counts down in game time from startTime, shows the time
 // left as mm:ss and as a filling dial, and when it runs out stops the game and puts up the
-// failure window, whose retry button flies the same mission again.
+// failure window, whose retry button flies the same mission again. The clock holds while one
+// of the windows that come before flying is up (the first flight's choice of controls and its
+// hints), so the pilot does not lose time before they can fly.
 #include <string>
+#include <vector>
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/GameObject.h"
@@ -20,9 +23,10 @@ class CountdownExample : public engine::Component {
   engine::Ref<engine::GameObject> LevelFailWindow;
   engine::Ref<engine::Image> countdownCircleTimer;
   engine::Ref<engine::Text> countdownText;
-  float startTime = 120.f;  // the time limit, seconds
-  float currentTime = 0.f;  // seconds left
-  bool updateTime = false;  // counting down
+  float startTime = 120.f;                                      // the time limit, seconds
+  float currentTime = 0.f;                                      // seconds left
+  bool updateTime = false;                                      // counting down
+  std::vector<engine::Ref<engine::GameObject>> holdWhileShown;  // windows shown before flying
 
   // A full dial and the whole seconds of the limit ("120s"), then the count starts.
   void Start() override;
@@ -39,6 +43,8 @@ class CountdownExample : public engine::Component {
 
  private:
   void TimeRanOut();
+  // One of holdWhileShown is up.
+  bool Held() const;
 };
 
 }  // namespace game

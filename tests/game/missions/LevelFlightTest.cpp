@@ -237,5 +237,27 @@ TEST_F(LevelFlight, TheCountdownRunningOutFailsTheMissionUntilItIsFlownAgain) {
   EXPECT_FALSE(Shown("LevelFail"));
 }
 
+// A first flight: the clock holds while the pilot chooses the controls and reads the hints, and
+// counts from the moment they can fly.
+TEST_F(LevelFlight, TheClockHoldsWhileTheFirstFlightsControlsAndHintsAreUp) {
+  OpenMenuAndGenerate();
+  engine().settings().SetString(keys::INPUT, "");
+  engine().settings().SetInt(game::options::FirstFlightHintsShown, 0);
+  ASSERT_TRUE(StartRow(0));
+  const float limit = Countdown().startTime;
+  Frames(120);
+  ASSERT_TRUE(Shown("InputSelectionWindow"));
+  EXPECT_FLOAT_EQ(TimeScale(), 1.f);
+  EXPECT_EQ(Countdown().currentTime, limit) << "the clock ran while the controls were chosen";
+  Click("InputSelectionWindow/Card/UseKeys");
+  Frames(120);
+  ASSERT_TRUE(Shown("FirstFlightHints"));
+  EXPECT_EQ(Countdown().currentTime, limit) << "the clock ran while the hints were up";
+  Click("FirstFlightHints/Card/GotIt");
+  Frames(60);
+  EXPECT_LT(Countdown().currentTime, limit);
+  EXPECT_GT(Countdown().currentTime, limit - 2.f);
+}
+
 }  // namespace
 }  // namespace mission_tests

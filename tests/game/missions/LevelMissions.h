@@ -15,6 +15,7 @@
 #include "game/menu/CountdownExample.h"
 #include "game/missions/MissionHandler.h"
 #include "game/missions/MissionSetup.h"
+#include "game/profile/PlayerOptions.h"
 #include "game/profile/SaveSystem.h"
 #include "tests/game/career/CareerFlight.h"
 
@@ -58,9 +59,10 @@ class LevelMissions : public CareerFlight {
     auto& handler = window.AddComponent<game::MissionHandler>();
     handler.missionContentPrefab = &engine().resources().RequireTemplate(kRowTemplate);
     handler.missionContent = &window;
-    // What the hangar leaves behind for a flight.
+    // What the hangar leaves behind for a flight, for a pilot who has flown before.
     engine().settings().SetString(keys::SelectedPlane, career_tests::kPlane);
     engine().settings().SetString(keys::INPUT, "KEYS");
+    engine().settings().SetInt(game::options::FirstFlightHintsShown, 1);
   }
   game::MissionHandler& Handler() { return Comp<game::MissionHandler>(kWindow); }
   // A new player's menu: missions generated, then listed.
@@ -120,6 +122,7 @@ class LevelMissions : public CareerFlight {
     engine().settings().SetInt(keys::MissionTypeGame, 1);
     engine().settings().SetString(keys::SelectedPlane, career_tests::kPlane);
     engine().settings().SetString(keys::INPUT, "KEYS");
+    engine().settings().SetInt(game::options::FirstFlightHintsShown, 1);
     rt().LoadSceneNow(kFlightScene);
     Frames(2);
     Bank().expCap = 1 << 30;
