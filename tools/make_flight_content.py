@@ -562,15 +562,25 @@ def readout_panel():
 
 def info_panel():
     """The destination after its caption, the balances after their coin and cash signs. Short
-    enough to end above the minimap below the banner's strip."""
-    return panel("Info", [1, 1], [-20, -20], [420, 176], [
+    enough to end above the minimap below the banner's strip. Without a job a note on where the
+    jobs are stands in the destination's place."""
+    info = panel("Info", [1, 1], [-20, -20], [420, 176], [
         caption("DestinationCaption", [0, 1], [10, -8], "Fly to", (100, 52)),
         label("Destination", [1, 1], [-10, -8], "None", size=(300, 52)),
+        caption("NoJob", [0.5, 1], [0, -8], NO_JOB, (400, 52), font=28),
         currency_icon("CoinIcon", [0, 1], [40, -88], True),
         label("Coins", [1, 1], [-10, -62], "0", size=(340, 52)),
         currency_icon("CashIcon", [0, 1], [40, -142], False),
         label("Cash", [1, 1], [-10, -116], "0", size=(340, 52)),
     ], color=(0, 0, 0, 0.35))
+    info["children"][2]["components"][1]["fields"]["alignment"] = 0
+    info["components"].append({"type": "DestinationLine", "fields": {
+        "destination": ref(UI + "/Info/Destination", "Text"), "caption": ref(UI + "/Info/DestinationCaption"),
+        "noJob": ref(UI + "/Info/NoJob")}})
+    return info
+
+
+NO_JOB = "No job: fly into the blue gate"
 
 
 def system_button(name, pos, text, method):

@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::string_view kJobStation = "JobPrefabs/JobStation";
 constexpr std::string_view kDeliveryPoint = "JobPrefabs/Destination";
-constexpr std::string_view kNoDestination = "None";
 constexpr float kGuideLineHeight = -1.f;
 constexpr int kNoJob = -1;
 constexpr int kOpenWorld = 0;
@@ -118,7 +117,7 @@ void JobSystem::CheckForMissionOnResume() {
     store.SetInt(keys::CurrentMission, kNoJob);
   }
   CreateJobStation(originCity);
-  uIHandler->destination->text = kNoDestination;
+  uIHandler->destination->text = job::NoDestination;
   OfferUnpaidReward();
 }
 
@@ -243,7 +242,7 @@ void JobSystem::EndMission() {
   originCity = destinationName;
   missionParameters.clear();
   CreateJobStation(originCity);
-  uIHandler->destination->text = kNoDestination;
+  uIHandler->destination->text = job::NoDestination;
   MinimapOnThisObject().UpdateMinimap();
   levelHandler->cityHandler->DestroyGoals();
 }

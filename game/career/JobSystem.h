@@ -34,6 +34,7 @@ inline constexpr std::string_view Passengers = "Passengers";
 inline constexpr std::string_view Cargo = "Cargo";
 inline constexpr int kRewardMultiplier = 2;  // career pay-outs and level-mission rewards
 inline constexpr int kBoardRows = 3;
+inline constexpr std::string_view NoDestination = "None";  // the HUD's destination without a job
 // An amount times the reward multiplier. Amounts are 32-bit like the balances they are paid
 // into, and wrap around the same way instead of overflowing.
 constexpr int Multiplied(int amount) {

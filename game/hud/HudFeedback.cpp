@@ -2,6 +2,7 @@
 
 #include "game/hud/BannerSpace.h"
 #include "game/hud/ClosesOnBack.h"
+#include "game/hud/DestinationLine.h"
 #include "game/hud/MinimapDestinationArrow.h"
 #include "game/hud/SystemButtonStates.h"
 #include "game/hud/WindowCover.h"
@@ -16,6 +17,7 @@ void RegisterHudFeedbackTypes(engine::TypeRegistry& types) {
   WorldMapView::Register(types);
   WindowCover::Register(types);
   ClosesOnBack::Register(types);
+  DestinationLine::Register(types);
 }
 
 }  // namespace game

@@ -210,6 +210,40 @@ TEST_F(FlightHud, TheMinimapPointsToTheDestinationOnlyWhileAJobRunsAndItIsOffThe
   EXPECT_NE(city, to);
 }
 
+// ---------------------------------------------------------------- destination line
+
+// Without a job the destination label reads "None" as the career writes it, and the HUD shows a
+// note on where the jobs are instead of "Fly to None"; a job's destination shows after its
+// caption, and the note comes back when the job is delivered.
+TEST_F(FlightHud, TheDestinationLineShowsANoteWithoutAJob) {
+  const auto line = [&] {
+    return std::vector<bool>{Obj("Canvas/HUD/Info/DestinationCaption").activeInHierarchy(),
+                             Obj("Canvas/HUD/Info/Destination").activeInHierarchy(),
+                             Obj("Canvas/HUD/Info/NoJob").activeInHierarchy()};
+  };
+  const std::vector<bool> noJob{false, false, true}, withJob{true, true, false};
+  EXPECT_EQ(Hud().destination->text, "None");
+  EXPECT_EQ(line(), noJob);
+  EXPECT_EQ(Get<engine::Text>("Canvas/HUD/Info/NoJob").text.find("None"), std::string::npos);
+  // The note lies inside the info panel, clear of the balances.
+  const auto nodes = Layout();
+  const UiNode* info = Node(nodes, "Canvas/HUD/Info");
+  const UiNode* note = Node(nodes, "Canvas/HUD/Info/NoJob");
+  const UiNode* coins = Node(nodes, "Canvas/HUD/Info/Coins");
+  ASSERT_TRUE(info && note && coins);
+  EXPECT_GE(note->rect.min.x, info->rect.min.x);
+  EXPECT_LE(note->rect.max.x, info->rect.max.x);
+  EXPECT_TRUE(note->rect.max.y <= coins->rect.min.y || note->rect.min.y >= coins->rect.max.y);
+
+  StartJob();
+  EXPECT_NE(Hud().destination->text, "None");
+  EXPECT_EQ(line(), withJob);
+  Hud().jobSystem->EndMission();
+  t_.Frames(1);
+  EXPECT_EQ(Hud().destination->text, "None");
+  EXPECT_EQ(line(), noJob);
+}
+
 // ---------------------------------------------------------------- world map
 
 TEST_F(FlightHud, TheWorldMapsCitiesAndThePlaneShareOneScale) {

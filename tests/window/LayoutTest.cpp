@@ -244,6 +244,10 @@ TEST_P(FlightHudLayout, CaptionsIconsAndReadoutsAreOnScreenAndApart) {
       engine::ui_backend::ClearOfOverlays(Canvas::ForScreen(GetParam().pixels), t.engine().overlays());
   ASSERT_GE(canvas.bannerTop, 64.f);
   t.rt().activeScene().Find("Canvas/HUD/LevelGoals")->SetActive(true);  // shown in a level mission
+  // The destination's line as while a job runs (a note stands in its place without one).
+  t.rt().activeScene().Find("Canvas/HUD/Info/DestinationCaption")->SetActive(true);
+  t.rt().activeScene().Find("Canvas/HUD/Info/Destination")->SetActive(true);
+  t.rt().activeScene().Find("Canvas/HUD/Info/NoJob")->SetActive(false);
   const std::vector<engine::ui_backend::UiNode> nodes = LayoutInterface(t.rt(), canvas);
   const auto rectOf = [&](const std::string& path) -> std::optional<Rect> {
     for (const auto& n : nodes)

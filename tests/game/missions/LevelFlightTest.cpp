@@ -237,6 +237,15 @@ TEST_F(LevelFlight, TheCountdownRunningOutFailsTheMissionUntilItIsFlownAgain) {
   EXPECT_FALSE(Shown("LevelFail"));
 }
 
+// A level mission has no jobs: the HUD's destination line stays empty, with no note on where
+// the jobs are.
+TEST_F(LevelFlight, TheDestinationLineIsEmpty) {
+  OpenMenuAndGenerate();
+  ASSERT_TRUE(StartRow(0));
+  for (const char* part : {"Info/DestinationCaption", "Info/Destination", "Info/NoJob"})
+    EXPECT_FALSE(Obj("Canvas/HUD/" + std::string(part)).activeInHierarchy()) << part;
+}
+
 // A first flight: the clock holds while the pilot chooses the controls and reads the hints, and
 // counts from the moment they can fly.
 TEST_F(LevelFlight, TheClockHoldsWhileTheFirstFlightsControlsAndHintsAreUp) {

@@ -1,0 +1,35 @@
+#include "game/hud/DestinationLine.h"
+
+#include "engine/app/Engine.h"
+#include "engine/runtime/TypeRegistry.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/career/JobSystem.h"
+#include "game/profile/StoredKeys.h"
+
+namespace game {
+
+bool DestinationLine::HasDestination() const {
+  const engine::Text* label = destination.get();
+  return label != nullptr && !label->text.empty() && label->text != job::NoDestination;
+}
+
+void DestinationLine::Start() {
+  levelMission_ = engine::settings().GetInt(keys::MissionTypeGame) == 1;
+  Show();
+}
+
+void DestinationLine::Show() {
+  const bool has = HasDestination();
+  if (caption) caption->SetActive(has);
+  if (destination) destination->gameObject().SetActive(has);
+  if (noJob) noJob->SetActive(!has && !levelMission_);
+}
+
+void DestinationLine::Register(engine::TypeRegistry& types) {
+  types.Component<DestinationLine>("DestinationLine")
+      .Field("destination", &DestinationLine::destination)
+      .Field("caption", &DestinationLine::caption)
+      .Field("noJob", &DestinationLine::noJob);
+}
+
+}  // namespace game
