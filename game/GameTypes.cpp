@@ -42,6 +42,7 @@
 #include "game/multiplayer/NetworkPlaneAssembler.h"
 #include "game/multiplayer/PlayerListItem.h"
 #include "game/multiplayer/PlayerManager.h"
+#include "game/multiplayer/RoomExit.h"
 #include "game/multiplayer/RoomListItem.h"
 #include "game/multiplayer/RoomManager.h"
 #include "game/multiplayer/SpawnPoint.h"
@@ -122,6 +123,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   CollisionDetection::Register(types);
   DamageControl::Register(types);
   RoomManager::Register(types);
+  RoomExit::Register(types);
   PlayerManager::Register(types);
   SpawnPoint::Register(types);
   SpawnSystem::Register(types);

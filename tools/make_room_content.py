@@ -7,6 +7,8 @@ every plane facing the middle (so each pilot sees the others from the start), tw
 leading away from it, open ground and a few hills. The first spawn point, at the head of the
 north runway, is never handed out; the ring holds one point for each of a room's eight players.
 The HUD is the flight HUD's readouts, throttle, joystick and crash prompt; the keys fly too.
+Its pause menu (the pause button, Escape, a controller's Start) does not stop the room, where the
+others fly on: it offers Resume, Settings and Leave room, which goes back to the menu's lobby.
 """
 import argparse
 import math
@@ -14,8 +16,9 @@ import pathlib
 import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
-from make_flight_content import (PRIMARY, box, button, call, dialog, label, mesh, obj, panel, r, rect,  # noqa: E402
-                                 ref, write)
+from make_flight_content import (PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
+                                 covering_window, dialog, label, mesh, obj, panel, r, rect, ref, settings_window,
+                                 write)
 from make_plane_content import PLANES, engine_template  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
@@ -128,11 +131,13 @@ def hud():
         label("CurrentGoals", [0, 0.5], [20, 0], "0 / 8", size=(240, 70), font=44, pivot=[0, 0.5])],
         active=False, color=(0, 0, 0, 0.35))
     # In a room a crash only lifts the plane back into the air: the others fly on.
-    failure = dialog("Failure", [900, 460], [
+    failure = answered_only_by_its_buttons(dialog("Failure", [900, 460], [
         label("Title", [0.5, 1], [0, -30], "You crashed!", size=(800, 70), font=56, align=0),
         button("Continue", [0.5, 0.5], [0, -60], "Continue", on_click=ui("OnRestart", True), size=(360, 140),
                color=PRIMARY),
-    ], (0.25, 0.05, 0.05, 0.92))
+    ], (0.25, 0.05, 0.05, 0.92)))
+    pause = button("Pause", [0.5, 1], [0, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
+    pause_panel, settings = pause_menu()
     handler = {"type": "InGameUIHandler", "fields": {
         "Controls": ref(HUD + "/Controls"),
         "Failure": ref(HUD + "/Failure"),
@@ -147,9 +152,36 @@ def hud():
         "Speed": ref(HUD + "/Panel/Speed", "Text"),
         "CurrentGoals": ref(HUD + "/LevelGoals/CurrentGoals", "Text"),
         "currentCoin": ref(HUD + "/Info/Coins", "Text"),
-        "currentCash": ref(HUD + "/Info/Cash", "Text")}}
-    hud_obj = obj("HUD", comps=[handler], children=[readouts, info, controls, goals, selection, failure])
+        "currentCash": ref(HUD + "/Info/Cash", "Text"),
+        "Pause": ref(HUD + "/Pause"),
+        # One pause menu whatever the stored mode: a room is neither career nor level mission.
+        "PausePanel": ref(PAUSE),
+        "LevelsPausePanel": ref(PAUSE),
+        "pauseStopsTime": False}}
+    # Later children draw on top: a crash while the pause menu is open shows over it.
+    hud_obj = obj("HUD", comps=[handler, {"type": "RoomExit"}], children=[
+        readouts, info, controls, pause, goals, selection, pause_panel, settings, failure])
     return obj("Canvas", layer="UI", children=[hud_obj])
+
+
+PAUSE = HUD + "/PausePanel"
+SETTINGS = HUD + "/Settings"
+
+
+def pause_menu():
+    """The room's pause menu and its settings window. Back closes the settings, then the menu."""
+    pause_panel = covering_window(panel("PausePanel", [0.5, 0.5], [0, 0], [700, 600], [
+        label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
+        label("Hint", [0.5, 1], [0, -100], "The others fly on", size=(600, 50), font=30, align=0),
+        button("Resume", [0.5, 0.5], [0, 90], "Resume", on_click=ui("OnResume"), size=(420, 110)),
+        button("Settings", [0.5, 0.5], [0, -35], "Settings", on_click=[call(SETTINGS, "SettingsPanel", "Open")],
+               size=(420, 110)),
+        button("Leave", [0.5, 0.5], [0, -160], "Leave room", on_click=[call(HUD, "RoomExit", "LeaveRoom")],
+               size=(420, 110)),
+    ], active=False, color=(0.05, 0.07, 0.12, 0.92)), [])
+    pause_panel["components"].append(closes_on_back(ui("OnResume")))
+    settings = settings_window(SETTINGS, covered=[PAUSE], extra={"hud": ref(HUD, "InGameUIHandler")})
+    return pause_panel, settings
 
 
 def room_scene():

@@ -143,7 +143,7 @@ void InGameUIHandler::OnWorldMapResume() {
 }
 
 void InGameUIHandler::OnPause() {
-  SetTimeScale(kPaused);
+  if (pauseStopsTime) SetTimeScale(kPaused);
   Pause->SetActive(false);
   Controls->SetActive(false);
   Panel->SetActive(false);
@@ -152,7 +152,7 @@ void InGameUIHandler::OnPause() {
 }
 
 void InGameUIHandler::OnResume() {
-  SetTimeScale(kFlying);
+  if (pauseStopsTime) SetTimeScale(kFlying);
   Pause->SetActive(true);
   Controls->SetActive(true);
   Panel->SetActive(true);
@@ -371,6 +371,7 @@ void InGameUIHandler::Register(engine::TypeRegistry& types) {
       .Field("seatbeltText", &H::seatbeltText)
       .Field("currencyReward", &H::currencyReward)
       .Field("goalsCount", &H::goalsCount)
+      .Field("pauseStopsTime", &H::pauseStopsTime)
       .Operation("UpdateCurrency", &H::UpdateCurrency)
       .Operation("OnInputType", &H::OnInputType)
       .Operation("OpenInputSelectionWindow", &H::OpenInputSelectionWindow)

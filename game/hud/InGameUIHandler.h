@@ -95,6 +95,9 @@ class InGameUIHandler : public engine::Component {
   std::optional<Mission> tempMission;  // the level mission whose reward dialog is open
   int currencyReward = 0;              // the doubled coin amount the level dialog offers
   int goalsCount = 0;                  // goal rings passed in this flight; the rings raise it
+  // False in a multiplayer room, whose world goes on for the others: pausing there only opens
+  // the pause menu, and resuming closes it.
+  bool pauseStopsTime = true;
 
   // Asks for the top banner; nothing waits for it.
   void Awake() override;

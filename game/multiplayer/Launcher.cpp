@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "engine/app/Engine.h"
 #include "engine/app/Multiplayer.h"
 #include "engine/runtime/Errors.h"
@@ -36,12 +38,26 @@ Row& MakeRow(const engine::Template* prefab, engine::GameObject& parent, const c
   return *item;
 }
 
+bool openLobbyAtStart = false;
+
 }  // namespace
 
 engine::Ref<Launcher> Launcher::Instance;
 
+void Launcher::OpenLobbyAtNextStart() {
+  openLobbyAtStart = true;
+}
+
 void Launcher::Awake() {
   Instance = this;
+}
+
+void Launcher::Start() {
+  if (!std::exchange(openLobbyAtStart, false)) return;
+  // Still connected with the nick name given before: straight back into the lobby. A connection
+  // lost meanwhile connects again as the lobby's button does.
+  Connect();
+  if (Service().State() == engine::net::ClientState::Connected) Service().JoinLobby();
 }
 
 void Launcher::OnDestroy() {

@@ -14,6 +14,7 @@
 //   back in lobby   Join, Create, BackButton
 // Beyond that, a refused or lost connection and a failed join show the service's reason in
 // errorMessage, and CloseLobby leaves the lobby's panel (and the room, if any) for the menu.
+// A player who leaves the room game (RoomExit) comes back to the menu with the lobby open.
 #include <string>
 #include <vector>
 
@@ -83,7 +84,12 @@ class Launcher : public engine::Component, public engine::net::ClientListener {
   void OnCreateRoomFailed(engine::net::ErrorCode code, const std::string& message) override;
   void OnLeftRoom() override;
 
+  // The next menu's lobby opens by itself, in the lobby: the room game was left for it.
+  static void OpenLobbyAtNextStart();
+
   void Awake() override;
+  // Opens the lobby when the room game was left for it.
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

@@ -1,0 +1,121 @@
+// The room game's pause menu: it opens from the pause key or the pause button without stopping
+// the room, where the others fly on, closes on back, and its "Leave room" leaves the room on
+// the service and brings the player back to the menu with the lobby open.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/Widgets.h"
+#include "game/hud/InGameUIHandler.h"
+#include "tests/game/multiplayer/RoomGameSupport.h"
+
+namespace room_tests {
+namespace {
+
+const std::string kPausePanel = "Canvas/HUD/PausePanel";
+
+class RoomPause : public RoomGame {
+ protected:
+  // The game hosts "Sky" with one other player in it and flies its plane there.
+  void StartWithAnother() {
+    ConnectGame();
+    ASSERT_TRUE(GameClient().CreateRoom("Sky"));
+    ASSERT_TRUE(Until([&] { return GameClient().InRoom(); }));
+    Peer& ann = AddPeer("Ann");
+    PeerJoins(ann, "Sky");
+    other = &ann;
+    ASSERT_TRUE(GameClient().LoadLevel(game::scenes::kRoom));
+    ASSERT_TRUE(Until([&] { return Copies("NetTemplates/NetPlane").size() == 1; }));
+  }
+  engine::GameObject* Find(const std::string& path) { return game.rt().activeScene().Find(path); }
+  bool Shown(const std::string& path) {
+    engine::GameObject* o = Find(path);
+    return o != nullptr && o->activeInHierarchy();
+  }
+  game::InGameUIHandler& Hud() { return *Find("Canvas/HUD")->GetComponent<game::InGameUIHandler>(); }
+  void Press(const char* key) {
+    game.engine().input().SetKey(key, true);
+    game.Frames(1);
+    game.engine().input().SetKey(key, false);
+    game.Frames(1);
+  }
+  bool Click(const std::string& path) {
+    engine::GameObject* o = Find(path);
+    return o != nullptr && o->activeInHierarchy() && o->GetComponent<engine::Button>()->Click();
+  }
+  // The game's plane as the other player's client has it.
+  size_t PlanesTheOtherSees() {
+    size_t n = 0;
+    for (const NetObject& o : other->client.Objects())
+      n += o.resourcePath == "NetTemplates/NetPlane" && !other->client.IsMine(o.viewId) ? 1 : 0;
+    return n;
+  }
+
+  Peer* other = nullptr;
+};
+
+// Opened by the pause key or the pause button, closed by back or Resume; the room never stops.
+TEST_F(RoomPause, OpensTheMenuWhileTheRoomFliesOn) {
+  StartWithAnother();
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "the pause key" : "the pause button");
+    if (byKey)
+      Press("escape");
+    else
+      ASSERT_TRUE(Click("Canvas/HUD/Pause"));
+    game.Frames(1);
+    ASSERT_TRUE(Shown(kPausePanel));
+    EXPECT_FALSE(Shown("Canvas/HUD/Pause"));
+    EXPECT_FALSE(Shown("Canvas/HUD/Controls"));
+    EXPECT_EQ(game.rt().time().timeScale, 1.f);
+    const long long steps = game.rt().time().fixedStepCount;
+    game.Frames(10);
+    EXPECT_GT(game.rt().time().fixedStepCount, steps) << "the room stopped";
+    EXPECT_TRUE(GameClient().InRoom());
+    // The settings open over it, and back closes them first, then the menu.
+    ASSERT_TRUE(Click(kPausePanel + "/Card/Settings"));
+    game.Frames(1);
+    EXPECT_TRUE(Shown("Canvas/HUD/Settings"));
+    Press("escape");
+    EXPECT_FALSE(Shown("Canvas/HUD/Settings"));
+    EXPECT_TRUE(Shown(kPausePanel));
+    if (byKey)
+      Press("escape");
+    else
+      ASSERT_TRUE(Click(kPausePanel + "/Card/Resume"));
+    game.Frames(1);
+    EXPECT_FALSE(Shown(kPausePanel));
+    EXPECT_TRUE(Shown("Canvas/HUD/Pause"));
+    EXPECT_TRUE(Shown("Canvas/HUD/Controls"));
+    EXPECT_EQ(game.rt().time().timeScale, 1.f);
+  }
+}
+
+TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
+  StartWithAnother();
+  ASSERT_TRUE(Until([&] { return PlanesTheOtherSees() == 1; }));
+  Hud().OnPause();
+  game.Frames(1);
+  ASSERT_TRUE(Click(kPausePanel + "/Card/Leave"));
+  const std::string card = "Canvas/Lobby/Multiplayer/Card/";
+  ASSERT_TRUE(Until([&] {
+    return game.rt().activeScene().buildIndex() == game::scenes::kMenu && Shown(card + "Join");
+  })) << "the menu's lobby did not open";
+  EXPECT_FALSE(GameClient().InRoom());
+  EXPECT_TRUE(GameClient().InLobby());
+  EXPECT_TRUE(Shown("Canvas/Lobby/Multiplayer"));
+  EXPECT_TRUE(Shown(card + "Create"));
+  EXPECT_FALSE(Shown(card + "Connection"));
+  EXPECT_FALSE(Shown(card + "NicknamePanel")) << "the nick name given before is asked again";
+  EXPECT_FALSE(Shown(card + "JoinedRoom"));
+  // The other player sees the plane go at once, and the room lists its one player.
+  EXPECT_TRUE(Until([&] { return PlanesTheOtherSees() == 0; }));
+  EXPECT_EQ(other->client.CurrentRoom()->ActivePlayers().size(), 1u);
+  // Only the menu that follows the room game opens the lobby by itself.
+  game.rt().LoadSceneNow(game::scenes::kMenu);
+  game.Frames(2);
+  EXPECT_FALSE(Shown("Canvas/Lobby/Multiplayer"));
+}
+
+}  // namespace
+}  // namespace room_tests
