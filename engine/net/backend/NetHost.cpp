@@ -3,20 +3,26 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
+
+#include "engine/net/backend/BlockPool.h"
 
 namespace engine::net {
 namespace {
 
 constexpr size_t kChannels = 2;
 
-// ENet's global start-up, counted so hosts on several threads share it.
+// ENet's global start-up, counted so hosts on several threads share it. Its allocations come
+// from the block pool.
+const ENetCallbacks kMemory{blockpool::Allocate, blockpool::Release, std::abort};
+
 class EnetLibrary {
  public:
   static bool Acquire() {
     std::lock_guard lock(Mutex());
-    if (Count() == 0 && enet_initialize() != 0) return false;
+    if (Count() == 0 && enet_initialize_with_callbacks(ENET_VERSION, &kMemory) != 0) return false;
     ++Count();
     return true;
   }
