@@ -1,13 +1,13 @@
 // The transport's block pool: blocks of every size are usable and aligned, a released block
 // is handed out again for its size class only, and blocks freed on another thread stay whole.
-#include "engine/net/backend/BlockPool.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#include "engine/net/backend/BlockPool.h"
 
 namespace engine::net {
 namespace {
