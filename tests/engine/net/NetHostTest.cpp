@@ -1,12 +1,12 @@
 // The transport host on loopback: a peer's slot taken again by a newcomer does not answer to
 // the old peer's id.
-#include "engine/net/backend/NetHost.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+
+#include "engine/net/backend/NetHost.h"
 
 namespace engine::net {
 namespace {
