@@ -223,6 +223,9 @@ bool NetHost::Receive(HostEvent& out, bool& more) {
   enet_uint32 before = impl_->host->totalReceivedPackets;
   bool got = Poll(out, 0);
   // A service stops reading at a new connection (and a timeout stops it before it reads).
+  // A service without an event to fill would read on, but it leaves each new peer pending,
+  // and ENet throws away what that peer sent next in the same read (its hello, say) until
+  // the sender repeats it half a second later.
   more = impl_->host->totalReceivedPackets - before >= kReceiveBatch ||
          (got && out.kind != HostEvent::Kind::Received);
   return got;
