@@ -277,13 +277,33 @@ void Server::Poll(uint32_t waitMs) {
   }
   double untilRelay = std::max(0.0, s.nextRelayDue - s.Now()) * 1000.0;
   waitMs = std::min(waitMs, static_cast<uint32_t>(std::ceil(untilRelay)));
-  bool got = s.host->Poll(e, waitMs);
+  if (waitMs > 0 && !s.backlog) s.host->Wait(waitMs);
   auto start = std::chrono::steady_clock::now();
   s.lastTickStart = start;
   double startCpu = ThreadCpuMs();
   const size_t maxEvents = std::max<size_t>(1, s.options.maxEventsPerTick);
   size_t handled = 0;
-  while (got) {
+  // The tick takes what is queued and reads the socket once; again only while a read may
+  // have left datagrams there. What arrives meanwhile waits for the next tick: each read costs
+  // the transport a pass over every peer, so chasing a steady trickle costs one per message.
+  // The thread's own processor time: a tick the machine preempts still gets its whole slice.
+  // A slice used up leaves the rest queued or in the socket, and the next tick starts at once.
+  auto sliceSpent = [&] { return ThreadCpuMs() - startCpu >= s.options.tickBudgetMs; };
+  bool mayRead = true;
+  size_t reads = 0;
+  s.backlog = false;
+  auto next = [&] {
+    if (s.host->NextQueued(e)) return true;
+    while (mayRead) {
+      if (reads++ > 0 && sliceSpent()) {
+        s.backlog = true;  // a burst of connections, say: each one ends a read
+        return false;
+      }
+      if (s.host->Receive(e, mayRead)) return true;
+    }
+    return false;
+  };
+  while (next()) {
     ++handled;
     switch (e.kind) {
       case HostEvent::Kind::Connected:
@@ -296,12 +316,11 @@ void Server::Poll(uint32_t waitMs) {
         s.OnReceived(e);
         break;
     }
-    if (handled >= maxEvents) break;
-    // The thread's own processor time: a tick the machine preempts still gets its whole slice.
-    if (handled % kEventsPerClockLook == 0 && ThreadCpuMs() - startCpu >= s.options.tickBudgetMs) break;
-    got = s.host->NextQueued(e) || s.host->Poll(e, 0);
+    if (handled >= maxEvents || (handled % kEventsPerClockLook == 0 && sliceSpent())) {
+      s.backlog = true;
+      break;
+    }
   }
-  s.backlog = got;  // the loop stopped with an event in hand: its slice was used up
   s.stats.eventsHandled += handled;
   s.PollDirectory();
   double now = s.Now();

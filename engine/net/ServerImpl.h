@@ -79,6 +79,9 @@ struct Session {
   int actor = 0;
   RateBudget budget;
   uint64_t pendingCreate = 0;  // a create waiting for the directory's claim of its name
+  // The room named by room, while in one: a room closes only once no player is left in it,
+  // and the rooms' map keeps its rooms in place.
+  Room* joined = nullptr;
 };
 
 // A create whose room name is being claimed in the shared directory.

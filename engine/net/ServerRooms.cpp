@@ -50,9 +50,7 @@ bool Room::MeantForThisScene(int actor, uint32_t knownSceneSeq) const {
 }
 
 Room* Server::Impl::RoomOf(const Session& s) {
-  if (s.room.empty()) return nullptr;
-  auto it = rooms.find(s.room);
-  return it == rooms.end() ? nullptr : &it->second;
+  return s.joined;
 }
 
 void Server::Impl::OnSetNick(Session& s, const msg::SetNick& m) {
@@ -173,6 +171,7 @@ void Server::Impl::EnterRoom(Session& s, Room& room, RoomPlayer& player, bool cr
   player.groups.reset();
   player.groups.set(0);
   s.room = room.name;
+  s.joined = &room;
   s.actor = player.actor;
   s.inLobby = false;  // the lobby is for those outside rooms
   roomListChanges.insert(room.name);
@@ -209,6 +208,7 @@ void Server::Impl::LeaveRoom(Session& s, bool keepPlace, bool tellLeaver) {
   std::string name = s.room;
   int actor = s.actor;
   s.room.clear();
+  s.joined = nullptr;
   s.actor = 0;
   if (tellLeaver) Send(s, msg::RoomLeft{});
   if (!room) return;

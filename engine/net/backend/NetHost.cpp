@@ -3,20 +3,26 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
+
+#include "engine/net/backend/BlockPool.h"
 
 namespace engine::net {
 namespace {
 
 constexpr size_t kChannels = 2;
 
-// ENet's global start-up, counted so hosts on several threads share it.
+// ENet's global start-up, counted so hosts on several threads share it. Its allocations come
+// from the block pool.
+const ENetCallbacks kMemory{blockpool::Allocate, blockpool::Release, std::abort};
+
 class EnetLibrary {
  public:
   static bool Acquire() {
     std::lock_guard lock(Mutex());
-    if (Count() == 0 && enet_initialize() != 0) return false;
+    if (Count() == 0 && enet_initialize_with_callbacks(ENET_VERSION, &kMemory) != 0) return false;
     ++Count();
     return true;
   }
@@ -41,8 +47,11 @@ class EnetLibrary {
 struct NetHost::Impl {
   ENetHost* host = nullptr;
   HostSettings settings;
-  PeerId nextPeer = 1;
-  std::unordered_map<PeerId, ENetPeer*> peers;
+  // A peer's id tells its slot in ENet's peer array: ids count up through the slots and go
+  // round again for a slot taken anew. So finding a peer is an index, and a slot taken again
+  // does not answer to an old id.
+  std::vector<PeerId> rounds;  // by slot, how often it was taken
+  size_t adopted = 0;          // peers with an id
 
   ~Impl() {
     if (host) enet_host_destroy(host);
@@ -50,14 +59,16 @@ struct NetHost::Impl {
   }
 
   ENetPeer* Find(PeerId id) const {
-    auto it = peers.find(id);
-    return it == peers.end() ? nullptr : it->second;
+    if (id == 0) return nullptr;
+    ENetPeer* peer = &host->peers[(id - 1) % host->peerCount];
+    return IdOf(peer) == id ? peer : nullptr;
   }
 
   PeerId Adopt(ENetPeer* peer) {
-    PeerId id = nextPeer++;
+    auto slot = static_cast<size_t>(peer - host->peers);
+    PeerId id = slot + 1 + rounds[slot]++ * host->peerCount;
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-    peers[id] = peer;
+    ++adopted;
     enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, settings.timeoutMinMs, settings.timeoutMaxMs);
     // Keep-alive pings go only when nothing reliable is under way; once a second is plenty
     // for the timeouts above and halves ENet's share of a busy server's datagrams.
@@ -72,6 +83,11 @@ struct NetHost::Impl {
     peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
     peer->packetThrottleLimit = ENET_PEER_PACKET_THROTTLE_SCALE;
     peer->packetThrottleDeceleration = 0;
+  }
+
+  void Forget(ENetPeer* peer) {
+    if (IdOf(peer) != 0) --adopted;
+    peer->data = nullptr;
   }
 
   static PeerId IdOf(const ENetPeer* peer) {
@@ -89,8 +105,7 @@ struct NetHost::Impl {
       }
       case ENET_EVENT_TYPE_DISCONNECT: {
         PeerId id = IdOf(e.peer);
-        peers.erase(id);
-        e.peer->data = nullptr;
+        Forget(e.peer);
         out = HostEvent{HostEvent::Kind::Disconnected, id, e.peer->address.host, Channel::Reliable, {}};
         return id != 0;
       }
@@ -141,6 +156,7 @@ std::unique_ptr<NetHost> NetHost::Create(const HostSettings& settings, std::stri
     enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_RCVBUF, bytes);
     enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_SNDBUF, bytes);
   }
+  impl->rounds.assign(impl->host->peerCount, 0);
   impl->host->maximumPacketSize = settings.maxPacketBytes;
   impl->host->maximumWaitingData = settings.maxPacketBytes * 64;
   if (settings.maxPeersPerAddress > 0) impl->host->duplicatePeers = settings.maxPeersPerAddress;
@@ -197,6 +213,24 @@ void NetHost::Flush() {
   enet_host_flush(impl_->host);
 }
 
+bool NetHost::Wait(uint32_t timeoutMs) {
+  enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+  if (enet_socket_wait(impl_->host->socket, &condition, timeoutMs) != 0) return false;
+  return (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+}
+
+bool NetHost::Receive(HostEvent& out, bool& more) {
+  enet_uint32 before = impl_->host->totalReceivedPackets;
+  bool got = Poll(out, 0);
+  // A service stops reading at a new connection (and a timeout stops it before it reads).
+  // A service without an event to fill would read on, but it leaves each new peer pending,
+  // and ENet throws away what that peer sent next in the same read (its hello, say) until
+  // the sender repeats it half a second later.
+  more = impl_->host->totalReceivedPackets - before >= kReceiveBatch ||
+         (got && out.kind != HostEvent::Kind::Received);
+  return got;
+}
+
 void NetHost::Disconnect(PeerId id, bool afterQueued) {
   ENetPeer* peer = impl_->Find(id);
   if (!peer) return;
@@ -210,13 +244,12 @@ void NetHost::Disconnect(PeerId id, bool afterQueued) {
 void NetHost::DisconnectNow(PeerId id) {
   ENetPeer* peer = impl_->Find(id);
   if (!peer) return;
-  impl_->peers.erase(id);
-  peer->data = nullptr;
+  impl_->Forget(peer);
   enet_peer_disconnect_now(peer, 0);
 }
 
 size_t NetHost::PeerCount() const {
-  return impl_->peers.size();
+  return impl_->adopted;
 }
 
 uint32_t NetHost::RoundTripMs(PeerId id) const {

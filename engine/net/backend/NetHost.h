@@ -59,6 +59,14 @@ class NetHost {
   bool NextQueued(HostEvent& out);
   void Flush();
 
+  // For a busy host, which pays for a pass over every peer each time it sends or receives:
+  // Wait blocks until a datagram arrives (true) or timeoutMs pass (false). Receive is a Poll
+  // that does not wait and tells whether more may be waiting in the socket: a service reads at
+  // most kReceiveBatch datagrams and stops at a new connection.
+  static constexpr size_t kReceiveBatch = 256;  // ENet's own limit per service
+  bool Wait(uint32_t timeoutMs);
+  bool Receive(HostEvent& out, bool& more);
+
   // Goodbye after the queued messages (or at once, dropping them, when a host is closing and
   // cannot wait for the peer to take them); the Disconnected event follows.
   void Disconnect(PeerId id, bool afterQueued = true);
