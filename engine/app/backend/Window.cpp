@@ -424,11 +424,13 @@ void GameWindow::Draw(float unscaledSeconds) {
   const Vec2 size = w.Drawable();
   const ui_backend::Canvas canvas = w.CanvasNow();
 
+  // The interface's frame starts first: a new font atlas gets its texture before anything draws.
+  w.ui->BeginFrame(size, unscaledSeconds);
+  w.interfacePass->PrepareFonts(w.ui->fonts());
   render_backend::GatherScene(w.engine.runtime(), w.content);
   RenderStats stats;
   w.scene->Render(w.content, size, canvas.scale, stats);
 
-  w.ui->BeginFrame(size, unscaledSeconds);
   w.ui->DrawScreenLines(w.scene->screenLines());
   w.ui->DrawOverlays(w.engine.overlays(), ScreenOverlay::Layer::UnderInterface, canvas);
   w.ui->DrawInterface(ui_backend::LayoutInterface(w.engine.runtime(), canvas), canvas, w.mouse);

@@ -62,7 +62,8 @@ InterfacePass::~InterfacePass() {
   gl::DeleteProgram(program_);
 }
 
-void InterfacePass::UploadFonts(ImFontAtlas& fonts) {
+void InterfacePass::PrepareFonts(ImFontAtlas& fonts) {
+  if (fonts.TexID != ImTextureID{}) return;
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
   fonts.GetTexDataAsRGBA32(&pixels, &width, &height);
@@ -79,7 +80,7 @@ void InterfacePass::UploadFonts(ImFontAtlas& fonts) {
 }
 
 int InterfacePass::Draw(const ImDrawData& data, ImFontAtlas& fonts) {
-  if (fonts.TexID == ImTextureID{}) UploadFonts(fonts);
+  PrepareFonts(fonts);
   if (data.TotalVtxCount == 0 || data.DisplaySize.x <= 0.f || data.DisplaySize.y <= 0.f) return 0;
 
   // One buffer for all lists: their indices move past the vertices of the lists before them.

@@ -22,13 +22,13 @@ class InterfacePass {
   InterfacePass& operator=(const InterfacePass&) = delete;
 
   // Draws the lists over the whole framebuffer (its size in pixels is the data's display
-  // size); uploads the font atlas first when it has no texture yet (it was rebuilt). Returns
-  // the draw calls made. Leaves blending and the scissor test off.
+  // size). Returns the draw calls made. Leaves blending and the scissor test off.
   int Draw(const ImDrawData& data, ImFontAtlas& fonts);
+  // Uploads the font atlas when it has no texture yet (it was rebuilt); before the frame's
+  // first draw, so the lists made after it name its texture.
+  void PrepareFonts(ImFontAtlas& fonts);
 
  private:
-  void UploadFonts(ImFontAtlas& fonts);
-
   GLuint program_ = 0, vao_ = 0, vertices_ = 0, indices_ = 0, fontTexture_ = 0;
   GLint projectionAt_ = -1, textureAt_ = -1;
   std::vector<uint32_t> indexData_;  // every list's indices, moved past the lists before it
