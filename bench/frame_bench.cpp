@@ -9,13 +9,15 @@
 // It needs a display: xvfb-run -a -s "-screen 0 2560x1440x24" ./bench/bench_frame
 // Counters, per frame: cpu_p50_ms and cpu_p99_ms, the main thread's CPU time for the update
 // and the draw submission (time spent waiting on the GPU is not CPU time); update_p50_ms and
-// draw_cpu_p50_ms, its two parts; wall_p50_ms and wall_p99_ms, the same span on the clock,
-// waits included (under Mesa's llvmpipe the "GPU" is other threads of this process, so this
-// shows what the software renderer costs); draw_calls and shapes, averaged. rss_MB: resident
-// memory after the minute, from /proc/self/statm (with llvmpipe it holds the framebuffers
-// and the shader compiler too), and rss_no_window_MB, the same before the window opened.
-// Run one benchmark per process (--benchmark_filter) for a clean memory figure. Nothing here
-// is a pass or a fail, and CTest does not run it.
+// draw_cpu_p50_ms, its two parts; swap_cpu_p50_ms, the main thread's CPU time in the swap;
+// gl_thread_cpu_p50_ms, the CPU time per frame of the driver's GL thread (Mesa runs the GL's
+// own work there: see the window's mesa_glthread; 0 when it is off); wall_p50_ms and wall_p99_ms, the same
+// span on the clock, waits included (under Mesa's llvmpipe the "GPU" is other threads of this process, so
+// this shows what the software renderer costs); draw_calls and shapes, averaged. rss_MB: resident memory
+// after the minute, from /proc/self/statm (with llvmpipe it holds the framebuffers and the shader compiler
+// too), and rss_no_window_MB, the same before the window opened. Run one benchmark per process
+// (--benchmark_filter) for a clean memory figure. Nothing here is a pass or a fail, and CTest does not run
+// it.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -100,34 +102,27 @@ void FlightFrame(benchmark::State& state, int width, int height, int samples) {
   if (engine::GameObject* station = rt.activeScene().Find("JobStation")) rt.Destroy(station);
   engine::ScriptedInput script = Flight();
 
-  std::vector<double> cpu, update, drawCpu, wall;
+  std::vector<double> wall;
   double drawCalls = 0, shapes = 0;
   using Clock = std::chrono::steady_clock;
+  bench::FrameCpu frames(state);
   for (auto _ : state) {
     window->PumpEvents();
     script.Apply(t.engine().input(), rt.time().frameCount);
     const auto start = Clock::now();
-    const double cpu0 = ThreadSeconds();
+    frames.Start();
     t.engine().Frame(kFrameSeconds);
-    const double cpu1 = ThreadSeconds();
+    frames.Updated();
     window->Draw(static_cast<float>(kFrameSeconds));
-    const double cpu2 = ThreadSeconds();
+    frames.Drawn();
     const auto drawn = Clock::now();
-    window->Present();  // the swap, and the GPU's work behind it, are not counted
-
-    state.SetIterationTime(cpu2 - cpu0);
-    cpu.push_back((cpu2 - cpu0) * 1e3);
-    update.push_back((cpu1 - cpu0) * 1e3);
-    drawCpu.push_back((cpu2 - cpu1) * 1e3);
+    window->Present();  // the swap, and the GPU's work behind it, are not in the frame's figure
+    frames.Presented();
     wall.push_back(std::chrono::duration<double>(drawn - start).count() * 1e3);
     drawCalls += window->lastFrame().drawCalls;
     shapes += window->lastFrame().shapesDrawn;
   }
-  const double n = static_cast<double>(std::max<size_t>(cpu.size(), 1));
-  state.counters["cpu_p50_ms"] = Percentile(cpu, 0.50);
-  state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
-  state.counters["update_p50_ms"] = Percentile(update, 0.50);
-  state.counters["draw_cpu_p50_ms"] = Percentile(drawCpu, 0.50);
+  const double n = static_cast<double>(std::max<size_t>(wall.size(), 1));
   state.counters["wall_p50_ms"] = Percentile(wall, 0.50);
   state.counters["wall_p99_ms"] = Percentile(wall, 0.99);
   state.counters["draw_calls"] = drawCalls / n;
@@ -165,28 +160,21 @@ void FlightFrameDensest(benchmark::State& state) {
   plane.SetPositionAndRotation({-150.f, 91.f, -350.f}, engine::EulerToQuat({0.f, 35.f, 0.f}));
   t.engine().RunFrames(30, kFrameSeconds);
 
-  std::vector<double> cpu, update, drawCpu;
   double drawCalls = 0, shapes = 0;
+  bench::FrameCpu frames(state);
   for (auto _ : state) {
     window->PumpEvents();
-    const double cpu0 = ThreadSeconds();
+    frames.Start();
     t.engine().Frame(kFrameSeconds);
-    const double cpu1 = ThreadSeconds();
+    frames.Updated();
     window->Draw(static_cast<float>(kFrameSeconds));
-    const double cpu2 = ThreadSeconds();
+    frames.Drawn();
     window->Present();
-    state.SetIterationTime(cpu2 - cpu0);
-    cpu.push_back((cpu2 - cpu0) * 1e3);
-    update.push_back((cpu1 - cpu0) * 1e3);
-    drawCpu.push_back((cpu2 - cpu1) * 1e3);
+    frames.Presented();
     drawCalls += window->lastFrame().drawCalls;
     shapes += window->lastFrame().shapesDrawn;
   }
-  const double n = static_cast<double>(std::max<size_t>(cpu.size(), 1));
-  state.counters["cpu_p50_ms"] = Percentile(cpu, 0.50);
-  state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
-  state.counters["update_p50_ms"] = Percentile(update, 0.50);
-  state.counters["draw_cpu_p50_ms"] = Percentile(drawCpu, 0.50);
+  const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["draw_calls"] = drawCalls / n;
   state.counters["shapes"] = shapes / n;
   state.counters["rss_MB"] = ResidentMegabytes();
@@ -250,24 +238,17 @@ void MenuFramePhone(benchmark::State& state) {
     if (auto* ui = menu->GetComponent<game::UIHandler>()) ui->OnShopSelect();
   if (engine::GameObject* drag = rt.FindObject("Canvas/DragArea"))
     if (auto* stick = drag->GetComponent<engine::Joystick>()) stick->SetInput({0.6f, 0.f});
-  std::vector<double> cpu, update, drawCpu;
+  bench::FrameCpu frames(state);
   for (auto _ : state) {
     window->PumpEvents();
-    const double cpu0 = ThreadSeconds();
+    frames.Start();
     t.engine().Frame(kFrameSeconds);
-    const double cpu1 = ThreadSeconds();
+    frames.Updated();
     window->Draw(static_cast<float>(kFrameSeconds));
-    const double cpu2 = ThreadSeconds();
+    frames.Drawn();
     window->Present();
-    state.SetIterationTime(cpu2 - cpu0);
-    cpu.push_back((cpu2 - cpu0) * 1e3);
-    update.push_back((cpu1 - cpu0) * 1e3);
-    drawCpu.push_back((cpu2 - cpu1) * 1e3);
+    frames.Presented();
   }
-  state.counters["cpu_p50_ms"] = Percentile(cpu, 0.50);
-  state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
-  state.counters["update_p50_ms"] = Percentile(update, 0.50);
-  state.counters["draw_cpu_p50_ms"] = Percentile(drawCpu, 0.50);
   state.counters["draw_calls"] = window->lastFrame().drawCalls;
   state.counters["shapes"] = window->lastFrame().shapesDrawn;
 }

@@ -7,11 +7,11 @@
 //
 // It needs a display: xvfb-run -a -s "-screen 0 2560x1440x24" ./bench/bench_room
 // Counters: cpu_p50_ms and cpu_p99_ms, the main thread's CPU time per frame (update and draw
-// submission); update_p50_ms and draw_cpu_p50_ms, its two parts; physics_p50_ms and
-// physics_p99_ms, the physics world's step (one fixed step, contacts included) by the clock,
-// and physics_cpu_p50_ms and physics_cpu_p99_ms, the same by the main thread's CPU time;
-// remote_planes, the other players' planes in the scene at the end. Nothing here is a pass
-// or a fail, and CTest does not run it.
+// submission); update_p50_ms and draw_cpu_p50_ms, its two parts; swap_cpu_p50_ms and
+// gl_thread_cpu_p50_ms, the main thread's swap and the driver's GL thread (see frame_bench); physics_p50_ms
+// and physics_p99_ms, the physics world's step (one fixed step, contacts included) by the clock, and
+// physics_cpu_p50_ms and physics_cpu_p99_ms, the same by the main thread's CPU time; remote_planes, the other
+// players' planes in the scene at the end. Nothing here is a pass or a fail, and CTest does not run it.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -132,25 +132,20 @@ void RoomFramePhone(benchmark::State& state) {
   });
 
   engine::ScriptedInput script = TakeOff();
-  std::vector<double> cpu, update, drawCpu;
-  for (auto _ : state) {
-    window->PumpEvents();
-    script.Apply(engine.input(), t.rt().time().frameCount);
-    const double cpu0 = ThreadSeconds();
-    engine.Frame(kFrameSeconds);
-    const double cpu1 = ThreadSeconds();
-    window->Draw(static_cast<float>(kFrameSeconds));
-    const double cpu2 = ThreadSeconds();
-    window->Present();
-    state.SetIterationTime(cpu2 - cpu0);
-    cpu.push_back((cpu2 - cpu0) * 1e3);
-    update.push_back((cpu1 - cpu0) * 1e3);
-    drawCpu.push_back((cpu2 - cpu1) * 1e3);
+  {
+    bench::FrameCpu frames(state);
+    for (auto _ : state) {
+      window->PumpEvents();
+      script.Apply(engine.input(), t.rt().time().frameCount);
+      frames.Start();
+      engine.Frame(kFrameSeconds);
+      frames.Updated();
+      window->Draw(static_cast<float>(kFrameSeconds));
+      frames.Drawn();
+      window->Present();
+      frames.Presented();
+    }
   }
-  state.counters["cpu_p50_ms"] = Percentile(cpu, 0.50);
-  state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
-  state.counters["update_p50_ms"] = Percentile(update, 0.50);
-  state.counters["draw_cpu_p50_ms"] = Percentile(drawCpu, 0.50);
   state.counters["physics_p50_ms"] = Percentile(physics, 0.50);
   state.counters["physics_p99_ms"] = Percentile(physics, 0.99);
   state.counters["physics_cpu_p50_ms"] = Percentile(physicsCpu, 0.50);

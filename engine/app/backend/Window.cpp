@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/render/Presentation.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/backend/Gl.h"
+#include "engine/render/backend/InterfacePass.h"
 #include "engine/render/backend/SceneContent.h"
 #include "engine/render/backend/SceneRenderer.h"
 #include "engine/runtime/Log.h"
@@ -63,6 +65,7 @@ struct GameWindow::Impl {
   bool vsync = false;
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<ui_backend::UiRenderer> ui;
+  std::unique_ptr<render_backend::InterfacePass> interfacePass;
   input_backend::SdlInput input;
   ui_backend::PointerRouter pointers;
   SceneContent content;
@@ -294,6 +297,11 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Mesa's drivers run the GL's own work (for its software renderer, every vertex and
+  // triangle) on a thread of their own when asked, so the game's thread only queues the
+  // calls, as it does with a phone's GPU. The renderer asks the GL nothing back in a frame,
+  // which would make the queue wait. A value already set (mesa_glthread=false) is kept.
+  setenv("mesa_glthread", "true", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;
@@ -369,8 +377,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
             impl->vsync ? "on" : "off", samples);
   try {
     impl->scene = std::make_unique<SceneRenderer>(impl->gles, engine.resources().root());
-    impl->ui = std::make_unique<ui_backend::UiRenderer>(
-        engine.resources().root() / "fonts" / "DejaVuSans.ttf", impl->gles);
+    impl->ui =
+        std::make_unique<ui_backend::UiRenderer>(engine.resources().root() / "fonts" / "DejaVuSans.ttf");
+    impl->interfacePass = std::make_unique<render_backend::InterfacePass>(impl->gles);
   } catch (const std::exception& e) {
     error = e.what();
     return nullptr;
@@ -415,16 +424,18 @@ void GameWindow::Draw(float unscaledSeconds) {
   const Vec2 size = w.Drawable();
   const ui_backend::Canvas canvas = w.CanvasNow();
 
+  // The interface's frame starts first: a new font atlas gets its texture before anything draws.
+  w.ui->BeginFrame(size, unscaledSeconds);
+  w.interfacePass->PrepareFonts(w.ui->fonts());
   render_backend::GatherScene(w.engine.runtime(), w.content);
   RenderStats stats;
   w.scene->Render(w.content, size, canvas.scale, stats);
 
-  w.ui->BeginFrame(size, unscaledSeconds);
   w.ui->DrawScreenLines(w.scene->screenLines());
   w.ui->DrawOverlays(w.engine.overlays(), ScreenOverlay::Layer::UnderInterface, canvas);
   w.ui->DrawInterface(ui_backend::LayoutInterface(w.engine.runtime(), canvas), canvas, w.mouse);
   w.ui->DrawOverlays(w.engine.overlays(), ScreenOverlay::Layer::OverInterface, canvas);
-  const int uiCalls = w.ui->Render();
+  const int uiCalls = w.interfacePass->Draw(w.ui->Finish(), w.ui->fonts());
 
   w.report.drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   w.report.drawCalls = stats.drawCalls + uiCalls;

@@ -347,11 +347,10 @@ void BuildingPass::Build(const std::vector<const Building*>& buildings) {
   }
   gl::BindVertexArray(0);
   gl::BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+  gl::UploadBuffer(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(), GL_STATIC_DRAW);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
+  gl::UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(),
+                   GL_STATIC_DRAW);
 }
 
 void BuildingPass::Draw(const WorldView& view, const std::vector<const Building*>& buildings,

@@ -279,11 +279,10 @@ void ForestPass::Upload(ViewBuffers& buffers, size_t layout) {
   }
   gl::BindVertexArray(0);
   gl::BindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                 vertices_.data(), GL_STATIC_DRAW);
+  gl::UploadBuffer(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), vertices_.data(), GL_STATIC_DRAW);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
-                 indices_.data(), GL_STATIC_DRAW);
+  gl::UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.size() * sizeof(uint32_t), indices_.data(),
+                   GL_STATIC_DRAW);
   ++uploads_;
 }
 

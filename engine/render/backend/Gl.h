@@ -87,4 +87,13 @@ KESTROVA_GL_FUNCTIONS(KESTROVA_GL_DECLARE)
 // Loads every entry point from the current context; false, naming the first missing one.
 bool Load(std::string& missing);
 
+// Replaces the contents of the buffer bound to target with bytes from data. The bytes go in
+// pieces of a few kilobytes: a driver that queues calls for a thread of its own (Mesa's
+// threaded dispatch) copies small pieces into its queue, but stops and waits for its thread
+// on a large one, which would pull the frame's queued work back onto the caller.
+void UploadBuffer(GLenum target, size_t bytes, const void* data, GLenum usage);
+// The same for bytes at offset into the bound buffer, which must be large enough.
+void UploadBufferPart(GLenum target, size_t offset, size_t bytes, const void* data);
+constexpr size_t kUploadPieceBytes = 4096;
+
 }  // namespace engine::gl

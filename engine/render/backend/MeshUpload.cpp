@@ -11,8 +11,8 @@ MeshBuffers UploadInstancedMesh(const MeshData& data, GLuint instanceBuffer, GLu
   gl::BindVertexArray(mesh.vao);
   gl::GenBuffers(1, &mesh.vertices);
   gl::BindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
+  gl::UploadBuffer(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshData::Vertex), data.vertices.data(),
+                   GL_STATIC_DRAW);
   gl::EnableVertexAttribArray(0);
   gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
                           reinterpret_cast<const void*>(offsetof(MeshData::Vertex, position)));
@@ -21,8 +21,8 @@ MeshBuffers UploadInstancedMesh(const MeshData& data, GLuint instanceBuffer, GLu
                           reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
   gl::GenBuffers(1, &mesh.indices);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+  gl::UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint16_t), data.indices.data(),
+                   GL_STATIC_DRAW);
   mesh.indexCount = static_cast<GLsizei>(data.indices.size());
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   for (GLuint a = firstInstanceAttribute; a <= lastInstanceAttribute; ++a) {

@@ -254,10 +254,10 @@ void ModelLibrary::Append(Batch& batch, const ModelMesh& data) {
   }
   gl::BindVertexArray(batch.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, batch.vertices);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertexData.size() * sizeof(float)),
-                 batch.vertexData.data(), GL_STATIC_DRAW);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indexData.size() * sizeof(uint32_t)),
-                 batch.indexData.data(), GL_STATIC_DRAW);
+  gl::UploadBuffer(GL_ARRAY_BUFFER, batch.vertexData.size() * sizeof(float), batch.vertexData.data(),
+                   GL_STATIC_DRAW);
+  gl::UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexData.size() * sizeof(uint32_t), batch.indexData.data(),
+                   GL_STATIC_DRAW);
   gl::BindVertexArray(0);
   batch.indexCount = static_cast<GLsizei>(batch.indexData.size());
 }

@@ -489,8 +489,7 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
 
 void SceneRenderer::UploadInstances() {
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
-                 instances_.data(), GL_STREAM_DRAW);
+  gl::UploadBuffer(GL_ARRAY_BUFFER, instances_.size() * sizeof(Instance), instances_.data(), GL_STREAM_DRAW);
 }
 
 void SceneRenderer::DrawInstanced(Mesh mesh, size_t first, size_t count, RenderStats& stats) {
@@ -612,8 +611,8 @@ void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content
   gl::Uniform1f(lineProgram_.Uniform("uGlow"), 0.f);
   gl::BindVertexArray(lineVao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)),
-                 lineVertices_.data(), GL_STREAM_DRAW);
+  gl::UploadBuffer(GL_ARRAY_BUFFER, lineVertices_.size() * sizeof(float), lineVertices_.data(),
+                   GL_STREAM_DRAW);
   gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size() / 9));
   ++stats.drawCalls;
 }
@@ -648,8 +647,8 @@ void SceneRenderer::DrawGlows(const ViewSetup& view, const SceneContent& content
   gl::Uniform1f(lineProgram_.Uniform("uGlow"), 1.f);
   gl::BindVertexArray(lineVao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)),
-                 lineVertices_.data(), GL_STREAM_DRAW);
+  gl::UploadBuffer(GL_ARRAY_BUFFER, lineVertices_.size() * sizeof(float), lineVertices_.data(),
+                   GL_STREAM_DRAW);
   gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size() / 9));
   ++stats.drawCalls;
 }

@@ -174,8 +174,7 @@ void TerrainPass::Upload(const Landscape& land, Cached& into) {
   }
   gl::BindVertexArray(into.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, into.vertices);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(TerrainVertex)),
-                 vertices.data(), GL_STATIC_DRAW);
+  gl::UploadBuffer(GL_ARRAY_BUFFER, vertices.size() * sizeof(TerrainVertex), vertices.data(), GL_STATIC_DRAW);
   for (GLuint a = 0; a < 4; ++a) {
     gl::EnableVertexAttribArray(a);
     gl::VertexAttribPointer(a, a < 3 ? 3 : 1, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex),
@@ -213,8 +212,7 @@ const TerrainPass::Selection& TerrainPass::Choose(const WorldView& view, Cached&
   AppendTerrainDraw(c.chunks, c.levels, s.levels, c.list);
   s.count = static_cast<GLsizei>(c.list.size());
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.list.size() * sizeof(uint32_t)),
-                 c.list.data(), GL_DYNAMIC_DRAW);
+  gl::UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, c.list.size() * sizeof(uint32_t), c.list.data(), GL_DYNAMIC_DRAW);
   return s;
 }
 

@@ -1,6 +1,5 @@
 #include "engine/ui/backend/UiRenderer.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -101,16 +100,12 @@ bool DrawBuiltinPicture(ImDrawList& dl, const ScreenRect& r, std::string_view sp
 
 }  // namespace
 
-UiRenderer::UiRenderer(std::filesystem::path fontFile, bool gles) : fontFile_(std::move(fontFile)) {
+UiRenderer::UiRenderer(std::filesystem::path fontFile) : fontFile_(std::move(fontFile)) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini next to the game
   io.LogFilename = nullptr;
-  if (!ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core")) {
-    ImGui::DestroyContext();
-    throw std::runtime_error("the interface's OpenGL backend does not start");
-  }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fontFile_, ec)) {
     log::Warning("window: font {} not found; using the built-in font", fontFile_.string());
@@ -119,7 +114,6 @@ UiRenderer::UiRenderer(std::filesystem::path fontFile, bool gles) : fontFile_(st
 }
 
 UiRenderer::~UiRenderer() {
-  ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext();
 }
 
@@ -149,8 +143,7 @@ void UiRenderer::BuildFonts(float scale) {
     }
   }
   io.Fonts->Build();
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
-  ImGui_ImplOpenGL3_CreateFontsTexture();
+  io.Fonts->SetTexID(ImTextureID{});  // the renderer uploads the new atlas before its next draw
   fontScale_ = scale;
 }
 
@@ -168,17 +161,16 @@ void UiRenderer::BeginFrame(const Vec2& screen, float seconds) {
   io.DisplaySize = ImVec2(std::max(screen.x, 1.f), std::max(screen.y, 1.f));
   io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
   io.DeltaTime = seconds > 0.f ? seconds : 1.f / 60.f;
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
 }
 
-int UiRenderer::Render() {
+const ImDrawData& UiRenderer::Finish() {
   ImGui::Render();
-  ImDrawData* data = ImGui::GetDrawData();
-  int calls = 0;
-  for (int i = 0; i < data->CmdListsCount; ++i) calls += data->CmdLists[i]->CmdBuffer.Size;
-  ImGui_ImplOpenGL3_RenderDrawData(data);
-  return calls;
+  return *ImGui::GetDrawData();
+}
+
+ImFontAtlas& UiRenderer::fonts() {
+  return *ImGui::GetIO().Fonts;
 }
 
 void UiRenderer::DrawText(ImDrawList& dl, const char* text, const Rect& r, float pixels, unsigned color,

@@ -12,16 +12,18 @@
 #include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/backend/UiLayout.h"
 
-struct ImFont;
+struct ImDrawData;
 struct ImDrawList;
+struct ImFont;
+struct ImFontAtlas;
 
 namespace engine::ui_backend {
 
 class UiRenderer {
  public:
-  // Starts ImGui and its OpenGL 3 backend on the current context, with the font file (ImGui's
-  // built-in font, with a warning, when the file cannot be read).
-  UiRenderer(std::filesystem::path fontFile, bool gles);
+  // Starts ImGui with the font file (ImGui's built-in font, with a warning, when the file
+  // cannot be read). The render backend's interface pass draws what it lists.
+  explicit UiRenderer(std::filesystem::path fontFile);
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
@@ -32,8 +34,10 @@ class UiRenderer {
   void DrawScreenLines(const std::vector<ScreenLine>& lines);
   // The overlays of one layer: under the interface (after the screen lines) or over it.
   void DrawOverlays(const OverlayList& overlays, ScreenOverlay::Layer layer, const Canvas& canvas);
-  // Sends the frame's draw lists to the GPU; returns the draw calls it made.
-  int Render();
+  // Ends the frame: its draw lists, for the interface pass to draw.
+  const ImDrawData& Finish();
+  // The font atlas the lists sample; without a texture after the fonts were rebuilt.
+  ImFontAtlas& fonts();
 
  private:
   void BuildFonts(float scale);
