@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -446,10 +447,11 @@ void PhysicsWorld::Impl::MarkDirty(ColliderEntry& c) {
 void PhysicsWorld::Impl::Sync() {
   ProcessMoved();
   for (auto& b : bodies) SyncBody(*b);
+  std::vector<ColliderEntry*>& batch = scratch.refreshing;
   while (!dirty.empty()) {
-    auto batch = std::move(dirty);
-    dirty.clear();
+    batch.swap(dirty);  // refreshing may mark more
     for (ColliderEntry* c : batch) Refresh(*c);
+    batch.clear();
   }
   for (auto& b : bodies)
     if (b->shapeDirty) Reshape(*b);
@@ -457,15 +459,16 @@ void PhysicsWorld::Impl::Sync() {
 
 void PhysicsWorld::Impl::ProcessMoved() {
   if (moved.empty()) return;
-  auto list = std::move(moved);
-  moved.clear();
+  std::vector<Ref<GameObject>>& list = scratch.moved;
+  list.swap(moved);
   for (const Ref<GameObject>& ref : list) {
     GameObject* root = ref.get();
     if (root == nullptr) continue;
     // The static colliders at and below a moved transform follow it (or join a body it was
     // moved under).
     bool anyStatic = false;
-    std::vector<GameObject*> stack{root};
+    std::vector<GameObject*>& stack = scratch.objects;
+    stack.assign(1, root);
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();
@@ -481,6 +484,7 @@ void PhysicsWorld::Impl::ProcessMoved() {
     // A body and what is under it move with the body: nothing there to hear about.
     if (!anyStatic && FindBody(*root) != nullptr) root->transform().SetWatched(false);
   }
+  list.clear();
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
@@ -912,7 +916,8 @@ void PhysicsWorld::Impl::StreamOut(ColliderEntry& c) {
 }
 
 void PhysicsWorld::Impl::Stream() {
-  std::vector<ColliderEntry*> near;
+  std::vector<ColliderEntry*>& near = scratch.near;
+  near.clear();
   NearCallback callback(near);
   const auto around = [&](const btCollisionShape& shape, const btTransform& pose, const btVector3& motion) {
     btVector3 lo;
@@ -954,10 +959,15 @@ void PhysicsWorld::Impl::Step(float dt) {
   stepping = false;
   // Reports are gathered first and delivered after: a callback may destroy objects, change
   // the time scale or move things, none of which may happen half-way through the list.
-  std::vector<Event> events = std::move(pendingExits);
+  std::vector<Event> events;
+  events.swap(scratch.events);  // a handler that steps the world again gets a list of its own
+  events.clear();
+  std::move(pendingExits.begin(), pendingExits.end(), std::back_inserter(events));
   pendingExits.clear();
   Collect(events);
   Deliver(events);
+  events.clear();
+  scratch.events.swap(events);
 }
 
 void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
@@ -1207,17 +1217,22 @@ void PhysicsWorld::Impl::AddTargets(const ColliderEntry& c, Event e, std::vector
     }
 }
 
-void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
-  struct Touch {
-    ColliderEntry* a = nullptr;
-    ColliderEntry* b = nullptr;
-    btVector3 impulseOnA{0.f, 0.f, 0.f};
-    btVector3 point{0.f, 0.f, 0.f};
-    bool hasPoint = false;
-    bool real = false;
-  };
-  std::map<Key, Touch> touches;
-  std::map<Key, Touch> overlaps;
+namespace {
+
+using KeyedPair = PhysicsWorld::Impl::KeyedPair;
+
+bool Holds(const std::vector<KeyedPair>& sorted, const PhysicsWorld::Impl::Key& key) {
+  const auto it =
+      std::lower_bound(sorted.begin(), sorted.end(), key,
+                       [](const KeyedPair& p, const PhysicsWorld::Impl::Key& k) { return p.key < k; });
+  return it != sorted.end() && it->key == key;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::GatherPoints() {
+  std::vector<ContactPoint>& points = scratch.points;
+  points.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1232,46 +1247,67 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
       ColliderEntry* c1 = ColliderOf(*t1, p.m_index1);
       if (c0 == nullptr || c1 == nullptr || c0 == c1) continue;
       const bool flip = c1->serial < c0->serial;
-      ColliderEntry* a = flip ? c1 : c0;
-      ColliderEntry* b = flip ? c0 : c1;
-      const bool trigger = a->trigger || b->trigger;
-      Touch& touch = (trigger ? overlaps : touches)[Key{a->serial, b->serial}];
-      touch.a = a;
-      touch.b = b;
-      if (trigger) {
-        touch.real = touch.real || p.getDistance() < 0.f;
+      ContactPoint& point = points.emplace_back();
+      point.pair = flip ? Pair{c1, c0} : Pair{c0, c1};
+      point.key = Key{point.pair.a->serial, point.pair.b->serial};
+      point.order = points.size();
+      point.trigger = c0->trigger || c1->trigger;
+      if (point.trigger) {
+        point.real = p.getDistance() < 0.f;
         continue;
       }
       // The impulse on body 0 is along the normal on body 1, which points at body 0.
       const btVector3 onFirst = p.m_normalWorldOnB * p.getAppliedImpulse();
-      touch.impulseOnA += flip ? -onFirst : onFirst;
-      if (!touch.hasPoint) {
-        touch.point = 0.5f * (p.getPositionWorldOnA() + p.getPositionWorldOnB());
-        touch.hasPoint = true;
-      }
-      touch.real = touch.real || p.getDistance() <= kTouchSlop || p.getAppliedImpulse() > 0.f;
+      point.impulseOnA = flip ? -onFirst : onFirst;
+      point.point = 0.5f * (p.getPositionWorldOnA() + p.getPositionWorldOnB());
+      point.real = p.getDistance() <= kTouchSlop || p.getAppliedImpulse() > 0.f;
     }
   }
-
   for (const bullet::TriggerContact& c : dispatcher.triggerContacts) {
     const bool flip = c.b->serial < c.a->serial;
-    Touch& touch = overlaps[Key{std::min(c.a->serial, c.b->serial), std::max(c.a->serial, c.b->serial)}];
-    touch.a = flip ? c.b : c.a;
-    touch.b = flip ? c.a : c.b;
-    touch.real = touch.real || c.distance < 0.f;
+    ContactPoint& point = points.emplace_back();
+    point.pair = flip ? Pair{c.b, c.a} : Pair{c.a, c.b};
+    point.key = Key{point.pair.a->serial, point.pair.b->serial};
+    point.order = points.size();
+    point.trigger = true;
+    point.real = c.distance < 0.f;
   }
+  // One entry per pair, in key order: impulses summed in the order the points came, the
+  // first point kept, real when any point is.
+  std::sort(points.begin(), points.end(), [](const ContactPoint& x, const ContactPoint& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  });
+  size_t kept = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (kept > 0 && points[kept - 1].key == points[i].key) {
+      ContactPoint& into = points[kept - 1];
+      into.impulseOnA += points[i].impulseOnA;
+      into.real = into.real || points[i].real;
+      continue;
+    }
+    points[kept++] = points[i];
+  }
+  points.resize(kept);
+}
+
+void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
+  GatherPoints();
+  const std::vector<ContactPoint>& points = scratch.points;
+  std::vector<KeyedPair>& now = scratch.pairs;
 
   // Solid pairs: a pair counts from the first step it really touches until its contact
   // points are all gone.
-  std::map<Key, Pair> nowTouching;
-  for (const auto& [key, touch] : touches) {
-    const bool was = touching.count(key) != 0;
+  now.clear();
+  for (const ContactPoint& touch : points) {
+    if (touch.trigger) continue;
+    const bool was = Holds(touching, touch.key);
     if (!was && !touch.real) continue;
-    nowTouching.emplace(key, Pair{touch.a, touch.b});
+    now.push_back(KeyedPair{touch.key, touch.pair});
     if (was) continue;
-    const btVector3 va = VelocityAt(*touch.a, touch.point);
-    const btVector3 vb = VelocityAt(*touch.b, touch.point);
-    const btVector3 point = touch.point;  // a copy: clang 14 cannot capture a structured binding
+    const ColliderEntry& a = *touch.pair.a;
+    const ColliderEntry& b = *touch.pair.b;
+    const btVector3 va = VelocityAt(a, touch.point);
+    const btVector3 vb = VelocityAt(b, touch.point);
     const auto side = [&](const ColliderEntry& self, const ColliderEntry& other, const btVector3& impulse,
                           const btVector3& relative) {
       Event e;
@@ -1282,19 +1318,19 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
       e.otherBody = Ref<Rigidbody>(other.body != nullptr ? other.body->rb : nullptr);
       e.impulse = ToVec(impulse);
       e.relativeVelocity = ToVec(relative);
-      e.point = ToVec(point);
+      e.point = ToVec(touch.point);
       AddTargets(self, e, events);
     };
-    side(*touch.a, *touch.b, touch.impulseOnA, vb - va);
-    side(*touch.b, *touch.a, -touch.impulseOnA, va - vb);
+    side(a, b, touch.impulseOnA, vb - va);
+    side(b, a, -touch.impulseOnA, va - vb);
   }
-  touching.swap(nowTouching);
+  touching.swap(now);
 
   // Trigger overlaps: from the first step the shapes really overlap until they are out of
   // touching reach; exits are delivered before enters.
-  std::map<Key, Pair> nowOverlapping;
-  for (const auto& [key, o] : overlaps)
-    if (o.real || overlapping.count(key) != 0) nowOverlapping.emplace(key, Pair{o.a, o.b});
+  now.clear();
+  for (const ContactPoint& o : points)
+    if (o.trigger && (o.real || Holds(overlapping, o.key))) now.push_back(KeyedPair{o.key, o.pair});
   const auto both = [&](Event::Kind kind, const Pair& pair) {
     Event e;
     e.kind = kind;
@@ -1303,30 +1339,27 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
     e.other = Ref<Collider>(pair.a->collider);
     AddTargets(*pair.b, e, events);
   };
-  for (const auto& [key, pair] : overlapping)
-    if (nowOverlapping.count(key) == 0) both(Event::Kind::TriggerExit, pair);
-  for (const auto& [key, pair] : nowOverlapping)
-    if (overlapping.count(key) == 0) both(Event::Kind::TriggerEnter, pair);
-  overlapping.swap(nowOverlapping);
+  for (const KeyedPair& p : overlapping)
+    if (!Holds(now, p.key)) both(Event::Kind::TriggerExit, p.pair);
+  for (const KeyedPair& p : now)
+    if (!Holds(overlapping, p.key)) both(Event::Kind::TriggerEnter, p.pair);
+  overlapping.swap(now);
 }
 
 void PhysicsWorld::Impl::EndPairsOf(ColliderEntry& c) {
-  for (auto it = touching.begin(); it != touching.end();)
-    it = it->second.a == &c || it->second.b == &c ? touching.erase(it) : std::next(it);
-  for (auto it = overlapping.begin(); it != overlapping.end();) {
-    if (it->second.a != &c && it->second.b != &c) {
-      ++it;
-      continue;
-    }
+  const auto involves = [&c](const KeyedPair& p) { return p.pair.a == &c || p.pair.b == &c; };
+  std::erase_if(touching, involves);
+  for (const KeyedPair& p : overlapping) {
+    if (!involves(p)) continue;
     // The side still in the world hears that the overlap ended, at the next step, as long as
     // the one leaving still exists then.
-    const ColliderEntry& other = it->second.a == &c ? *it->second.b : *it->second.a;
+    const ColliderEntry& other = p.pair.a == &c ? *p.pair.b : *p.pair.a;
     Event e;
     e.kind = Event::Kind::TriggerExit;
     e.other = Ref<Collider>(c.collider);
     AddTargets(other, e, pendingExits);
-    it = overlapping.erase(it);
   }
+  std::erase_if(overlapping, involves);
 }
 
 void PhysicsWorld::Impl::Deliver(std::vector<Event>& events) {

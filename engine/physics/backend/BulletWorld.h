@@ -11,7 +11,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -185,6 +184,22 @@ struct PhysicsWorld::Impl {
     bullet::ColliderEntry* a = nullptr;
     bullet::ColliderEntry* b = nullptr;
   };
+  // A pair in the lists of pairs in contact, which are kept sorted by key.
+  struct KeyedPair {
+    Key key;
+    Pair pair;
+  };
+  // One contact point of this step, or one trigger pair's measure; Collect sorts them by key
+  // (then by the order they came in) and folds each key's run into one.
+  struct ContactPoint {
+    Key key;
+    size_t order = 0;
+    Pair pair;
+    btVector3 impulseOnA{0.f, 0.f, 0.f};
+    btVector3 point{0.f, 0.f, 0.f};
+    bool trigger = false;
+    bool real = false;
+  };
   struct Event {
     enum class Kind { CollisionEnter, TriggerExit, TriggerEnter } kind = Kind::CollisionEnter;
     Ref<GameObject> target;
@@ -238,6 +253,7 @@ struct PhysicsWorld::Impl {
   btScalar SweepParts(const bullet::BodyEntry& b, const btTransform& from, const btTransform& to,
                       btVector3* normal, bool skipTouching) const;
   void Finish(bullet::BodyEntry& b);
+  void GatherPoints();  // this step's contact points and trigger measures, one per pair
   void Collect(std::vector<Event>& events);
   void AddTargets(const bullet::ColliderEntry& c, Event e, std::vector<Event>& events) const;
   btVector3 VelocityAt(const bullet::ColliderEntry& c, const btVector3& point) const;
@@ -262,9 +278,19 @@ struct PhysicsWorld::Impl {
   std::vector<bullet::ColliderEntry*> dirty;
   std::vector<bullet::ColliderEntry*> streamed;
   std::vector<Ref<GameObject>> moved;  // watched transforms that changed since the last sync
-  std::map<Key, Pair> touching;
-  std::map<Key, Pair> overlapping;
+  std::vector<KeyedPair> touching;     // solid pairs in contact, by key
+  std::vector<KeyedPair> overlapping;  // trigger pairs overlapping, by key
   std::vector<Event> pendingExits;
+  // Kept from step to step, so that a steady step allocates nothing.
+  struct Scratch {
+    std::vector<ContactPoint> points;
+    std::vector<KeyedPair> pairs;
+    std::vector<Event> events;
+    std::vector<bullet::ColliderEntry*> near;
+    std::vector<bullet::ColliderEntry*> refreshing;
+    std::vector<Ref<GameObject>> moved;
+    std::vector<GameObject*> objects;
+  } scratch;
   uint64_t nextSerial = 1;
   long long stepIndex = 0;
   bool stepping = false;
