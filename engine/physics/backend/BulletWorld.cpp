@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/physics/backend/BulletClearance.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 
@@ -29,6 +30,9 @@ constexpr float kMinMass = 1e-4f;
 constexpr btScalar kTouchSlop = 0.005f;
 // Motion per step above which a dynamic body sweeps its parts ahead.
 constexpr btScalar kSweepMin = 0.01f;
+// A sweep's hit whose normal leans from the motion by more than this (normal · direction
+// above it) only grazes or moves away, and does not stop the body.
+constexpr btScalar kGrazing = -0.1f;
 // How far into the first obstacle a swept body is let go.
 constexpr btScalar kSweepDepth = 0.02f;
 // Around what moves, how far static colliders are brought into the simulation, and for how
@@ -228,15 +232,28 @@ struct RayWalk : btBroadphaseRayCallback {
 // contacts it has), what it already touches.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   SweepCallback(const BodyEntry& self, const ColliderEntry& part, const btVector3& dir, btScalar length,
-                bool skipTouching)
-      : self(self), part(part), dir(dir), length(length), skipTouching(skipTouching) {}
+                bool skipTouching, const btTransform& from, const btTransform& to)
+      : self(self), part(part), dir(dir), length(length), skipTouching(skipTouching), from(from), to(to) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const ObjectTag* tag = TagOf(proxy);
     if (tag == nullptr || tag->trigger || tag->body == &self) return false;
     const PhysicsSettings& s = part.world->settings();
-    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & s.CollisionMask(part.layer)) != 0 &&
-           (static_cast<uint32_t>(proxy->m_collisionFilterMask) & (1u << part.layer)) != 0;
+    if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & s.CollisionMask(part.layer)) == 0 ||
+        (static_cast<uint32_t>(proxy->m_collisionFilterMask) & (1u << part.layer)) == 0)
+      return false;
+    // No cast where it can only find nothing to keep: a box the part provably stays clear of
+    // (the ground under a plane, mostly), or only grazes (a wheel's sphere rolling on it).
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+    const auto& box = static_cast<const btBoxShape&>(*shape);
+    const btTransform& pose = object->getWorldTransform();
+    if (bullet::SweepClearsBox(static_cast<const btConvexShape&>(*part.shape), from, to, box, pose))
+      return false;
+    return part.shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+           !bullet::SweepOnlyMeetsBoxFace(static_cast<const btSphereShape&>(*part.shape), from, to, box, pose,
+                                          dir, kGrazing);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -249,7 +266,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const btVector3 n = normalInWorldSpace
                             ? r.m_hitNormalLocal
                             : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.dot(dir) > -0.1f) return m_closestHitFraction;  // grazing or moving away
+    if (n.dot(dir) > kGrazing) return m_closestHitFraction;  // grazing or moving away
     if (skipTouching && r.m_hitFraction * length < 2 * kTouchSlop) return m_closestHitFraction;
     if (r.m_hitFraction < m_closestHitFraction) {
       m_closestHitFraction = r.m_hitFraction;
@@ -264,6 +281,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   btVector3 dir;
   btScalar length;
   bool skipTouching;
+  btTransform from;  // the part's poses at the ends of the sweep
+  btTransform to;
 };
 
 // Static colliders whose bounds meet a box.
@@ -1080,8 +1099,10 @@ btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& f
     const auto* part = static_cast<const ColliderEntry*>(shape->getUserPointer());
     if (part == nullptr || !shape->isConvex()) continue;
     const btTransform& child = compound.getChildTransform(i);
-    SweepCallback callback(b, *part, dir, length, skipTouching);
-    sim->convexSweepTest(static_cast<const btConvexShape*>(shape), from * child, to * child, callback);
+    const btTransform partFrom = from * child;
+    const btTransform partTo = to * child;
+    SweepCallback callback(b, *part, dir, length, skipTouching, partFrom, partTo);
+    sim->convexSweepTest(static_cast<const btConvexShape*>(shape), partFrom, partTo, callback);
     if (callback.m_closestHitFraction < first) {
       first = callback.m_closestHitFraction;
       if (normal != nullptr) *normal = callback.normal;
