@@ -317,10 +317,22 @@ btVector3 ShapeInertia(const btCollisionShape& shape, btScalar mass) {
 
 // ---------------------------------------------------------------- the world
 
+void bullet::SimWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!getForceUpdateAllAabbs() && !o->isActive()) continue;
+    if (o->isStaticOrKinematicObject())
+      if (const ObjectTag* tag = TagOf(o);
+          tag != nullptr && tag->boundsStep == stepIndex_ && tag->boundsPose == o->getWorldTransform())
+        continue;
+    updateSingleAabb(o);
+  }
+}
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : owner(owner) {
   filter = std::make_unique<PairFilter>();
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-  sim = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+  sim = std::make_unique<bullet::SimWorld>(&dispatcher, &broadphase, &solver, &config, stepIndex);
   sim->setGravity(ToBt(owner.settings().gravity));
   // Overlaps are pushed apart by position alone, never by adding speed: resting and stopped
   // bodies stay put, and a contact's impulse is just what stopped the bodies.
@@ -531,7 +543,7 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
       b.body->setInterpolationWorldTransform(w);
       b.body->activate(true);
     }
-    sim->updateSingleAabb(b.body.get());
+    UpdateBounds(*b.body);
     b.teleported = true;
     UpdateRiders(b);
   }
@@ -654,7 +666,7 @@ void PhysicsWorld::Impl::Reshape(BodyEntry& b) {
   body.setWorldTransform(w);
   body.setInterpolationWorldTransform(w);
   UpdateFilter(b);
-  if (body.isInWorld()) sim->updateSingleAabb(&body);
+  if (body.isInWorld()) UpdateBounds(body);
   UpdateRiders(b);
 }
 
@@ -663,6 +675,14 @@ void PhysicsWorld::Impl::UpdateRiders(BodyEntry& b) {
   const btTransform objectPose = b.body->getWorldTransform() * b.frame.inverse();
   for (ColliderEntry* c : b.riders)
     if (c->simObject != nullptr) c->simObject->setWorldTransform(objectPose * c->local);
+}
+
+void PhysicsWorld::Impl::UpdateBounds(btCollisionObject& moving) {
+  sim->updateSingleAabb(&moving);
+  if (auto* tag = static_cast<ObjectTag*>(moving.getUserPointer())) {
+    tag->boundsStep = stepIndex;
+    tag->boundsPose = moving.getWorldTransform();
+  }
 }
 
 void PhysicsWorld::Impl::Refresh(ColliderEntry& c) {
@@ -864,7 +884,7 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c, Role role, BodyEntry* body) {
         sim->addCollisionObject(c.simObject.get(), AsFilter(bit),
                                 AsFilter(settings().CollisionMask(c.layer)));
         UpdateRiders(*body);
-        sim->updateSingleAabb(c.simObject.get());
+        UpdateBounds(*c.simObject);
       }
       break;
     }
@@ -1156,7 +1176,7 @@ void PhysicsWorld::Impl::Move(BodyEntry& b, float dt) {
   at.setBasis(b.moveTarget.getBasis());
   body.setWorldTransform(at);
   body.setInterpolationWorldTransform(at);
-  sim->updateSingleAabb(&body);
+  UpdateBounds(body);
   UpdateRiders(b);
 }
 
@@ -1430,7 +1450,7 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
   // statics from the query world.
   RayCallback moving(layerMask, ignore, true);
   RayWalk simWalk(from, to, moving);
-  broadphase.rayTest(from, to, simWalk);
+  if (AnyBodyNear(from, to, ignore)) broadphase.rayTest(from, to, simWalk);
   RayCallback still(layerMask, ignore, false);
   still.m_closestHitFraction = moving.m_closestHitFraction;
   RayWalk queryWalk(from, to, still);
@@ -1444,6 +1464,25 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
     hit->collider = best.collider->collider;
   }
   return true;
+}
+
+bool PhysicsWorld::Impl::AnyBodyNear(const btVector3& from, const btVector3& to, const BodyEntry* ignore) const {
+  // The bounds the simulation's tree keeps for each body, against the ray's box grown well past
+  // any rounding of the tree's own ray test.
+  const btScalar grow = 1e-3f * (1.f + std::max(from.length(), to.length()));
+  btVector3 lo = from;
+  btVector3 hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  lo -= btVector3(grow, grow, grow);
+  hi += btVector3(grow, grow, grow);
+  for (const auto& b : bodies) {
+    if (b.get() == ignore) continue;
+    const auto* proxy = static_cast<const btDbvtProxy*>(b->body->getBroadphaseHandle());
+    if (proxy == nullptr || proxy->leaf == nullptr) continue;
+    if (TestAabbAgainstAabb2(lo, hi, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs())) return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- PhysicsWorld

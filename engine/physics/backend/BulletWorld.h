@@ -32,6 +32,10 @@ struct ObjectTag {
   bool moving = false;                // on a rigid body
   bool dynamic = false;               // a dynamic (not kinematic) body's compound
   bool trigger = false;
+  // A moving object's bounds as last refreshed by the world itself: in which step, at which
+  // pose (the simulation need not refresh them again at that pose in that step).
+  long long boundsStep = -1;
+  btTransform boundsPose = btTransform::getIdentity();
 };
 
 // How a collider takes part: a static object; a solid part of a body's compound; a trigger
@@ -141,6 +145,20 @@ struct TriggerContact {
   btScalar distance = 0.f;
 };
 
+// The simulation world, refreshing at the start of its step only the bounds that may have
+// changed: a kinematic object's were refreshed by the world already when it was placed in
+// this step and has not moved since.
+class SimWorld : public btDiscreteDynamicsWorld {
+ public:
+  SimWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+           btCollisionConfiguration* config, const long long& stepIndex)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), stepIndex_(stepIndex) {}
+  void updateAabbs() override;
+
+ private:
+  const long long& stepIndex_;
+};
+
 // The simulation's dispatcher: solid pairs get Bullet's contact points, while pairs with a
 // trigger are only measured (BulletOverlap.h), at the same point of the step.
 class Dispatcher : public btCollisionDispatcher {
@@ -215,6 +233,9 @@ struct PhysicsWorld::Impl {
   void Step(float dt);
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                RaycastHit* hit, const bullet::BodyEntry* ignore, bool sync);
+  // Whether a body other than ignore may meet the ray from from to to: the simulation holds
+  // nothing else a ray can hit.
+  bool AnyBodyNear(const btVector3& from, const btVector3& to, const bullet::BodyEntry* ignore) const;
   void Add(Rigidbody& rb);
   void Remove(Rigidbody& rb);
   void Add(Collider& c);
@@ -239,6 +260,7 @@ struct PhysicsWorld::Impl {
   void ApplyMode(bullet::BodyEntry& b);
   void UpdateFilter(bullet::BodyEntry& b);
   void UpdateRiders(bullet::BodyEntry& b);
+  void UpdateBounds(btCollisionObject& moving);  // in the simulation's tree, noting when and where
   btTransform ShapePose(const bullet::ColliderEntry& c) const;
   btTransform ObjectPose(const bullet::BodyEntry& b) const;
 
@@ -268,7 +290,7 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   std::unique_ptr<btOverlapFilterCallback> filter;
-  std::unique_ptr<btDiscreteDynamicsWorld> sim;
+  std::unique_ptr<bullet::SimWorld> sim;
   btCollisionDispatcher queryDispatcher{&config};
   btDbvtBroadphase queryBroadphase;
   std::unique_ptr<btCollisionWorld> query;
