@@ -340,8 +340,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : owner(owner) {
   sim->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.f;
   // Static objects are placed by hand when they move; only what moves is refreshed each step.
   sim->setForceUpdateAllAabbs(false);
-  query = std::make_unique<btCollisionWorld>(&queryDispatcher, &queryBroadphase, &config);
-  query->setForceUpdateAllAabbs(false);
   gCompoundChildShapePairCallback = &ChildShapesMeet;
   gCompoundCompoundChildShapePairCallback = &ChildShapesMeet;
   Transform::SetChangeHook(&OnWatchedTransformChanged);
@@ -353,7 +351,7 @@ PhysicsWorld::Impl::~Impl() {
   if (gActive == this) gActive = previous;
   for (auto& c : colliders) {
     if (c->simObject != nullptr) sim->removeCollisionObject(c->simObject.get());
-    if (c->queryObject != nullptr) query->removeCollisionObject(c->queryObject.get());
+    if (c->queryObject != nullptr) IndexOf(*c).world.removeCollisionObject(c->queryObject.get());
     if (Collider* live = c->ref.get()) live->handle_ = nullptr;
   }
   for (auto& b : bodies) {
@@ -361,7 +359,12 @@ PhysicsWorld::Impl::~Impl() {
     if (Rigidbody* live = b->ref.get()) live->handle_ = nullptr;
   }
   sim.reset();
-  query.reset();
+}
+
+PhysicsWorld::Impl::StaticIndex::StaticIndex(btCollisionDispatcher& dispatcher,
+                                             btCollisionConfiguration& config)
+    : world(&dispatcher, &broadphase, &config) {
+  world.setForceUpdateAllAabbs(false);
 }
 
 void PhysicsWorld::Impl::Add(Rigidbody& rb) {
@@ -829,7 +832,7 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderEntry& c) {
   Watch(c.collider->gameObject());
   if (c.queryObject != nullptr) {
     c.queryObject->setWorldTransform(c.pose);
-    query->updateSingleAabb(c.queryObject.get());
+    IndexOf(c).world.updateSingleAabb(c.queryObject.get());
   }
   if (c.simObject != nullptr) {
     c.simObject->setWorldTransform(c.pose);
@@ -853,8 +856,8 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c, Role role, BodyEntry* body) {
                                        (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
       c.pose = ShapePose(c);
       c.queryObject->setWorldTransform(c.pose);
-      // The query world never pairs its objects: a mask of nothing.
-      query->addCollisionObject(c.queryObject.get(), AsFilter(bit), 0);
+      // The static index never pairs its objects: a mask of nothing.
+      IndexOf(c).world.addCollisionObject(c.queryObject.get(), AsFilter(bit), 0);
       Watch(c.collider->gameObject());
       break;
     }
@@ -903,7 +906,7 @@ void PhysicsWorld::Impl::Detach(ColliderEntry& c) {
     }
   }
   if (c.queryObject != nullptr) {
-    query->removeCollisionObject(c.queryObject.get());
+    IndexOf(c).world.removeCollisionObject(c.queryObject.get());
     c.queryObject.reset();
   }
   if (BodyEntry* b = c.body) {
@@ -958,19 +961,23 @@ void PhysicsWorld::Impl::Stream() {
   std::vector<ColliderEntry*>& near = scratch.near;
   near.clear();
   NearCallback callback(near);
-  const auto around = [&](const btCollisionShape& shape, const btTransform& pose, const btVector3& motion) {
+  // Around a dynamic body or a trigger, every static collider it could meet; around a
+  // kinematic body's solid parts, only the static triggers (nothing else reports with them).
+  const auto around = [&](const btCollisionShape& shape, const btTransform& pose, const btVector3& motion,
+                          bool solids) {
     btVector3 lo;
     btVector3 hi;
     shape.getAabb(pose, lo, hi);
     lo.setMin(lo + motion);
     hi.setMax(hi + motion);
     const btVector3 margin(kStreamMargin, kStreamMargin, kStreamMargin);
-    queryBroadphase.aabbTest(lo - margin, hi + margin, callback);
+    if (solids) staticSolids.broadphase.aabbTest(lo - margin, hi + margin, callback);
+    staticTriggers.broadphase.aabbTest(lo - margin, hi + margin, callback);
   };
   for (auto& b : bodies) {
-    if (!b->parts.empty()) around(*b->compound, b->body->getWorldTransform(), b->predicted);
+    if (!b->parts.empty()) around(*b->compound, b->body->getWorldTransform(), b->predicted, !b->kinematic);
     for (ColliderEntry* r : b->riders)
-      if (r->simObject != nullptr) around(*r->shape, r->simObject->getWorldTransform(), b->predicted);
+      if (r->simObject != nullptr) around(*r->shape, r->simObject->getWorldTransform(), b->predicted, true);
   }
   for (ColliderEntry* c : near) {
     c->nearStep = stepIndex;
@@ -1446,15 +1453,15 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
   const Vec3 dir = direction / length;
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + dir * reach);
-  // Bodies (and the statics streamed in beside them, left out here) from the simulation; all
-  // statics from the query world.
+  // Bodies (and the statics streamed in beside them, left out here) from the simulation; the
+  // solid statics from their index (triggers never stop a ray).
   RayCallback moving(layerMask, ignore, true);
   RayWalk simWalk(from, to, moving);
   if (AnyBodyNear(from, to, ignore)) broadphase.rayTest(from, to, simWalk);
   RayCallback still(layerMask, ignore, false);
   still.m_closestHitFraction = moving.m_closestHitFraction;
   RayWalk queryWalk(from, to, still);
-  queryBroadphase.rayTest(from, to, queryWalk);
+  staticSolids.broadphase.rayTest(from, to, queryWalk);
   const RayCallback& best = still.collider != nullptr ? still : moving;
   if (best.collider == nullptr) return false;
   if (hit != nullptr) {
@@ -1466,7 +1473,8 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
   return true;
 }
 
-bool PhysicsWorld::Impl::AnyBodyNear(const btVector3& from, const btVector3& to, const BodyEntry* ignore) const {
+bool PhysicsWorld::Impl::AnyBodyNear(const btVector3& from, const btVector3& to,
+                                     const BodyEntry* ignore) const {
   // The bounds the simulation's tree keeps for each body, against the ray's box grown well past
   // any rounding of the tree's own ray test.
   const btScalar grow = 1e-3f * (1.f + std::max(from.length(), to.length()));

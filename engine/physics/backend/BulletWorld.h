@@ -2,11 +2,12 @@
 // The Bullet side of the physics world: what it keeps per body and per collider, and the
 // world itself. Only the files of this folder include it.
 //
-// Two Bullet worlds: the simulation (a btDiscreteDynamicsWorld on a btDbvtBroadphase) holds
-// the rigid bodies, the triggers riding them and the static colliders near them; the query
-// world holds every static collider, for ray casts and for finding what is near a body. A
-// static collider joins the simulation while something that moves comes close and leaves it
-// some steps after, so the cost of a step does not grow with the size of the world.
+// The simulation (a btDiscreteDynamicsWorld on a btDbvtBroadphase) holds the rigid bodies,
+// the triggers riding them and the static colliders near them; two query worlds (the static
+// index) hold every static collider, solid ones and triggers apart, for ray casts and for
+// finding what is near a body. A static collider joins the simulation while something that
+// could meet it comes close and leaves it some steps after, so the cost of a step does not
+// grow with the size of the world.
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -75,7 +76,7 @@ struct ColliderEntry {
   btTransform pose = btTransform::getIdentity();
 
   ObjectTag tag;
-  std::unique_ptr<btCollisionObject> queryObject;  // statics, in the query world
+  std::unique_ptr<btCollisionObject> queryObject;  // statics, in their static index
   std::unique_ptr<btCollisionObject> simObject;    // statics while streamed in; riders
   long long nearStep = -1;
   int streamedIndex = -1;
@@ -291,9 +292,17 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   std::unique_ptr<btOverlapFilterCallback> filter;
   std::unique_ptr<bullet::SimWorld> sim;
+  // The static colliders, solid ones and triggers apart: rays look only at the solid ones,
+  // and a kinematic body (which meets no solid static collider) only at the triggers.
+  struct StaticIndex {
+    explicit StaticIndex(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world;
+  };
   btCollisionDispatcher queryDispatcher{&config};
-  btDbvtBroadphase queryBroadphase;
-  std::unique_ptr<btCollisionWorld> query;
+  StaticIndex staticSolids{queryDispatcher, config};
+  StaticIndex staticTriggers{queryDispatcher, config};
+  StaticIndex& IndexOf(const bullet::ColliderEntry& c) { return c.trigger ? staticTriggers : staticSolids; }
 
   std::vector<std::unique_ptr<bullet::BodyEntry>> bodies;
   std::vector<std::unique_ptr<bullet::ColliderEntry>> colliders;
