@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,8 @@ constexpr btScalar kSweepDepth = 0.02f;
 constexpr btScalar kStreamMargin = 2.f;
 constexpr long long kStreamLinger = 25;
 constexpr float kMaxRayLength = 1e7f;
+// Grows the bounds a swept part is matched with the tree's leaves by, well past rounding.
+constexpr btScalar kBoundsSlack = 0.01f;
 
 // The world the transform hook reports to: the most recently made one still alive, as with
 // the runtime itself.
@@ -1113,23 +1116,88 @@ void PhysicsWorld::Impl::Prepare(BodyEntry& b, float dt) {
   b.force = b.torque = b.deltaV = b.deltaW = btVector3(0.f, 0.f, 0.f);
 }
 
+void PhysicsWorld::Impl::GatherLeaves(const btVector3& lo, const btVector3& hi) const {
+  // Depth first, second child first, the dynamic set before the fixed one: the order in which
+  // Bullet's own tree walks visit them.
+  std::vector<const btDbvtProxy*>& leaves = scratch.leaves;
+  std::vector<const btDbvtNode*>& stack = scratch.nodes;
+  leaves.clear();
+  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (tree.m_root == nullptr) continue;
+    stack.assign(1, tree.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        leaves.push_back(static_cast<const btDbvtProxy*>(node->data));
+      }
+    }
+  }
+}
+
 btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& from, const btTransform& to,
                                         btVector3* normal, bool skipTouching) const {
   const btVector3 motion = to.getOrigin() - from.getOrigin();
   const btScalar length = motion.length();
   if (length < kSweepMin) return 1.f;
   const btVector3 dir = motion / length;
-  btScalar first = 1.f;
+  // Each part as Bullet's convex sweep would take it, and the leaves of the simulation's tree
+  // that meet the bounds of any of them, found once for all the parts. A leaf clear of a
+  // part's bounds can give that part no hit, so testing each part against the leaves meeting
+  // its bounds, in the tree's order, finds what a sweep of its own through the tree would.
   const btCompoundShape& compound = *b.compound;
-  for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+  const int count = compound.getNumChildShapes();
+  std::vector<PartSweep>& sweeps = scratch.sweeps;
+  sweeps.clear();
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  btVector3 hi = -lo;
+  for (int i = 0; i < count; ++i) {
     const btCollisionShape* shape = compound.getChildShape(i);
     const auto* part = static_cast<const ColliderEntry*>(shape->getUserPointer());
     if (part == nullptr || !shape->isConvex()) continue;
     const btTransform& child = compound.getChildTransform(i);
-    const btTransform partFrom = from * child;
-    const btTransform partTo = to * child;
-    SweepCallback callback(b, *part, dir, length, skipTouching, partFrom, partTo);
-    sim->convexSweepTest(static_cast<const btConvexShape*>(shape), partFrom, partTo, callback);
+    PartSweep& s = sweeps.emplace_back();
+    s.shape = static_cast<const btConvexShape*>(shape);
+    s.part = part;
+    s.from = from * child;
+    s.to = to * child;
+    btVector3 linear;
+    btVector3 angular;
+    btTransformUtil::calculateVelocity(s.from, s.to, 1.f, linear, angular);
+    btTransform turn = btTransform::getIdentity();
+    turn.setRotation(s.from.getRotation());
+    btVector3 castLo;
+    btVector3 castHi;
+    s.shape->calculateTemporalAabb(turn, btVector3(0.f, 0.f, 0.f), angular, 1.f, castLo, castHi);
+    s.lo = s.from.getOrigin();
+    s.lo.setMin(s.to.getOrigin());
+    s.hi = s.from.getOrigin();
+    s.hi.setMax(s.to.getOrigin());
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    s.lo += castLo - slack;
+    s.hi += castHi + slack;
+    lo.setMin(s.lo);
+    hi.setMax(s.hi);
+  }
+  if (sweeps.empty()) return 1.f;
+  GatherLeaves(lo, hi);
+  btScalar first = 1.f;
+  for (const PartSweep& s : sweeps) {
+    SweepCallback callback(b, *s.part, dir, length, skipTouching, s.from, s.to);
+    for (const btDbvtProxy* proxy : scratch.leaves) {
+      if (callback.m_closestHitFraction == 0.f) break;
+      const btDbvtVolume& volume = proxy->leaf->volume;
+      if (!TestAabbAgainstAabb2(s.lo, s.hi, volume.Mins(), volume.Maxs())) continue;
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+      btCollisionWorld::objectQuerySingle(s.shape, s.from, s.to, object, object->getCollisionShape(),
+                                          object->getWorldTransform(), callback, 0.f);
+    }
     if (callback.m_closestHitFraction < first) {
       first = callback.m_closestHitFraction;
       if (normal != nullptr) *normal = callback.normal;

@@ -273,6 +273,7 @@ struct PhysicsWorld::Impl {
   void StreamOut(bullet::ColliderEntry& c);
   void Move(bullet::BodyEntry& b, float dt);
   void Sweep(bullet::BodyEntry& b);
+  void GatherLeaves(const btVector3& lo, const btVector3& hi) const;  // into scratch.leaves
   btScalar SweepParts(const bullet::BodyEntry& b, const btTransform& from, const btTransform& to,
                       btVector3* normal, bool skipTouching) const;
   void Finish(bullet::BodyEntry& b);
@@ -312,6 +313,16 @@ struct PhysicsWorld::Impl {
   std::vector<KeyedPair> touching;     // solid pairs in contact, by key
   std::vector<KeyedPair> overlapping;  // trigger pairs overlapping, by key
   std::vector<Event> pendingExits;
+  // A part of a body as Bullet's convex sweep takes it: its poses at the ends, and its bounds
+  // along the way (its turn included).
+  struct PartSweep {
+    const btConvexShape* shape = nullptr;
+    const bullet::ColliderEntry* part = nullptr;
+    btTransform from;
+    btTransform to;
+    btVector3 lo;
+    btVector3 hi;
+  };
   // Kept from step to step, so that a steady step allocates nothing.
   struct Scratch {
     std::vector<ContactPoint> points;
@@ -321,7 +332,11 @@ struct PhysicsWorld::Impl {
     std::vector<bullet::ColliderEntry*> refreshing;
     std::vector<Ref<GameObject>> moved;
     std::vector<GameObject*> objects;
-  } scratch;
+    std::vector<const btDbvtProxy*> leaves;
+    std::vector<const btDbvtNode*> nodes;
+    std::vector<PartSweep> sweeps;
+  };
+  mutable Scratch scratch;
   uint64_t nextSerial = 1;
   long long stepIndex = 0;
   bool stepping = false;
