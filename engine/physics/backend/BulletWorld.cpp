@@ -1025,15 +1025,31 @@ void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
   const btVector3 centre = body.getCenterOfMassPosition();
   const Vec3 forward = b.rb->transform().forward();
   const float share = b.mass / static_cast<float>(b.wheels.size());
+  // The wheels' rays, and the solid statics near any of them, found once for all of them.
+  std::vector<WheelRay>& rays = scratch.wheelRays;
+  rays.clear();
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  btVector3 hi = -lo;
   for (ColliderEntry* c : b.wheels) {
     auto& wheel = static_cast<WheelCollider&>(*c->collider);
     const Transform& t = wheel.transform();
-    const Vec3 origin = t.TransformPoint(wheel.center);
-    const Vec3 up = t.up();
-    const float reach = std::max(0.f, wheel.suspensionDistance) + std::max(0.f, wheel.radius);
+    WheelRay& ray = rays.emplace_back();
+    ray.origin = t.TransformPoint(wheel.center);
+    ray.up = t.up();
+    ray.reach = std::max(0.f, wheel.suspensionDistance) + std::max(0.f, wheel.radius);
+    const btScalar around = ray.reach + kBoundsSlack;
+    lo.setMin(ToBt(ray.origin) - btVector3(around, around, around));
+    hi.setMax(ToBt(ray.origin) + btVector3(around, around, around));
+  }
+  GatherLeaves(staticSolids.broadphase, lo, hi);
+  for (size_t i = 0; i < b.wheels.size(); ++i) {
+    ColliderEntry* c = b.wheels[i];
+    auto& wheel = static_cast<WheelCollider&>(*c->collider);
+    const Vec3& up = rays[i].up;
     RaycastHit hit;
     wheel.grounded_ =
-        reach > 0.f && Raycast(origin, -up, reach, settings().CollisionMask(c->layer), &hit, &b, false);
+        rays[i].reach > 0.f && Raycast(rays[i].origin, -up, rays[i].reach, settings().CollisionMask(c->layer),
+                                       &hit, &b, false, true);
     wheel.groundHit_ = wheel.grounded_ ? hit : RaycastHit{};
     if (!wheel.grounded_ || b.kinematic) continue;
     const btVector3 at = ToBt(hit.point);
@@ -1116,16 +1132,17 @@ void PhysicsWorld::Impl::Prepare(BodyEntry& b, float dt) {
   b.force = b.torque = b.deltaV = b.deltaW = btVector3(0.f, 0.f, 0.f);
 }
 
-void PhysicsWorld::Impl::GatherLeaves(const btVector3& lo, const btVector3& hi) const {
+void PhysicsWorld::Impl::GatherLeaves(const btDbvtBroadphase& tree, const btVector3& lo,
+                                      const btVector3& hi) const {
   // Depth first, second child first, the dynamic set before the fixed one: the order in which
   // Bullet's own tree walks visit them.
   std::vector<const btDbvtProxy*>& leaves = scratch.leaves;
   std::vector<const btDbvtNode*>& stack = scratch.nodes;
   leaves.clear();
   const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-  for (const btDbvt& tree : broadphase.m_sets) {
-    if (tree.m_root == nullptr) continue;
-    stack.assign(1, tree.m_root);
+  for (const btDbvt& set : tree.m_sets) {
+    if (set.m_root == nullptr) continue;
+    stack.assign(1, set.m_root);
     while (!stack.empty()) {
       const btDbvtNode* node = stack.back();
       stack.pop_back();
@@ -1185,7 +1202,7 @@ btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& f
     hi.setMax(s.hi);
   }
   if (sweeps.empty()) return 1.f;
-  GatherLeaves(lo, hi);
+  GatherLeaves(broadphase, lo, hi);
   btScalar first = 1.f;
   for (const PartSweep& s : sweeps) {
     SweepCallback callback(b, *s.part, dir, length, skipTouching, s.from, s.to);
@@ -1513,7 +1530,8 @@ void PhysicsWorld::Impl::Deliver(std::vector<Event>& events) {
 // ---------------------------------------------------------------- queries
 
 bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                 uint32_t layerMask, RaycastHit* hit, const BodyEntry* ignore, bool sync) {
+                                 uint32_t layerMask, RaycastHit* hit, const BodyEntry* ignore, bool sync,
+                                 bool gathered) {
   const float length = glm::length(direction);
   if (!(length > 1e-12f) || !(maxDistance > 0.f)) return false;
   if (sync && !stepping) Sync();
@@ -1529,7 +1547,22 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
   RayCallback still(layerMask, ignore, false);
   still.m_closestHitFraction = moving.m_closestHitFraction;
   RayWalk queryWalk(from, to, still);
-  staticSolids.broadphase.rayTest(from, to, queryWalk);
+  if (gathered) {
+    // The leaves a walk of the tree would give the ray, in its order, among those gathered
+    // (a leaf clear of the ray's bounds holds nothing it could hit).
+    btVector3 lo = from;
+    btVector3 hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    lo -= slack;
+    hi += slack;
+    for (const btDbvtProxy* proxy : scratch.leaves)
+      if (TestAabbAgainstAabb2(lo, hi, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()))
+        queryWalk.process(proxy);
+  } else {
+    staticSolids.broadphase.rayTest(from, to, queryWalk);
+  }
   const RayCallback& best = still.collider != nullptr ? still : moving;
   if (best.collider == nullptr) return false;
   if (hit != nullptr) {

@@ -233,7 +233,7 @@ struct PhysicsWorld::Impl {
   // PhysicsWorld's operations.
   void Step(float dt);
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-               RaycastHit* hit, const bullet::BodyEntry* ignore, bool sync);
+               RaycastHit* hit, const bullet::BodyEntry* ignore, bool sync, bool gathered = false);
   // Whether a body other than ignore may meet the ray from from to to: the simulation holds
   // nothing else a ray can hit.
   bool AnyBodyNear(const btVector3& from, const btVector3& to, const bullet::BodyEntry* ignore) const;
@@ -273,7 +273,9 @@ struct PhysicsWorld::Impl {
   void StreamOut(bullet::ColliderEntry& c);
   void Move(bullet::BodyEntry& b, float dt);
   void Sweep(bullet::BodyEntry& b);
-  void GatherLeaves(const btVector3& lo, const btVector3& hi) const;  // into scratch.leaves
+  // The leaves of a tree meeting a box, into scratch.leaves, in the order Bullet's walks of the
+  // tree visit them.
+  void GatherLeaves(const btDbvtBroadphase& tree, const btVector3& lo, const btVector3& hi) const;
   btScalar SweepParts(const bullet::BodyEntry& b, const btTransform& from, const btTransform& to,
                       btVector3* normal, bool skipTouching) const;
   void Finish(bullet::BodyEntry& b);
@@ -323,6 +325,12 @@ struct PhysicsWorld::Impl {
     btVector3 lo;
     btVector3 hi;
   };
+  // A wheel's ray this step.
+  struct WheelRay {
+    Vec3 origin{0.f};
+    Vec3 up{0.f};
+    float reach = 0.f;
+  };
   // Kept from step to step, so that a steady step allocates nothing.
   struct Scratch {
     std::vector<ContactPoint> points;
@@ -335,6 +343,7 @@ struct PhysicsWorld::Impl {
     std::vector<const btDbvtProxy*> leaves;
     std::vector<const btDbvtNode*> nodes;
     std::vector<PartSweep> sweeps;
+    std::vector<WheelRay> wheelRays;
   };
   mutable Scratch scratch;
   uint64_t nextSerial = 1;
