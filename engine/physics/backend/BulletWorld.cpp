@@ -1169,7 +1169,7 @@ btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& f
   // its bounds, in the tree's order, finds what a sweep of its own through the tree would.
   const btCompoundShape& compound = *b.compound;
   const int count = compound.getNumChildShapes();
-  std::vector<PartSweep>& sweeps = scratch.sweeps;
+  std::vector<ChildSweep>& sweeps = scratch.sweeps;
   sweeps.clear();
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
   btVector3 hi = -lo;
@@ -1178,7 +1178,7 @@ btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& f
     const auto* part = static_cast<const ColliderEntry*>(shape->getUserPointer());
     if (part == nullptr || !shape->isConvex()) continue;
     const btTransform& child = compound.getChildTransform(i);
-    PartSweep& s = sweeps.emplace_back();
+    ChildSweep& s = sweeps.emplace_back();
     s.shape = static_cast<const btConvexShape*>(shape);
     s.part = part;
     s.from = from * child;
@@ -1204,7 +1204,7 @@ btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& f
   if (sweeps.empty()) return 1.f;
   GatherLeaves(broadphase, lo, hi);
   btScalar first = 1.f;
-  for (const PartSweep& s : sweeps) {
+  for (const ChildSweep& s : sweeps) {
     SweepCallback callback(b, *s.part, dir, length, skipTouching, s.from, s.to);
     for (const btDbvtProxy* proxy : scratch.leaves) {
       if (callback.m_closestHitFraction == 0.f) break;

@@ -317,7 +317,7 @@ struct PhysicsWorld::Impl {
   std::vector<Event> pendingExits;
   // A part of a body as Bullet's convex sweep takes it: its poses at the ends, and its bounds
   // along the way (its turn included).
-  struct PartSweep {
+  struct ChildSweep {
     const btConvexShape* shape = nullptr;
     const bullet::ColliderEntry* part = nullptr;
     btTransform from;
@@ -342,7 +342,7 @@ struct PhysicsWorld::Impl {
     std::vector<GameObject*> objects;
     std::vector<const btDbvtProxy*> leaves;
     std::vector<const btDbvtNode*> nodes;
-    std::vector<PartSweep> sweeps;
+    std::vector<ChildSweep> sweeps;
     std::vector<WheelRay> wheelRays;
   };
   mutable Scratch scratch;
