@@ -4,8 +4,10 @@
 // world made last and still alive (PhysicsWorld::Current), as game code uses the runtime.
 //
 // Rigid bodies are always simulated. Static colliders live in a query structure of their own
-// (ray casts see all of them) and join the simulation only while a body, or a trigger riding
-// one, comes near; so a step costs what happens around the bodies, not the size of the world.
+// (ray casts see all the solid ones) and join the simulation only while something that could
+// report with them comes near: a dynamic body or a trigger riding a body brings in all of
+// them, a kinematic body only the triggers (it never reports with a solid static collider);
+// so a step costs what happens around the bodies, not the size of the world.
 #include <cstdint>
 #include <memory>
 #include <string>

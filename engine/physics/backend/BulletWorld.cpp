@@ -3,10 +3,13 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "engine/physics/backend/BulletClearance.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 
@@ -28,6 +31,9 @@ constexpr float kMinMass = 1e-4f;
 constexpr btScalar kTouchSlop = 0.005f;
 // Motion per step above which a dynamic body sweeps its parts ahead.
 constexpr btScalar kSweepMin = 0.01f;
+// A sweep's hit whose normal leans from the motion by more than this (normal · direction
+// above it) only grazes or moves away, and does not stop the body.
+constexpr btScalar kGrazing = -0.1f;
 // How far into the first obstacle a swept body is let go.
 constexpr btScalar kSweepDepth = 0.02f;
 // Around what moves, how far static colliders are brought into the simulation, and for how
@@ -35,6 +41,8 @@ constexpr btScalar kSweepDepth = 0.02f;
 constexpr btScalar kStreamMargin = 2.f;
 constexpr long long kStreamLinger = 25;
 constexpr float kMaxRayLength = 1e7f;
+// Grows the bounds a swept part is matched with the tree's leaves by, well past rounding.
+constexpr btScalar kBoundsSlack = 0.01f;
 
 // The world the transform hook reports to: the most recently made one still alive, as with
 // the runtime itself.
@@ -227,15 +235,28 @@ struct RayWalk : btBroadphaseRayCallback {
 // contacts it has), what it already touches.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   SweepCallback(const BodyEntry& self, const ColliderEntry& part, const btVector3& dir, btScalar length,
-                bool skipTouching)
-      : self(self), part(part), dir(dir), length(length), skipTouching(skipTouching) {}
+                bool skipTouching, const btTransform& from, const btTransform& to)
+      : self(self), part(part), dir(dir), length(length), skipTouching(skipTouching), from(from), to(to) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const ObjectTag* tag = TagOf(proxy);
     if (tag == nullptr || tag->trigger || tag->body == &self) return false;
     const PhysicsSettings& s = part.world->settings();
-    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & s.CollisionMask(part.layer)) != 0 &&
-           (static_cast<uint32_t>(proxy->m_collisionFilterMask) & (1u << part.layer)) != 0;
+    if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & s.CollisionMask(part.layer)) == 0 ||
+        (static_cast<uint32_t>(proxy->m_collisionFilterMask) & (1u << part.layer)) == 0)
+      return false;
+    // No cast where it can only find nothing to keep: a box the part provably stays clear of
+    // (the ground under a plane, mostly), or only grazes (a wheel's sphere rolling on it).
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+    const auto& box = static_cast<const btBoxShape&>(*shape);
+    const btTransform& pose = object->getWorldTransform();
+    if (bullet::SweepClearsBox(static_cast<const btConvexShape&>(*part.shape), from, to, box, pose))
+      return false;
+    return part.shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+           !bullet::SweepOnlyMeetsBoxFace(static_cast<const btSphereShape&>(*part.shape), from, to, box, pose,
+                                          dir, kGrazing);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -248,7 +269,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const btVector3 n = normalInWorldSpace
                             ? r.m_hitNormalLocal
                             : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.dot(dir) > -0.1f) return m_closestHitFraction;  // grazing or moving away
+    if (n.dot(dir) > kGrazing) return m_closestHitFraction;  // grazing or moving away
     if (skipTouching && r.m_hitFraction * length < 2 * kTouchSlop) return m_closestHitFraction;
     if (r.m_hitFraction < m_closestHitFraction) {
       m_closestHitFraction = r.m_hitFraction;
@@ -263,6 +284,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   btVector3 dir;
   btScalar length;
   bool skipTouching;
+  btTransform from;  // the part's poses at the ends of the sweep
+  btTransform to;
 };
 
 // Static colliders whose bounds meet a box.
@@ -297,10 +320,22 @@ btVector3 ShapeInertia(const btCollisionShape& shape, btScalar mass) {
 
 // ---------------------------------------------------------------- the world
 
+void bullet::SimWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!getForceUpdateAllAabbs() && !o->isActive()) continue;
+    if (o->isStaticOrKinematicObject())
+      if (const ObjectTag* tag = TagOf(o);
+          tag != nullptr && tag->boundsStep == stepIndex_ && tag->boundsPose == o->getWorldTransform())
+        continue;
+    updateSingleAabb(o);
+  }
+}
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : owner(owner) {
   filter = std::make_unique<PairFilter>();
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-  sim = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+  sim = std::make_unique<bullet::SimWorld>(&dispatcher, &broadphase, &solver, &config, stepIndex);
   sim->setGravity(ToBt(owner.settings().gravity));
   // Overlaps are pushed apart by position alone, never by adding speed: resting and stopped
   // bodies stay put, and a contact's impulse is just what stopped the bodies.
@@ -308,8 +343,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : owner(owner) {
   sim->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.f;
   // Static objects are placed by hand when they move; only what moves is refreshed each step.
   sim->setForceUpdateAllAabbs(false);
-  query = std::make_unique<btCollisionWorld>(&queryDispatcher, &queryBroadphase, &config);
-  query->setForceUpdateAllAabbs(false);
   gCompoundChildShapePairCallback = &ChildShapesMeet;
   gCompoundCompoundChildShapePairCallback = &ChildShapesMeet;
   Transform::SetChangeHook(&OnWatchedTransformChanged);
@@ -321,7 +354,7 @@ PhysicsWorld::Impl::~Impl() {
   if (gActive == this) gActive = previous;
   for (auto& c : colliders) {
     if (c->simObject != nullptr) sim->removeCollisionObject(c->simObject.get());
-    if (c->queryObject != nullptr) query->removeCollisionObject(c->queryObject.get());
+    if (c->queryObject != nullptr) IndexOf(*c).world.removeCollisionObject(c->queryObject.get());
     if (Collider* live = c->ref.get()) live->handle_ = nullptr;
   }
   for (auto& b : bodies) {
@@ -329,7 +362,12 @@ PhysicsWorld::Impl::~Impl() {
     if (Rigidbody* live = b->ref.get()) live->handle_ = nullptr;
   }
   sim.reset();
-  query.reset();
+}
+
+PhysicsWorld::Impl::StaticIndex::StaticIndex(btCollisionDispatcher& dispatcher,
+                                             btCollisionConfiguration& config)
+    : world(&dispatcher, &broadphase, &config) {
+  world.setForceUpdateAllAabbs(false);
 }
 
 void PhysicsWorld::Impl::Add(Rigidbody& rb) {
@@ -446,10 +484,11 @@ void PhysicsWorld::Impl::MarkDirty(ColliderEntry& c) {
 void PhysicsWorld::Impl::Sync() {
   ProcessMoved();
   for (auto& b : bodies) SyncBody(*b);
+  std::vector<ColliderEntry*>& batch = scratch.refreshing;
   while (!dirty.empty()) {
-    auto batch = std::move(dirty);
-    dirty.clear();
+    batch.swap(dirty);  // refreshing may mark more
     for (ColliderEntry* c : batch) Refresh(*c);
+    batch.clear();
   }
   for (auto& b : bodies)
     if (b->shapeDirty) Reshape(*b);
@@ -457,15 +496,16 @@ void PhysicsWorld::Impl::Sync() {
 
 void PhysicsWorld::Impl::ProcessMoved() {
   if (moved.empty()) return;
-  auto list = std::move(moved);
-  moved.clear();
+  std::vector<Ref<GameObject>>& list = scratch.moved;
+  list.swap(moved);
   for (const Ref<GameObject>& ref : list) {
     GameObject* root = ref.get();
     if (root == nullptr) continue;
     // The static colliders at and below a moved transform follow it (or join a body it was
     // moved under).
     bool anyStatic = false;
-    std::vector<GameObject*> stack{root};
+    std::vector<GameObject*>& stack = scratch.objects;
+    stack.assign(1, root);
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();
@@ -481,6 +521,7 @@ void PhysicsWorld::Impl::ProcessMoved() {
     // A body and what is under it move with the body: nothing there to hear about.
     if (!anyStatic && FindBody(*root) != nullptr) root->transform().SetWatched(false);
   }
+  list.clear();
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
@@ -508,7 +549,7 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
       b.body->setInterpolationWorldTransform(w);
       b.body->activate(true);
     }
-    sim->updateSingleAabb(b.body.get());
+    UpdateBounds(*b.body);
     b.teleported = true;
     UpdateRiders(b);
   }
@@ -631,7 +672,7 @@ void PhysicsWorld::Impl::Reshape(BodyEntry& b) {
   body.setWorldTransform(w);
   body.setInterpolationWorldTransform(w);
   UpdateFilter(b);
-  if (body.isInWorld()) sim->updateSingleAabb(&body);
+  if (body.isInWorld()) UpdateBounds(body);
   UpdateRiders(b);
 }
 
@@ -640,6 +681,14 @@ void PhysicsWorld::Impl::UpdateRiders(BodyEntry& b) {
   const btTransform objectPose = b.body->getWorldTransform() * b.frame.inverse();
   for (ColliderEntry* c : b.riders)
     if (c->simObject != nullptr) c->simObject->setWorldTransform(objectPose * c->local);
+}
+
+void PhysicsWorld::Impl::UpdateBounds(btCollisionObject& moving) {
+  sim->updateSingleAabb(&moving);
+  if (auto* tag = static_cast<ObjectTag*>(moving.getUserPointer())) {
+    tag->boundsStep = stepIndex;
+    tag->boundsPose = moving.getWorldTransform();
+  }
 }
 
 void PhysicsWorld::Impl::Refresh(ColliderEntry& c) {
@@ -786,7 +835,7 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderEntry& c) {
   Watch(c.collider->gameObject());
   if (c.queryObject != nullptr) {
     c.queryObject->setWorldTransform(c.pose);
-    query->updateSingleAabb(c.queryObject.get());
+    IndexOf(c).world.updateSingleAabb(c.queryObject.get());
   }
   if (c.simObject != nullptr) {
     c.simObject->setWorldTransform(c.pose);
@@ -810,8 +859,8 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c, Role role, BodyEntry* body) {
                                        (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
       c.pose = ShapePose(c);
       c.queryObject->setWorldTransform(c.pose);
-      // The query world never pairs its objects: a mask of nothing.
-      query->addCollisionObject(c.queryObject.get(), AsFilter(bit), 0);
+      // The static index never pairs its objects: a mask of nothing.
+      IndexOf(c).world.addCollisionObject(c.queryObject.get(), AsFilter(bit), 0);
       Watch(c.collider->gameObject());
       break;
     }
@@ -841,7 +890,7 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c, Role role, BodyEntry* body) {
         sim->addCollisionObject(c.simObject.get(), AsFilter(bit),
                                 AsFilter(settings().CollisionMask(c.layer)));
         UpdateRiders(*body);
-        sim->updateSingleAabb(c.simObject.get());
+        UpdateBounds(*c.simObject);
       }
       break;
     }
@@ -860,7 +909,7 @@ void PhysicsWorld::Impl::Detach(ColliderEntry& c) {
     }
   }
   if (c.queryObject != nullptr) {
-    query->removeCollisionObject(c.queryObject.get());
+    IndexOf(c).world.removeCollisionObject(c.queryObject.get());
     c.queryObject.reset();
   }
   if (BodyEntry* b = c.body) {
@@ -912,21 +961,26 @@ void PhysicsWorld::Impl::StreamOut(ColliderEntry& c) {
 }
 
 void PhysicsWorld::Impl::Stream() {
-  std::vector<ColliderEntry*> near;
+  std::vector<ColliderEntry*>& near = scratch.near;
+  near.clear();
   NearCallback callback(near);
-  const auto around = [&](const btCollisionShape& shape, const btTransform& pose, const btVector3& motion) {
+  // Around a dynamic body or a trigger, every static collider it could meet; around a
+  // kinematic body's solid parts, only the static triggers (nothing else reports with them).
+  const auto around = [&](const btCollisionShape& shape, const btTransform& pose, const btVector3& motion,
+                          bool solids) {
     btVector3 lo;
     btVector3 hi;
     shape.getAabb(pose, lo, hi);
     lo.setMin(lo + motion);
     hi.setMax(hi + motion);
     const btVector3 margin(kStreamMargin, kStreamMargin, kStreamMargin);
-    queryBroadphase.aabbTest(lo - margin, hi + margin, callback);
+    if (solids) staticSolids.broadphase.aabbTest(lo - margin, hi + margin, callback);
+    staticTriggers.broadphase.aabbTest(lo - margin, hi + margin, callback);
   };
   for (auto& b : bodies) {
-    if (!b->parts.empty()) around(*b->compound, b->body->getWorldTransform(), b->predicted);
+    if (!b->parts.empty()) around(*b->compound, b->body->getWorldTransform(), b->predicted, !b->kinematic);
     for (ColliderEntry* r : b->riders)
-      if (r->simObject != nullptr) around(*r->shape, r->simObject->getWorldTransform(), b->predicted);
+      if (r->simObject != nullptr) around(*r->shape, r->simObject->getWorldTransform(), b->predicted, true);
   }
   for (ColliderEntry* c : near) {
     c->nearStep = stepIndex;
@@ -954,10 +1008,15 @@ void PhysicsWorld::Impl::Step(float dt) {
   stepping = false;
   // Reports are gathered first and delivered after: a callback may destroy objects, change
   // the time scale or move things, none of which may happen half-way through the list.
-  std::vector<Event> events = std::move(pendingExits);
+  std::vector<Event> events;
+  events.swap(scratch.events);  // a handler that steps the world again gets a list of its own
+  events.clear();
+  std::move(pendingExits.begin(), pendingExits.end(), std::back_inserter(events));
   pendingExits.clear();
   Collect(events);
   Deliver(events);
+  events.clear();
+  scratch.events.swap(events);
 }
 
 void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
@@ -966,15 +1025,31 @@ void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
   const btVector3 centre = body.getCenterOfMassPosition();
   const Vec3 forward = b.rb->transform().forward();
   const float share = b.mass / static_cast<float>(b.wheels.size());
+  // The wheels' rays, and the solid statics near any of them, found once for all of them.
+  std::vector<WheelRay>& rays = scratch.wheelRays;
+  rays.clear();
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  btVector3 hi = -lo;
   for (ColliderEntry* c : b.wheels) {
     auto& wheel = static_cast<WheelCollider&>(*c->collider);
     const Transform& t = wheel.transform();
-    const Vec3 origin = t.TransformPoint(wheel.center);
-    const Vec3 up = t.up();
-    const float reach = std::max(0.f, wheel.suspensionDistance) + std::max(0.f, wheel.radius);
+    WheelRay& ray = rays.emplace_back();
+    ray.origin = t.TransformPoint(wheel.center);
+    ray.up = t.up();
+    ray.reach = std::max(0.f, wheel.suspensionDistance) + std::max(0.f, wheel.radius);
+    const btScalar around = ray.reach + kBoundsSlack;
+    lo.setMin(ToBt(ray.origin) - btVector3(around, around, around));
+    hi.setMax(ToBt(ray.origin) + btVector3(around, around, around));
+  }
+  GatherLeaves(staticSolids.broadphase, lo, hi);
+  for (size_t i = 0; i < b.wheels.size(); ++i) {
+    ColliderEntry* c = b.wheels[i];
+    auto& wheel = static_cast<WheelCollider&>(*c->collider);
+    const Vec3& up = rays[i].up;
     RaycastHit hit;
     wheel.grounded_ =
-        reach > 0.f && Raycast(origin, -up, reach, settings().CollisionMask(c->layer), &hit, &b, false);
+        rays[i].reach > 0.f && Raycast(rays[i].origin, -up, rays[i].reach, settings().CollisionMask(c->layer),
+                                       &hit, &b, false, true);
     wheel.groundHit_ = wheel.grounded_ ? hit : RaycastHit{};
     if (!wheel.grounded_ || b.kinematic) continue;
     const btVector3 at = ToBt(hit.point);
@@ -1057,21 +1132,89 @@ void PhysicsWorld::Impl::Prepare(BodyEntry& b, float dt) {
   b.force = b.torque = b.deltaV = b.deltaW = btVector3(0.f, 0.f, 0.f);
 }
 
+void PhysicsWorld::Impl::GatherLeaves(const btDbvtBroadphase& tree, const btVector3& lo,
+                                      const btVector3& hi) const {
+  // Depth first, second child first, the dynamic set before the fixed one: the order in which
+  // Bullet's own tree walks visit them.
+  std::vector<const btDbvtProxy*>& leaves = scratch.leaves;
+  std::vector<const btDbvtNode*>& stack = scratch.nodes;
+  leaves.clear();
+  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& set : tree.m_sets) {
+    if (set.m_root == nullptr) continue;
+    stack.assign(1, set.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        leaves.push_back(static_cast<const btDbvtProxy*>(node->data));
+      }
+    }
+  }
+}
+
 btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& from, const btTransform& to,
                                         btVector3* normal, bool skipTouching) const {
   const btVector3 motion = to.getOrigin() - from.getOrigin();
   const btScalar length = motion.length();
   if (length < kSweepMin) return 1.f;
   const btVector3 dir = motion / length;
-  btScalar first = 1.f;
+  // Each part as Bullet's convex sweep would take it, and the leaves of the simulation's tree
+  // that meet the bounds of any of them, found once for all the parts. A leaf clear of a
+  // part's bounds can give that part no hit, so testing each part against the leaves meeting
+  // its bounds, in the tree's order, finds what a sweep of its own through the tree would.
   const btCompoundShape& compound = *b.compound;
-  for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+  const int count = compound.getNumChildShapes();
+  std::vector<ChildSweep>& sweeps = scratch.sweeps;
+  sweeps.clear();
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  btVector3 hi = -lo;
+  for (int i = 0; i < count; ++i) {
     const btCollisionShape* shape = compound.getChildShape(i);
     const auto* part = static_cast<const ColliderEntry*>(shape->getUserPointer());
     if (part == nullptr || !shape->isConvex()) continue;
     const btTransform& child = compound.getChildTransform(i);
-    SweepCallback callback(b, *part, dir, length, skipTouching);
-    sim->convexSweepTest(static_cast<const btConvexShape*>(shape), from * child, to * child, callback);
+    ChildSweep& s = sweeps.emplace_back();
+    s.shape = static_cast<const btConvexShape*>(shape);
+    s.part = part;
+    s.from = from * child;
+    s.to = to * child;
+    btVector3 linear;
+    btVector3 angular;
+    btTransformUtil::calculateVelocity(s.from, s.to, 1.f, linear, angular);
+    btTransform turn = btTransform::getIdentity();
+    turn.setRotation(s.from.getRotation());
+    btVector3 castLo;
+    btVector3 castHi;
+    s.shape->calculateTemporalAabb(turn, btVector3(0.f, 0.f, 0.f), angular, 1.f, castLo, castHi);
+    s.lo = s.from.getOrigin();
+    s.lo.setMin(s.to.getOrigin());
+    s.hi = s.from.getOrigin();
+    s.hi.setMax(s.to.getOrigin());
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    s.lo += castLo - slack;
+    s.hi += castHi + slack;
+    lo.setMin(s.lo);
+    hi.setMax(s.hi);
+  }
+  if (sweeps.empty()) return 1.f;
+  GatherLeaves(broadphase, lo, hi);
+  btScalar first = 1.f;
+  for (const ChildSweep& s : sweeps) {
+    SweepCallback callback(b, *s.part, dir, length, skipTouching, s.from, s.to);
+    for (const btDbvtProxy* proxy : scratch.leaves) {
+      if (callback.m_closestHitFraction == 0.f) break;
+      const btDbvtVolume& volume = proxy->leaf->volume;
+      if (!TestAabbAgainstAabb2(s.lo, s.hi, volume.Mins(), volume.Maxs())) continue;
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+      btCollisionWorld::objectQuerySingle(s.shape, s.from, s.to, object, object->getCollisionShape(),
+                                          object->getWorldTransform(), callback, 0.f);
+    }
     if (callback.m_closestHitFraction < first) {
       first = callback.m_closestHitFraction;
       if (normal != nullptr) *normal = callback.normal;
@@ -1125,7 +1268,7 @@ void PhysicsWorld::Impl::Move(BodyEntry& b, float dt) {
   at.setBasis(b.moveTarget.getBasis());
   body.setWorldTransform(at);
   body.setInterpolationWorldTransform(at);
-  sim->updateSingleAabb(&body);
+  UpdateBounds(body);
   UpdateRiders(b);
 }
 
@@ -1207,17 +1350,22 @@ void PhysicsWorld::Impl::AddTargets(const ColliderEntry& c, Event e, std::vector
     }
 }
 
-void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
-  struct Touch {
-    ColliderEntry* a = nullptr;
-    ColliderEntry* b = nullptr;
-    btVector3 impulseOnA{0.f, 0.f, 0.f};
-    btVector3 point{0.f, 0.f, 0.f};
-    bool hasPoint = false;
-    bool real = false;
-  };
-  std::map<Key, Touch> touches;
-  std::map<Key, Touch> overlaps;
+namespace {
+
+using KeyedPair = PhysicsWorld::Impl::KeyedPair;
+
+bool Holds(const std::vector<KeyedPair>& sorted, const PhysicsWorld::Impl::Key& key) {
+  const auto it =
+      std::lower_bound(sorted.begin(), sorted.end(), key,
+                       [](const KeyedPair& p, const PhysicsWorld::Impl::Key& k) { return p.key < k; });
+  return it != sorted.end() && it->key == key;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::GatherPoints() {
+  std::vector<ContactPoint>& points = scratch.points;
+  points.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1232,46 +1380,67 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
       ColliderEntry* c1 = ColliderOf(*t1, p.m_index1);
       if (c0 == nullptr || c1 == nullptr || c0 == c1) continue;
       const bool flip = c1->serial < c0->serial;
-      ColliderEntry* a = flip ? c1 : c0;
-      ColliderEntry* b = flip ? c0 : c1;
-      const bool trigger = a->trigger || b->trigger;
-      Touch& touch = (trigger ? overlaps : touches)[Key{a->serial, b->serial}];
-      touch.a = a;
-      touch.b = b;
-      if (trigger) {
-        touch.real = touch.real || p.getDistance() < 0.f;
+      ContactPoint& point = points.emplace_back();
+      point.pair = flip ? Pair{c1, c0} : Pair{c0, c1};
+      point.key = Key{point.pair.a->serial, point.pair.b->serial};
+      point.order = points.size();
+      point.trigger = c0->trigger || c1->trigger;
+      if (point.trigger) {
+        point.real = p.getDistance() < 0.f;
         continue;
       }
       // The impulse on body 0 is along the normal on body 1, which points at body 0.
       const btVector3 onFirst = p.m_normalWorldOnB * p.getAppliedImpulse();
-      touch.impulseOnA += flip ? -onFirst : onFirst;
-      if (!touch.hasPoint) {
-        touch.point = 0.5f * (p.getPositionWorldOnA() + p.getPositionWorldOnB());
-        touch.hasPoint = true;
-      }
-      touch.real = touch.real || p.getDistance() <= kTouchSlop || p.getAppliedImpulse() > 0.f;
+      point.impulseOnA = flip ? -onFirst : onFirst;
+      point.point = 0.5f * (p.getPositionWorldOnA() + p.getPositionWorldOnB());
+      point.real = p.getDistance() <= kTouchSlop || p.getAppliedImpulse() > 0.f;
     }
   }
-
   for (const bullet::TriggerContact& c : dispatcher.triggerContacts) {
     const bool flip = c.b->serial < c.a->serial;
-    Touch& touch = overlaps[Key{std::min(c.a->serial, c.b->serial), std::max(c.a->serial, c.b->serial)}];
-    touch.a = flip ? c.b : c.a;
-    touch.b = flip ? c.a : c.b;
-    touch.real = touch.real || c.distance < 0.f;
+    ContactPoint& point = points.emplace_back();
+    point.pair = flip ? Pair{c.b, c.a} : Pair{c.a, c.b};
+    point.key = Key{point.pair.a->serial, point.pair.b->serial};
+    point.order = points.size();
+    point.trigger = true;
+    point.real = c.distance < 0.f;
   }
+  // One entry per pair, in key order: impulses summed in the order the points came, the
+  // first point kept, real when any point is.
+  std::sort(points.begin(), points.end(), [](const ContactPoint& x, const ContactPoint& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  });
+  size_t kept = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (kept > 0 && points[kept - 1].key == points[i].key) {
+      ContactPoint& into = points[kept - 1];
+      into.impulseOnA += points[i].impulseOnA;
+      into.real = into.real || points[i].real;
+      continue;
+    }
+    points[kept++] = points[i];
+  }
+  points.resize(kept);
+}
+
+void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
+  GatherPoints();
+  const std::vector<ContactPoint>& points = scratch.points;
+  std::vector<KeyedPair>& now = scratch.pairs;
 
   // Solid pairs: a pair counts from the first step it really touches until its contact
   // points are all gone.
-  std::map<Key, Pair> nowTouching;
-  for (const auto& [key, touch] : touches) {
-    const bool was = touching.count(key) != 0;
+  now.clear();
+  for (const ContactPoint& touch : points) {
+    if (touch.trigger) continue;
+    const bool was = Holds(touching, touch.key);
     if (!was && !touch.real) continue;
-    nowTouching.emplace(key, Pair{touch.a, touch.b});
+    now.push_back(KeyedPair{touch.key, touch.pair});
     if (was) continue;
-    const btVector3 va = VelocityAt(*touch.a, touch.point);
-    const btVector3 vb = VelocityAt(*touch.b, touch.point);
-    const btVector3 point = touch.point;  // a copy: clang 14 cannot capture a structured binding
+    const ColliderEntry& a = *touch.pair.a;
+    const ColliderEntry& b = *touch.pair.b;
+    const btVector3 va = VelocityAt(a, touch.point);
+    const btVector3 vb = VelocityAt(b, touch.point);
     const auto side = [&](const ColliderEntry& self, const ColliderEntry& other, const btVector3& impulse,
                           const btVector3& relative) {
       Event e;
@@ -1282,19 +1451,19 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
       e.otherBody = Ref<Rigidbody>(other.body != nullptr ? other.body->rb : nullptr);
       e.impulse = ToVec(impulse);
       e.relativeVelocity = ToVec(relative);
-      e.point = ToVec(point);
+      e.point = ToVec(touch.point);
       AddTargets(self, e, events);
     };
-    side(*touch.a, *touch.b, touch.impulseOnA, vb - va);
-    side(*touch.b, *touch.a, -touch.impulseOnA, va - vb);
+    side(a, b, touch.impulseOnA, vb - va);
+    side(b, a, -touch.impulseOnA, va - vb);
   }
-  touching.swap(nowTouching);
+  touching.swap(now);
 
   // Trigger overlaps: from the first step the shapes really overlap until they are out of
   // touching reach; exits are delivered before enters.
-  std::map<Key, Pair> nowOverlapping;
-  for (const auto& [key, o] : overlaps)
-    if (o.real || overlapping.count(key) != 0) nowOverlapping.emplace(key, Pair{o.a, o.b});
+  now.clear();
+  for (const ContactPoint& o : points)
+    if (o.trigger && (o.real || Holds(overlapping, o.key))) now.push_back(KeyedPair{o.key, o.pair});
   const auto both = [&](Event::Kind kind, const Pair& pair) {
     Event e;
     e.kind = kind;
@@ -1303,30 +1472,27 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
     e.other = Ref<Collider>(pair.a->collider);
     AddTargets(*pair.b, e, events);
   };
-  for (const auto& [key, pair] : overlapping)
-    if (nowOverlapping.count(key) == 0) both(Event::Kind::TriggerExit, pair);
-  for (const auto& [key, pair] : nowOverlapping)
-    if (overlapping.count(key) == 0) both(Event::Kind::TriggerEnter, pair);
-  overlapping.swap(nowOverlapping);
+  for (const KeyedPair& p : overlapping)
+    if (!Holds(now, p.key)) both(Event::Kind::TriggerExit, p.pair);
+  for (const KeyedPair& p : now)
+    if (!Holds(overlapping, p.key)) both(Event::Kind::TriggerEnter, p.pair);
+  overlapping.swap(now);
 }
 
 void PhysicsWorld::Impl::EndPairsOf(ColliderEntry& c) {
-  for (auto it = touching.begin(); it != touching.end();)
-    it = it->second.a == &c || it->second.b == &c ? touching.erase(it) : std::next(it);
-  for (auto it = overlapping.begin(); it != overlapping.end();) {
-    if (it->second.a != &c && it->second.b != &c) {
-      ++it;
-      continue;
-    }
+  const auto involves = [&c](const KeyedPair& p) { return p.pair.a == &c || p.pair.b == &c; };
+  std::erase_if(touching, involves);
+  for (const KeyedPair& p : overlapping) {
+    if (!involves(p)) continue;
     // The side still in the world hears that the overlap ended, at the next step, as long as
     // the one leaving still exists then.
-    const ColliderEntry& other = it->second.a == &c ? *it->second.b : *it->second.a;
+    const ColliderEntry& other = p.pair.a == &c ? *p.pair.b : *p.pair.a;
     Event e;
     e.kind = Event::Kind::TriggerExit;
     e.other = Ref<Collider>(c.collider);
     AddTargets(other, e, pendingExits);
-    it = overlapping.erase(it);
   }
+  std::erase_if(overlapping, involves);
 }
 
 void PhysicsWorld::Impl::Deliver(std::vector<Event>& events) {
@@ -1364,7 +1530,8 @@ void PhysicsWorld::Impl::Deliver(std::vector<Event>& events) {
 // ---------------------------------------------------------------- queries
 
 bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                 uint32_t layerMask, RaycastHit* hit, const BodyEntry* ignore, bool sync) {
+                                 uint32_t layerMask, RaycastHit* hit, const BodyEntry* ignore, bool sync,
+                                 bool gathered) {
   const float length = glm::length(direction);
   if (!(length > 1e-12f) || !(maxDistance > 0.f)) return false;
   if (sync && !stepping) Sync();
@@ -1372,15 +1539,30 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
   const Vec3 dir = direction / length;
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + dir * reach);
-  // Bodies (and the statics streamed in beside them, left out here) from the simulation; all
-  // statics from the query world.
+  // Bodies (and the statics streamed in beside them, left out here) from the simulation; the
+  // solid statics from their index (triggers never stop a ray).
   RayCallback moving(layerMask, ignore, true);
   RayWalk simWalk(from, to, moving);
-  broadphase.rayTest(from, to, simWalk);
+  if (AnyBodyNear(from, to, ignore)) broadphase.rayTest(from, to, simWalk);
   RayCallback still(layerMask, ignore, false);
   still.m_closestHitFraction = moving.m_closestHitFraction;
   RayWalk queryWalk(from, to, still);
-  queryBroadphase.rayTest(from, to, queryWalk);
+  if (gathered) {
+    // The leaves a walk of the tree would give the ray, in its order, among those gathered
+    // (a leaf clear of the ray's bounds holds nothing it could hit).
+    btVector3 lo = from;
+    btVector3 hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    lo -= slack;
+    hi += slack;
+    for (const btDbvtProxy* proxy : scratch.leaves)
+      if (TestAabbAgainstAabb2(lo, hi, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()))
+        queryWalk.process(proxy);
+  } else {
+    staticSolids.broadphase.rayTest(from, to, queryWalk);
+  }
   const RayCallback& best = still.collider != nullptr ? still : moving;
   if (best.collider == nullptr) return false;
   if (hit != nullptr) {
@@ -1390,6 +1572,26 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
     hit->collider = best.collider->collider;
   }
   return true;
+}
+
+bool PhysicsWorld::Impl::AnyBodyNear(const btVector3& from, const btVector3& to,
+                                     const BodyEntry* ignore) const {
+  // The bounds the simulation's tree keeps for each body, against the ray's box grown well past
+  // any rounding of the tree's own ray test.
+  const btScalar grow = 1e-3f * (1.f + std::max(from.length(), to.length()));
+  btVector3 lo = from;
+  btVector3 hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  lo -= btVector3(grow, grow, grow);
+  hi += btVector3(grow, grow, grow);
+  for (const auto& b : bodies) {
+    if (b.get() == ignore) continue;
+    const auto* proxy = static_cast<const btDbvtProxy*>(b->body->getBroadphaseHandle());
+    if (proxy == nullptr || proxy->leaf == nullptr) continue;
+    if (TestAabbAgainstAabb2(lo, hi, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs())) return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- PhysicsWorld

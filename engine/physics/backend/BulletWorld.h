@@ -2,16 +2,16 @@
 // The Bullet side of the physics world: what it keeps per body and per collider, and the
 // world itself. Only the files of this folder include it.
 //
-// Two Bullet worlds: the simulation (a btDiscreteDynamicsWorld on a btDbvtBroadphase) holds
-// the rigid bodies, the triggers riding them and the static colliders near them; the query
-// world holds every static collider, for ray casts and for finding what is near a body. A
-// static collider joins the simulation while something that moves comes close and leaves it
-// some steps after, so the cost of a step does not grow with the size of the world.
+// The simulation (a btDiscreteDynamicsWorld on a btDbvtBroadphase) holds the rigid bodies,
+// the triggers riding them and the static colliders near them; two query worlds (the static
+// index) hold every static collider, solid ones and triggers apart, for ray casts and for
+// finding what is near a body. A static collider joins the simulation while something that
+// could meet it comes close and leaves it some steps after, so the cost of a step does not
+// grow with the size of the world.
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -33,6 +33,10 @@ struct ObjectTag {
   bool moving = false;                // on a rigid body
   bool dynamic = false;               // a dynamic (not kinematic) body's compound
   bool trigger = false;
+  // A moving object's bounds as last refreshed by the world itself: in which step, at which
+  // pose (the simulation need not refresh them again at that pose in that step).
+  long long boundsStep = -1;
+  btTransform boundsPose = btTransform::getIdentity();
 };
 
 // How a collider takes part: a static object; a solid part of a body's compound; a trigger
@@ -72,7 +76,7 @@ struct ColliderEntry {
   btTransform pose = btTransform::getIdentity();
 
   ObjectTag tag;
-  std::unique_ptr<btCollisionObject> queryObject;  // statics, in the query world
+  std::unique_ptr<btCollisionObject> queryObject;  // statics, in their static index
   std::unique_ptr<btCollisionObject> simObject;    // statics while streamed in; riders
   long long nearStep = -1;
   int streamedIndex = -1;
@@ -142,6 +146,20 @@ struct TriggerContact {
   btScalar distance = 0.f;
 };
 
+// The simulation world, refreshing at the start of its step only the bounds that may have
+// changed: a kinematic object's were refreshed by the world already when it was placed in
+// this step and has not moved since.
+class SimWorld : public btDiscreteDynamicsWorld {
+ public:
+  SimWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+           btCollisionConfiguration* config, const long long& stepIndex)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), stepIndex_(stepIndex) {}
+  void updateAabbs() override;
+
+ private:
+  const long long& stepIndex_;
+};
+
 // The simulation's dispatcher: solid pairs get Bullet's contact points, while pairs with a
 // trigger are only measured (BulletOverlap.h), at the same point of the step.
 class Dispatcher : public btCollisionDispatcher {
@@ -185,6 +203,22 @@ struct PhysicsWorld::Impl {
     bullet::ColliderEntry* a = nullptr;
     bullet::ColliderEntry* b = nullptr;
   };
+  // A pair in the lists of pairs in contact, which are kept sorted by key.
+  struct KeyedPair {
+    Key key;
+    Pair pair;
+  };
+  // One contact point of this step, or one trigger pair's measure; Collect sorts them by key
+  // (then by the order they came in) and folds each key's run into one.
+  struct ContactPoint {
+    Key key;
+    size_t order = 0;
+    Pair pair;
+    btVector3 impulseOnA{0.f, 0.f, 0.f};
+    btVector3 point{0.f, 0.f, 0.f};
+    bool trigger = false;
+    bool real = false;
+  };
   struct Event {
     enum class Kind { CollisionEnter, TriggerExit, TriggerEnter } kind = Kind::CollisionEnter;
     Ref<GameObject> target;
@@ -199,7 +233,10 @@ struct PhysicsWorld::Impl {
   // PhysicsWorld's operations.
   void Step(float dt);
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-               RaycastHit* hit, const bullet::BodyEntry* ignore, bool sync);
+               RaycastHit* hit, const bullet::BodyEntry* ignore, bool sync, bool gathered = false);
+  // Whether a body other than ignore may meet the ray from from to to: the simulation holds
+  // nothing else a ray can hit.
+  bool AnyBodyNear(const btVector3& from, const btVector3& to, const bullet::BodyEntry* ignore) const;
   void Add(Rigidbody& rb);
   void Remove(Rigidbody& rb);
   void Add(Collider& c);
@@ -224,6 +261,7 @@ struct PhysicsWorld::Impl {
   void ApplyMode(bullet::BodyEntry& b);
   void UpdateFilter(bullet::BodyEntry& b);
   void UpdateRiders(bullet::BodyEntry& b);
+  void UpdateBounds(btCollisionObject& moving);  // in the simulation's tree, noting when and where
   btTransform ShapePose(const bullet::ColliderEntry& c) const;
   btTransform ObjectPose(const bullet::BodyEntry& b) const;
 
@@ -235,9 +273,13 @@ struct PhysicsWorld::Impl {
   void StreamOut(bullet::ColliderEntry& c);
   void Move(bullet::BodyEntry& b, float dt);
   void Sweep(bullet::BodyEntry& b);
+  // The leaves of a tree meeting a box, into scratch.leaves, in the order Bullet's walks of the
+  // tree visit them.
+  void GatherLeaves(const btDbvtBroadphase& tree, const btVector3& lo, const btVector3& hi) const;
   btScalar SweepParts(const bullet::BodyEntry& b, const btTransform& from, const btTransform& to,
                       btVector3* normal, bool skipTouching) const;
   void Finish(bullet::BodyEntry& b);
+  void GatherPoints();  // this step's contact points and trigger measures, one per pair
   void Collect(std::vector<Event>& events);
   void AddTargets(const bullet::ColliderEntry& c, Event e, std::vector<Event>& events) const;
   btVector3 VelocityAt(const bullet::ColliderEntry& c, const btVector3& point) const;
@@ -252,19 +294,58 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   std::unique_ptr<btOverlapFilterCallback> filter;
-  std::unique_ptr<btDiscreteDynamicsWorld> sim;
+  std::unique_ptr<bullet::SimWorld> sim;
+  // The static colliders, solid ones and triggers apart: rays look only at the solid ones,
+  // and a kinematic body (which meets no solid static collider) only at the triggers.
+  struct StaticIndex {
+    explicit StaticIndex(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world;
+  };
   btCollisionDispatcher queryDispatcher{&config};
-  btDbvtBroadphase queryBroadphase;
-  std::unique_ptr<btCollisionWorld> query;
+  StaticIndex staticSolids{queryDispatcher, config};
+  StaticIndex staticTriggers{queryDispatcher, config};
+  StaticIndex& IndexOf(const bullet::ColliderEntry& c) { return c.trigger ? staticTriggers : staticSolids; }
 
   std::vector<std::unique_ptr<bullet::BodyEntry>> bodies;
   std::vector<std::unique_ptr<bullet::ColliderEntry>> colliders;
   std::vector<bullet::ColliderEntry*> dirty;
   std::vector<bullet::ColliderEntry*> streamed;
   std::vector<Ref<GameObject>> moved;  // watched transforms that changed since the last sync
-  std::map<Key, Pair> touching;
-  std::map<Key, Pair> overlapping;
+  std::vector<KeyedPair> touching;     // solid pairs in contact, by key
+  std::vector<KeyedPair> overlapping;  // trigger pairs overlapping, by key
   std::vector<Event> pendingExits;
+  // A part of a body as Bullet's convex sweep takes it: its poses at the ends, and its bounds
+  // along the way (its turn included).
+  struct ChildSweep {
+    const btConvexShape* shape = nullptr;
+    const bullet::ColliderEntry* part = nullptr;
+    btTransform from;
+    btTransform to;
+    btVector3 lo;
+    btVector3 hi;
+  };
+  // A wheel's ray this step.
+  struct WheelRay {
+    Vec3 origin{0.f};
+    Vec3 up{0.f};
+    float reach = 0.f;
+  };
+  // Kept from step to step, so that a steady step allocates nothing.
+  struct Scratch {
+    std::vector<ContactPoint> points;
+    std::vector<KeyedPair> pairs;
+    std::vector<Event> events;
+    std::vector<bullet::ColliderEntry*> near;
+    std::vector<bullet::ColliderEntry*> refreshing;
+    std::vector<Ref<GameObject>> moved;
+    std::vector<GameObject*> objects;
+    std::vector<const btDbvtProxy*> leaves;
+    std::vector<const btDbvtNode*> nodes;
+    std::vector<ChildSweep> sweeps;
+    std::vector<WheelRay> wheelRays;
+  };
+  mutable Scratch scratch;
   uint64_t nextSerial = 1;
   long long stepIndex = 0;
   bool stepping = false;

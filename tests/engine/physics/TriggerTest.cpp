@@ -79,6 +79,55 @@ TEST_F(Triggers, ATriggerRidingABodyReportsTheStaticCollidersItSweepsOver) {
   EXPECT_EQ(Count("sensor", "OnTriggerExit"), 2);  // tiles 0 and 1 are left behind
 }
 
+TEST_F(Triggers, AKinematicBodyMeetsStaticTriggersAndTheTriggerRidingItMeetsEverything) {
+  // Another player's plane as this client sees it: a kinematic box placed along its stream
+  // through what lies at the origin, with or without a trigger sphere riding it. Its solid
+  // box can only report with triggers, so only static triggers are brought in around it; a
+  // trigger riding it reports solid statics too, which are brought in around that.
+  const struct Case {
+    const char* what;
+    bool targetIsTrigger;
+    bool sensor;
+    int targetEnters;  // OnTriggerEnter heard by the target (and as many exits)
+    int copyEnters;    // by the copy's object (its own box or the sensor under it)
+    int simulatedAtTarget;
+  } cases[] = {
+      {"a static trigger", true, false, 1, 1, 2},      // the copy, and the trigger brought in
+      {"a static solid", false, false, 0, 0, 1},       // the copy alone: the solid is never brought in
+      {"a solid, by a sensor", false, true, 1, 1, 3},  // the copy, its sensor and the solid
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    GameObject& target =
+        c.targetIsTrigger ? Trigger("Target", {0, 0, 0}, {2, 4, 4}) : Solid("Target", {0, 0, 0}, {2, 4, 4});
+    Log(target, "target");
+    GameObject& copy = BoxBody("Copy", {-6, 0, 0}, {1, 1, 1});
+    Rigidbody& rb = *copy.GetComponent<Rigidbody>();
+    rb.SetKinematic(true);
+    rb.SetUseGravity(false);
+    Log(copy, "copy");
+    if (c.sensor) {
+      GameObject& sensor = GameObject::Create("Sensor", &copy.transform());
+      auto& sphere = sensor.AddComponent<engine::SphereCollider>();
+      sphere.isTrigger = true;
+      sphere.radius = 1.5f;
+    }
+    size_t simulatedAtTarget = 0;
+    for (int i = 1; i <= 60; ++i) {
+      copy.transform().SetPosition({-6.f + 0.2f * static_cast<float>(i), 0, 0});
+      Steps(1);
+      if (i == 30) simulatedAtTarget = world().simulatedCount();
+    }
+    EXPECT_EQ(Count("target", "OnTriggerEnter"), c.targetEnters);
+    EXPECT_EQ(Count("target", "OnTriggerExit"), c.targetEnters);
+    EXPECT_EQ(Count("copy", "OnTriggerEnter"), c.copyEnters);
+    EXPECT_EQ(Count("copy", "OnTriggerExit"), c.copyEnters);
+    EXPECT_EQ(Count("target", "OnCollisionEnter") + Count("copy", "OnCollisionEnter"), 0);
+    EXPECT_EQ(simulatedAtTarget, static_cast<size_t>(c.simulatedAtTarget));
+  }
+}
+
 TEST_F(Triggers, ShapesOverlapWhereTheirSurfacesMeetWhateverTheirKind) {
   // A trigger and a partner a gap apart along the axis between them (negative: overlapping),
   // or the partner deep inside the trigger. One of the two moves: a kinematic body carrying
