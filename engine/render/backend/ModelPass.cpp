@@ -379,6 +379,18 @@ void ModelPass::DrawDepth(const Mat4& lightViewProj, int& drawCalls) {
   gl::BindVertexArray(0);
 }
 
+void ModelPass::AppendShadowCasters(const Mat4& lightViewProj, std::vector<float>& out) const {
+  const ViewFrustum frustum(lightViewProj);
+  for (const ModelInstance& instance : instances_) {
+    if (!frustum.Sees(instance.center, instance.radius)) continue;
+    for (size_t k = instance.first; k < instance.first + instance.count; ++k) {
+      const ModelPart& p = parts_[k];
+      out.insert(out.end(), {static_cast<float>(p.batch), static_cast<float>(p.slot), p.color.a});
+      out.insert(out.end(), glm::value_ptr(p.model), glm::value_ptr(p.model) + 16);
+    }
+  }
+}
+
 float ModelPass::NearestDistance(const Vec3& eye) const {
   float nearest = std::numeric_limits<float>::max();
   for (const ModelPart& p : parts_)

@@ -19,6 +19,8 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-MeshData MakePrimitive(MeshRenderer::Primitive primitive);
+// Round shapes have this many segments round (a sphere half as many rings); an even number.
+inline constexpr int kFinestSegments = 24;
+MeshData MakePrimitive(MeshRenderer::Primitive primitive, int segments = kFinestSegments);
 
 }  // namespace engine::render_backend
