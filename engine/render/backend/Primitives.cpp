@@ -35,9 +35,10 @@ Vec3 Around(int i, int segments, float radius, float y) {
   return {std::cos(a) * radius, y, std::sin(a) * radius};
 }
 
-MeshData Box() {
+// The faces across every axis, or a slab's only across y.
+MeshData Box(bool sides) {
   Builder b;
-  for (int axis = 0; axis < 3; ++axis)
+  for (int axis = sides ? 0 : 1; axis < (sides ? 3 : 2); ++axis)
     for (float side : {-1.f, 1.f}) {
       Vec3 n(0.f);
       n[axis] = side;
@@ -143,7 +144,7 @@ MeshData Plane() {
 MeshData MakePrimitive(MeshRenderer::Primitive primitive, int segments) {
   switch (primitive) {
     case MeshRenderer::Primitive::Box:
-      return Box();
+      return Box(true);
     case MeshRenderer::Primitive::Cylinder:
       return Cylinder(segments);
     case MeshRenderer::Primitive::Cone:
@@ -154,7 +155,11 @@ MeshData MakePrimitive(MeshRenderer::Primitive primitive, int segments) {
     case MeshRenderer::Primitive::Plane:
       return Plane();
   }
-  return Box();
+  return Box(true);
+}
+
+MeshData MakeSlab() {
+  return Box(false);
 }
 
 }  // namespace engine::render_backend

@@ -200,11 +200,8 @@ SceneRenderer::SceneRenderer(bool gles, std::filesystem::path assetsRoot) : gles
 
   gl::GenBuffers(1, &instanceBuffer_);
   for (int m = 0; m < kMeshCount; ++m) {
-    static constexpr MeshRenderer::Primitive kOf[kMeshCount] = {
-        MeshRenderer::Primitive::Box, MeshRenderer::Primitive::Cylinder, MeshRenderer::Primitive::Cone,
-        MeshRenderer::Primitive::Sphere, MeshRenderer::Primitive::Plane};
     for (int level = 0; level < DetailLevels(static_cast<Mesh>(m)); ++level) {
-      const MeshData data = MakePrimitive(kOf[m], kRoundSegments[static_cast<size_t>(level)]);
+      const MeshData data = MakeDetailMesh(static_cast<Mesh>(m), level);
       MeshBuffers& b = meshes_[static_cast<size_t>(m * kDetailLevels + level)];
       b = UploadInstancedMesh(data, instanceBuffer_, 2, 9);
     }
@@ -458,10 +455,10 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
     const auto mesh = static_cast<Mesh>(m);
     for (const Shape& s : content.shapes[static_cast<size_t>(m)]) {
       if (s.color.a < 1.f || s.radius < texel || !frustum.Sees(s.center, s.radius)) continue;
+      const int level = DetailLevel(mesh, s, focus, texel, true);
       Instance i;
-      i.model = s.model;
-      buckets_[static_cast<size_t>(m * kDetailLevels + DetailLevel(mesh, s, focus, texel, true))].push_back(
-          i);
+      i.model = DetailFrame(mesh, level, s.model);
+      buckets_[static_cast<size_t>(m * kDetailLevels + level)].push_back(i);
     }
   }
   GatherBuckets();
@@ -550,14 +547,14 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
       const float pixel =
           view.pixelAtUnit * (view.orthographic ? 1.f : glm::length(s.center - view.position));
       if (s.radius < kSmallestPixels * pixel) continue;
-      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(s.model)));
+      const int level = DetailLevel(mesh, s, view.position, view.pixelAtUnit, view.orthographic);
       Instance i;
-      i.model = s.model;
+      i.model = DetailFrame(mesh, level, s.model);
+      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(i.model)));
       i.normal0 = glm::vec4(normal[0], s.emissive ? 1.f : 0.f);
       i.normal1 = glm::vec4(normal[1], 0.f);
       i.normal2 = glm::vec4(normal[2], 0.f);
       i.color = {s.color.r, s.color.g, s.color.b, s.color.a};
-      const int level = DetailLevel(mesh, s, view.position, view.pixelAtUnit, view.orthographic);
       buckets_[static_cast<size_t>(m * kDetailLevels + level)].push_back(i);
     }
   }
