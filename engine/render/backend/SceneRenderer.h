@@ -73,7 +73,7 @@ class SceneRenderer {
 
   bool gles_;
   static constexpr size_t kMeshLevels = kMeshCount * kDetailLevels;
-  std::array<MeshBuffers, kMeshLevels> meshes_{};  // by kind, then level (boxes and planes have one)
+  std::array<MeshBuffers, kMeshLevels> meshes_{};  // by kind, then level (see ShapeDetail.h)
   GLuint instanceBuffer_ = 0;
   GLuint lineVao_ = 0, lineBuffer_ = 0;
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
