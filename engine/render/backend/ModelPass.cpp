@@ -19,7 +19,6 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in float aSlot;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
 uniform int uSlots;
 uniform mat4 uPartModel[SLOTS];
 uniform vec4 uPartNormal[SLOTS * 3];
@@ -27,7 +26,6 @@ uniform vec4 uPartColor[SLOTS];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vShadow;
 flat out vec4 vColor;
 flat out float vEmissive;
 void main() {
@@ -38,18 +36,19 @@ void main() {
   vEmissive = uPartNormal[3 * k].w;
   vColor = uPartColor[k];
   vUv = aUv;
-  vShadow = uShadowMatrix * world;
   gl_Position = uViewProj * world;
 }
 )";
 
 // The shapes' light on the texture's colour, with a sun glint and a brighter edge where the
-// skin faces away from the camera, as painted metal does.
+// skin faces away from the camera, as painted metal does. The shadow map's place is found
+// from the world position rather than interpolated: the software renderer sets up every
+// interpolated value of every triangle on the drawing thread.
 const char* const kModelFragment = R"(
+uniform mat4 uShadowMatrix;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vShadow;
 flat in vec4 vColor;
 flat in float vEmissive;
 uniform sampler2D uBaseColor;
@@ -62,7 +61,7 @@ void main() {
   vec3 color = texture(uBaseColor, vUv).rgb * vColor.rgb;
   float fogScale = 0.6;
   if (vEmissive < 0.5) {
-    float shadow = ShapeShadow(vShadow);
+    float shadow = ShapeShadow(uShadowMatrix * vec4(vWorld, 1.0));
     float glint = pow(max(dot(reflect(uSunDir, n), toEye), 0.0), 48.0) * shadow;
     float edge = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
     color = color * ShapeLight(n, vWorld, shadow) + uSunColor * glint * 0.45 + uSkyAmbient * edge * 0.25;
@@ -377,6 +376,18 @@ void ModelPass::DrawDepth(const Mat4& lightViewProj, int& drawCalls) {
   gl::UseProgram(depthProgram_.id);
   DrawVisible(depthProgram_, lightViewProj, {}, PartsFor::Shadow, drawCalls);
   gl::BindVertexArray(0);
+}
+
+void ModelPass::AppendShadowCasters(const Mat4& lightViewProj, std::vector<float>& out) const {
+  const ViewFrustum frustum(lightViewProj);
+  for (const ModelInstance& instance : instances_) {
+    if (!frustum.Sees(instance.center, instance.radius)) continue;
+    for (size_t k = instance.first; k < instance.first + instance.count; ++k) {
+      const ModelPart& p = parts_[k];
+      out.insert(out.end(), {static_cast<float>(p.batch), static_cast<float>(p.slot), p.color.a});
+      out.insert(out.end(), glm::value_ptr(p.model), glm::value_ptr(p.model) + 16);
+    }
+  }
 }
 
 float ModelPass::NearestDistance(const Vec3& eye) const {

@@ -93,6 +93,9 @@ class ModelPass {
   void Draw(const View& view, int& drawCalls);
   // Into the bound shadow map, depth only.
   void DrawDepth(const Mat4& lightViewProj, int& drawCalls);
+  // What DrawDepth would draw, for telling whether the shadow map is still right: each part
+  // of the models the light's frustum holds, as its batch, slot, opacity and pose.
+  void AppendShadowCasters(const Mat4& lightViewProj, std::vector<float>& out) const;
   // How far the nearest model's bounding sphere is from eye (huge when there is none), so
   // the near plane stays in front of the models.
   float NearestDistance(const Vec3& eye) const;

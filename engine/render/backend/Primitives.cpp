@@ -6,9 +6,6 @@
 namespace engine::render_backend {
 namespace {
 
-constexpr int kSegments = 24;  // around round shapes
-constexpr int kRings = 12;     // pole to pole on the sphere
-
 class Builder {
  public:
   uint16_t Vertex(const Vec3& p, const Vec3& n) {
@@ -33,14 +30,15 @@ class Builder {
   MeshData mesh_;
 };
 
-Vec3 Around(int i, float radius, float y) {
-  const float a = 2.f * std::numbers::pi_v<float> * static_cast<float>(i) / kSegments;
+Vec3 Around(int i, int segments, float radius, float y) {
+  const float a = 2.f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
   return {std::cos(a) * radius, y, std::sin(a) * radius};
 }
 
-MeshData Box() {
+// The faces across every axis, or a slab's only across y.
+MeshData Box(bool sides) {
   Builder b;
-  for (int axis = 0; axis < 3; ++axis)
+  for (int axis = sides ? 0 : 1; axis < (sides ? 3 : 2); ++axis)
     for (float side : {-1.f, 1.f}) {
       Vec3 n(0.f);
       n[axis] = side;
@@ -58,65 +56,69 @@ MeshData Box() {
 }
 
 // A flat disc at height y facing the way of normalY.
-void Cap(Builder& b, float y, float normalY) {
+void Cap(Builder& b, int segments, float y, float normalY) {
   const Vec3 n{0.f, normalY, 0.f};
   const uint16_t centre = b.Vertex({0.f, y, 0.f}, n);
-  const uint16_t first = b.Vertex(Around(0, 0.5f, y), n);
+  const uint16_t first = b.Vertex(Around(0, segments, 0.5f, y), n);
   uint16_t previous = first;
-  for (int i = 1; i <= kSegments; ++i) {
-    const uint16_t next = i == kSegments ? first : b.Vertex(Around(i, 0.5f, y), n);
+  for (int i = 1; i <= segments; ++i) {
+    const uint16_t next = i == segments ? first : b.Vertex(Around(i, segments, 0.5f, y), n);
     b.Triangle(centre, previous, next);
     previous = next;
   }
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments) {
   Builder b;
-  for (int i = 0; i < kSegments; ++i) {
-    const Vec3 n0 = Around(i, 1.f, 0.f), n1 = Around(i + 1, 1.f, 0.f);
-    const uint16_t a = b.Vertex(Around(i, 0.5f, -0.5f), n0), c = b.Vertex(Around(i + 1, 0.5f, -0.5f), n1);
-    const uint16_t d = b.Vertex(Around(i + 1, 0.5f, 0.5f), n1), e = b.Vertex(Around(i, 0.5f, 0.5f), n0);
+  const auto around = [segments](int i, float radius, float y) { return Around(i, segments, radius, y); };
+  for (int i = 0; i < segments; ++i) {
+    const Vec3 n0 = around(i, 1.f, 0.f), n1 = around(i + 1, 1.f, 0.f);
+    const uint16_t a = b.Vertex(around(i, 0.5f, -0.5f), n0), c = b.Vertex(around(i + 1, 0.5f, -0.5f), n1);
+    const uint16_t d = b.Vertex(around(i + 1, 0.5f, 0.5f), n1), e = b.Vertex(around(i, 0.5f, 0.5f), n0);
     b.Quad(a, c, d, e);
   }
-  Cap(b, 0.5f, 1.f);
-  Cap(b, -0.5f, -1.f);
+  Cap(b, segments, 0.5f, 1.f);
+  Cap(b, segments, -0.5f, -1.f);
   return b.Take();
 }
 
-MeshData Cone() {
+MeshData Cone(int segments) {
   Builder b;
   // The side leans in by radius over height (0.5 over 1): its normal leans up by as much.
-  auto sideNormal = [](float i) {
-    const float a = 2.f * std::numbers::pi_v<float> * i / kSegments;
+  auto sideNormal = [segments](float i) {
+    const float a = 2.f * std::numbers::pi_v<float> * i / static_cast<float>(segments);
     return Vec3{std::cos(a), 0.5f, std::sin(a)};
   };
-  for (int i = 0; i < kSegments; ++i) {
-    const uint16_t a = b.Vertex(Around(i, 0.5f, -0.5f), sideNormal(static_cast<float>(i)));
-    const uint16_t c = b.Vertex(Around(i + 1, 0.5f, -0.5f), sideNormal(static_cast<float>(i + 1)));
+  for (int i = 0; i < segments; ++i) {
+    const uint16_t a = b.Vertex(Around(i, segments, 0.5f, -0.5f), sideNormal(static_cast<float>(i)));
+    const uint16_t c = b.Vertex(Around(i + 1, segments, 0.5f, -0.5f), sideNormal(static_cast<float>(i + 1)));
     const uint16_t tip = b.Vertex({0.f, 0.5f, 0.f}, sideNormal(static_cast<float>(i) + 0.5f));
     b.Triangle(a, c, tip);
   }
-  Cap(b, -0.5f, -1.f);
+  Cap(b, segments, -0.5f, -1.f);
   return b.Take();
 }
 
-MeshData Sphere() {
+// Rings pole to pole, half as many as the segments round, so its outline has as many corners
+// seen from any side.
+MeshData Sphere(int segments) {
   Builder b;
+  const int rings = segments / 2;
   std::vector<uint16_t> previousRing;
-  for (int r = 0; r <= kRings; ++r) {
-    const float polar = std::numbers::pi_v<float> * static_cast<float>(r) / kRings;
+  for (int r = 0; r <= rings; ++r) {
+    const float polar = std::numbers::pi_v<float> * static_cast<float>(r) / static_cast<float>(rings);
     const float y = -std::cos(polar) * 0.5f, radius = std::sin(polar) * 0.5f;
     std::vector<uint16_t> ring;
-    for (int i = 0; i <= kSegments; ++i) {
-      const Vec3 p = Around(i % kSegments, radius, y);
-      ring.push_back(b.Vertex(p, r == 0 ? Vec3{0, -1, 0} : r == kRings ? Vec3{0, 1, 0} : p));
+    for (int i = 0; i <= segments; ++i) {
+      const Vec3 p = Around(i % segments, segments, radius, y);
+      ring.push_back(b.Vertex(p, r == 0 ? Vec3{0, -1, 0} : r == rings ? Vec3{0, 1, 0} : p));
     }
     if (!previousRing.empty())
-      for (int i = 0; i < kSegments; ++i) {
+      for (int i = 0; i < segments; ++i) {
         const auto k = static_cast<size_t>(i);
         if (r == 1)
           b.Triangle(previousRing[k], ring[k + 1], ring[k]);
-        else if (r == kRings)
+        else if (r == rings)
           b.Triangle(previousRing[k], previousRing[k + 1], ring[k]);
         else
           b.Quad(previousRing[k], previousRing[k + 1], ring[k + 1], ring[k]);
@@ -139,21 +141,25 @@ MeshData Plane() {
 
 }  // namespace
 
-MeshData MakePrimitive(MeshRenderer::Primitive primitive) {
+MeshData MakePrimitive(MeshRenderer::Primitive primitive, int segments) {
   switch (primitive) {
     case MeshRenderer::Primitive::Box:
-      return Box();
+      return Box(true);
     case MeshRenderer::Primitive::Cylinder:
-      return Cylinder();
+      return Cylinder(segments);
     case MeshRenderer::Primitive::Cone:
-      return Cone();
+      return Cone(segments);
     case MeshRenderer::Primitive::Sphere:
     case MeshRenderer::Primitive::Capsule:
-      return Sphere();  // capsules are drawn as parts
+      return Sphere(segments);  // capsules are drawn as parts
     case MeshRenderer::Primitive::Plane:
       return Plane();
   }
-  return Box();
+  return Box(true);
+}
+
+MeshData MakeSlab() {
+  return Box(false);
 }
 
 }  // namespace engine::render_backend

@@ -19,6 +19,10 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-MeshData MakePrimitive(MeshRenderer::Primitive primitive);
+// Round shapes have this many segments round (a sphere half as many rings); an even number.
+inline constexpr int kFinestSegments = 24;
+MeshData MakePrimitive(MeshRenderer::Primitive primitive, int segments = kFinestSegments);
+// A box's two faces across y (at -0.5 and 0.5) without its sides: a box too thin to show them.
+MeshData MakeSlab();
 
 }  // namespace engine::render_backend

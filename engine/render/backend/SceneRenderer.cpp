@@ -10,6 +10,7 @@
 
 #include "engine/render/backend/Primitives.h"
 #include "engine/render/backend/ShaderProgram.h"
+#include "engine/render/backend/ShapeDetail.h"
 #include "engine/render/backend/ShapeShading.h"
 #include "engine/render/backend/WorldPasses.h"
 #include "engine/runtime/GameObject.h"
@@ -47,30 +48,30 @@ layout(location = 7) in vec4 aNormal1;
 layout(location = 8) in vec4 aNormal2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
+// What is the same over the instance is not interpolated, and the shadow map's place is found
+// from the world position: the software renderer sets up every interpolated value of every
+// triangle on the drawing thread.
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out float vEmissive;
-out vec4 vShadow;
+flat out vec4 vColor;
+flat out float vEmissive;
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
   vColor = aColor;
   vEmissive = aNormal0.w;
-  vShadow = uShadowMatrix * world;
   gl_Position = uViewProj * world;
 }
 )";
 
 // Included after the shared shading chunk.
 const char* const kMeshFragment = R"(
+uniform mat4 uShadowMatrix;
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in float vEmissive;
-in vec4 vShadow;
+flat in vec4 vColor;
+flat in float vEmissive;
 out vec4 fragColor;
 
 void main() {
@@ -78,7 +79,7 @@ void main() {
   vec3 color = vColor.rgb;
   float fogScale = 0.6;
   if (vEmissive < 0.5) {
-    color *= ShapeLight(n, vWorld, ShapeShadow(vShadow));
+    color *= ShapeLight(n, vWorld, ShapeShadow(uShadowMatrix * vec4(vWorld, 1.0)));
     fogScale = 1.0;
   }
   fragColor = vec4(mix(color, uFogColor, ShapeFog(vWorld, fogScale)), vColor.a);
@@ -199,10 +200,11 @@ SceneRenderer::SceneRenderer(bool gles, std::filesystem::path assetsRoot) : gles
 
   gl::GenBuffers(1, &instanceBuffer_);
   for (int m = 0; m < kMeshCount; ++m) {
-    static constexpr MeshRenderer::Primitive kOf[kMeshCount] = {
-        MeshRenderer::Primitive::Box, MeshRenderer::Primitive::Cylinder, MeshRenderer::Primitive::Cone,
-        MeshRenderer::Primitive::Sphere, MeshRenderer::Primitive::Plane};
-    meshes_[static_cast<size_t>(m)] = UploadInstancedMesh(MakePrimitive(kOf[m]), instanceBuffer_, 2, 9);
+    for (int level = 0; level < DetailLevels(static_cast<Mesh>(m)); ++level) {
+      const MeshData data = MakeDetailMesh(static_cast<Mesh>(m), level);
+      MeshBuffers& b = meshes_[static_cast<size_t>(m * kDetailLevels + level)];
+      b = UploadInstancedMesh(data, instanceBuffer_, 2, 9);
+    }
   }
   gl::BindVertexArray(0);
 
@@ -448,18 +450,23 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
   const Mat4 lightViewProj = lightProj * lightView;
 
   const Frustum frustum(lightViewProj);
-  instances_.clear();
+  for (auto& b : buckets_) b.clear();
   for (int m = 0; m < kMeshCount; ++m) {
-    const size_t first = instances_.size();
+    const auto mesh = static_cast<Mesh>(m);
     for (const Shape& s : content.shapes[static_cast<size_t>(m)]) {
       if (s.color.a < 1.f || s.radius < texel || !frustum.Sees(s.center, s.radius)) continue;
+      const int level = DetailLevel(mesh, s, focus, texel, true);
       Instance i;
-      i.model = s.model;
-      instances_.push_back(i);
+      i.model = DetailFrame(mesh, level, s.model);
+      buckets_[static_cast<size_t>(m * kDetailLevels + level)].push_back(i);
     }
-    ranges_[static_cast<size_t>(m)] = {first, instances_.size() - first};
   }
+  GatherBuckets();
   if (instances_.empty() && content.models.empty()) return;
+  const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+  shadowMatrix_ = bias * lightViewProj;
+  shadowValid_ = true;
+  if (ShadowMapHolds(lightViewProj)) return;
   if (!instances_.empty()) UploadInstances();
 
   gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
@@ -474,17 +481,29 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
   gl::PolygonOffset(2.f, 4.f);
   gl::UseProgram(depthProgram_.id);
   gl::UniformMatrix4fv(depthProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  for (int m = 0; m < kMeshCount; ++m) {
-    const auto [first, count] = ranges_[static_cast<size_t>(m)];
-    DrawInstanced(static_cast<Mesh>(m), first, count, stats);
-  }
+  for (size_t k = 0; k < ranges_.size(); ++k) DrawInstanced(k, ranges_[k].first, ranges_[k].second, stats);
   models_->DrawDepth(lightViewProj, stats.drawCalls);
   gl::Disable(GL_POLYGON_OFFSET_FILL);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
-  const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
-  shadowMatrix_ = bias * lightViewProj;
-  shadowValid_ = true;
+bool SceneRenderer::ShadowMapHolds(const Mat4& lightViewProj) {
+  shadowCasters_.assign(glm::value_ptr(lightViewProj), glm::value_ptr(lightViewProj) + 16);
+  for (const auto& [first, count] : ranges_) shadowCasters_.push_back(static_cast<float>(count));
+  for (const Instance& i : instances_)
+    shadowCasters_.insert(shadowCasters_.end(), glm::value_ptr(i.model), glm::value_ptr(i.model) + 16);
+  models_->AppendShadowCasters(lightViewProj, shadowCasters_);
+  const bool same = shadowCasters_ == shownCasters_;
+  std::swap(shadowCasters_, shownCasters_);
+  return same;
+}
+
+void SceneRenderer::GatherBuckets() {
+  instances_.clear();
+  for (size_t k = 0; k < buckets_.size(); ++k) {
+    ranges_[k] = {instances_.size(), buckets_[k].size()};
+    instances_.insert(instances_.end(), buckets_[k].begin(), buckets_[k].end());
+  }
 }
 
 void SceneRenderer::UploadInstances() {
@@ -492,9 +511,9 @@ void SceneRenderer::UploadInstances() {
   gl::UploadBuffer(GL_ARRAY_BUFFER, instances_.size() * sizeof(Instance), instances_.data(), GL_STREAM_DRAW);
 }
 
-void SceneRenderer::DrawInstanced(Mesh mesh, size_t first, size_t count, RenderStats& stats) {
+void SceneRenderer::DrawInstanced(size_t meshLevel, size_t first, size_t count, RenderStats& stats) {
   if (count == 0) return;
-  const MeshBuffers& b = meshes_[static_cast<size_t>(mesh)];
+  const MeshBuffers& b = meshes_[meshLevel];
   gl::BindVertexArray(b.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const size_t base = first * sizeof(Instance);
@@ -516,9 +535,9 @@ void SceneRenderer::DrawInstanced(Mesh mesh, size_t first, size_t count, RenderS
 void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& content, Pass pass,
                                RenderStats& stats) {
   const bool transparent = pass == Pass::SeeThrough;
-  instances_.clear();
+  for (auto& b : buckets_) b.clear();
   for (int m = 0; m < kMeshCount; ++m) {
-    const size_t first = instances_.size();
+    const auto mesh = static_cast<Mesh>(m);
     for (const Shape& s : content.shapes[static_cast<size_t>(m)]) {
       if ((s.color.a < 1.f) != transparent || s.color.a <= 0.f || !view.frustum.Sees(s.center, s.radius))
         continue;
@@ -527,17 +546,18 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
       const float pixel =
           view.pixelAtUnit * (view.orthographic ? 1.f : glm::length(s.center - view.position));
       if (s.radius < kSmallestPixels * pixel) continue;
-      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(s.model)));
+      const int level = DetailLevel(mesh, s, view.position, view.pixelAtUnit, view.orthographic);
       Instance i;
-      i.model = s.model;
+      i.model = DetailFrame(mesh, level, s.model);
+      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(i.model)));
       i.normal0 = glm::vec4(normal[0], s.emissive ? 1.f : 0.f);
       i.normal1 = glm::vec4(normal[1], 0.f);
       i.normal2 = glm::vec4(normal[2], 0.f);
       i.color = {s.color.r, s.color.g, s.color.b, s.color.a};
-      instances_.push_back(i);
+      buckets_[static_cast<size_t>(m * kDetailLevels + level)].push_back(i);
     }
-    ranges_[static_cast<size_t>(m)] = {first, instances_.size() - first};
   }
+  GatherBuckets();
   if (instances_.empty()) return;
   UploadInstances();
 
@@ -548,11 +568,11 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
 
   // Planes carry a face each way, so culling shows the right one from either side; see-through
   // shapes are drawn without culling, their far side behind their near one.
-  for (int m = 0; m < kMeshCount; ++m) {
-    const auto [first, count] = ranges_[static_cast<size_t>(m)];
-    if (transparent && static_cast<Mesh>(m) == Mesh::Plane) gl::Enable(GL_CULL_FACE);
-    DrawInstanced(static_cast<Mesh>(m), first, count, stats);
-    if (transparent && static_cast<Mesh>(m) == Mesh::Plane) gl::Disable(GL_CULL_FACE);
+  for (size_t k = 0; k < ranges_.size(); ++k) {
+    const bool plane = static_cast<Mesh>(k / kDetailLevels) == Mesh::Plane;
+    if (transparent && plane) gl::Enable(GL_CULL_FACE);
+    DrawInstanced(k, ranges_[k].first, ranges_[k].second, stats);
+    if (transparent && plane) gl::Disable(GL_CULL_FACE);
   }
   gl::BindTexture(GL_TEXTURE_2D, 0);
 }

@@ -11,6 +11,7 @@
 #include "engine/render/backend/MeshUpload.h"
 #include "engine/render/backend/ModelPass.h"
 #include "engine/render/backend/SceneContent.h"
+#include "engine/render/backend/ShapeDetail.h"
 #include "engine/render/backend/ShapeShading.h"
 #include "engine/ui/ScreenLine.h"
 
@@ -55,17 +56,24 @@ class SceneRenderer {
   void DrawCamera(const SceneContent& content, const Camera& camera, const Vec2& screen, bool withShadows,
                   float pixelsPerUnit, RenderStats& stats);
   void RenderShadowMap(const SceneContent& content, const Camera& camera, RenderStats& stats);
+  // Whether the shadow map already shows this light's square with the casters gathered in
+  // instances_ and the models' at the poses it was drawn with; remembers them for next time.
+  bool ShadowMapHolds(const Mat4& lightViewProj);
   enum class Pass { Solid, Flat, SeeThrough };
   void DrawShapes(const ViewSetup& view, const SceneContent& content, Pass pass, RenderStats& stats);
   void DrawModels(const ViewSetup& view, RenderStats& stats);
   void DrawLines(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
   void DrawGlows(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
-  void DrawInstanced(Mesh mesh, size_t first, size_t count, RenderStats& stats);
+  // meshLevel: the mesh's kind times kDetailLevels plus its level of detail.
+  void DrawInstanced(size_t meshLevel, size_t first, size_t count, RenderStats& stats);
+  // Lays buckets_ end to end in instances_, each one's range in ranges_.
+  void GatherBuckets();
   void UploadInstances();
   Program Build(const char* vertex, const char* fragment) const;
 
   bool gles_;
-  std::array<MeshBuffers, kMeshCount> meshes_{};
+  static constexpr size_t kMeshLevels = kMeshCount * kDetailLevels;
+  std::array<MeshBuffers, kMeshLevels> meshes_{};  // by kind, then level (see ShapeDetail.h)
   GLuint instanceBuffer_ = 0;
   GLuint lineVao_ = 0, lineBuffer_ = 0;
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
@@ -74,11 +82,15 @@ class SceneRenderer {
   std::unique_ptr<WorldPasses> world_;  // sky, terrain, woods, buildings
   Mat4 shadowMatrix_{1.f};
   bool shadowValid_ = false;
+  // The map keeps its picture while nothing in it moves: what it was drawn from, and this
+  // frame's casters to compare (the light's matrix, the shapes per mesh, every pose).
+  std::vector<float> shownCasters_, shadowCasters_;
 
   std::unique_ptr<ModelPass> models_;
 
   std::vector<Instance> instances_;
-  std::array<std::pair<size_t, size_t>, kMeshCount> ranges_{};  // first, count per mesh
+  std::array<std::vector<Instance>, kMeshLevels> buckets_;       // a pass's instances by mesh and level
+  std::array<std::pair<size_t, size_t>, kMeshLevels> ranges_{};  // first, count per mesh and level
   std::vector<float> lineVertices_;
   std::vector<ScreenLine> screenLines_;
 };
