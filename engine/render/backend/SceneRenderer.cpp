@@ -469,7 +469,11 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
   gl::Clear(GL_DEPTH_BUFFER_BIT);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
-  gl::Disable(GL_CULL_FACE);
+  // Only the faces towards the sun: a closed solid's nearest depth is always on one of them,
+  // so the map is the same with half the triangles (flat shapes carry a face each way).
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(GL_CCW);
   gl::Enable(GL_POLYGON_OFFSET_FILL);
   gl::PolygonOffset(2.f, 4.f);
   gl::UseProgram(depthProgram_.id);
@@ -480,6 +484,7 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
   }
   models_->DrawDepth(lightViewProj, stats.drawCalls);
   gl::Disable(GL_POLYGON_OFFSET_FILL);
+  gl::Disable(GL_CULL_FACE);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 
   const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
