@@ -587,7 +587,9 @@ def propeller(spec, parts, hub, name):
         rings = [[add(root, twist), add(root, (0.0, 0.0, 0.003)), sub(root, twist)],
                  [add(tip, scale(twist, 0.6)), add(tip, (0.0, 0.0, 0.002)), sub(tip, scale(twist, 0.6))]]
         uv = cell_uv("prop")
-        m.extend(grid(rings, [(0.0, 0.0, -0.01), scale(d, spec["prop"] * 0.5)], [[uv] * 4, [uv] * 4], True))
+        # Each ring around its own middle, so every face is wound outwards.
+        middles = [scale(add(add(r[0], r[1]), r[2]), 1.0 / 3.0) for r in rings]
+        m.extend(grid(rings, middles, [[uv] * 4, [uv] * 4], True))
     parts[name] = (hub, m)
 
 

@@ -476,7 +476,11 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
   gl::Clear(GL_DEPTH_BUFFER_BIT);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
-  gl::Disable(GL_CULL_FACE);
+  // Only the faces towards the sun: a closed solid's nearest depth is always on one of them,
+  // so the map is the same with half the triangles (flat shapes carry a face each way).
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(GL_CCW);
   gl::Enable(GL_POLYGON_OFFSET_FILL);
   gl::PolygonOffset(2.f, 4.f);
   gl::UseProgram(depthProgram_.id);
@@ -484,6 +488,7 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
   for (size_t k = 0; k < ranges_.size(); ++k) DrawInstanced(k, ranges_[k].first, ranges_[k].second, stats);
   models_->DrawDepth(lightViewProj, stats.drawCalls);
   gl::Disable(GL_POLYGON_OFFSET_FILL);
+  gl::Disable(GL_CULL_FACE);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
