@@ -198,5 +198,99 @@ TEST_F(WoodCells, ALayoutIsBuiltAgainOnlyWhenItsCellsChange) {
   }
 }
 
+// Every tree mesh has only triangles with an area (none is paid for and never seen), and each
+// faces out of the tree: round the trunk's axis near by, towards the eye (+z) when it faces
+// it. The plain trees' far sides are culled by that winding.
+TEST(TreeShapes, EveryTriangleHasAnAreaAndFacesOut) {
+  for (int level = 0; level < ForestPass::kLevels; ++level)
+    for (int kind = 0; kind < ForestPass::kKinds; ++kind) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", kind " + std::to_string(kind));
+      std::vector<ForestPass::UnitVertex> v;
+      std::vector<uint16_t> idx;
+      ForestPass::UnitTree(static_cast<ForestPass::Kind>(kind), static_cast<ForestPass::Level>(level), v,
+                           idx);
+      ASSERT_FALSE(idx.empty());
+      ASSERT_EQ(idx.size() % 3, 0u);
+      auto at = [&v](uint16_t i) { return Vec3(v[i].position[0], v[i].position[1], v[i].position[2]); };
+      for (size_t k = 0; k < idx.size(); k += 3) {
+        const Vec3 a = at(idx[k]), b = at(idx[k + 1]), c = at(idx[k + 2]);
+        const Vec3 n = glm::cross(b - a, c - a);
+        EXPECT_GT(glm::length(n), 1e-6f) << "triangle " << k / 3 << " has no area";
+        const Vec3 middle = (a + b + c) / 3.f;
+        const Vec3 out = level == ForestPass::kFacing ? Vec3(0.f, 0.f, 1.f) : Vec3(middle.x, 0.f, middle.z);
+        EXPECT_GT(glm::dot(n, out), 0.f) << "triangle " << k / 3 << " faces in";
+      }
+    }
+}
+
+// A tree's corner as written out: near by turned by the tree's own turn and sized by its
+// width and height; at the facing level left to the shader, which turns it to the eye. Only
+// the leaves sway, the tops most.
+TEST(TreeShapes, ACornerIsPlacedForItsTree) {
+  const ForestPass::TreeInstance tree{{10.f, 2.f, -4.f, 20.f}, {6.f, 0.3f, 1.5707963f, 0.f}};
+  struct Case {
+    const char* name;
+    ForestPass::UnitVertex unit;
+    ForestPass::Level level;
+    Vec3 offset;
+    float sway;
+  };
+  const Case cases[] = {
+      {"a trunk's corner, turned a quarter",
+       {{0.5f, 0.25f, 0.f}, {1.f, 0.f, 0.f}, 0.f},
+       ForestPass::kDetailed,
+       {0.f, 5.f, 3.f},
+       0.f},
+      {"a crown's top", {{0.f, 1.f, 0.f}, {0.f, 1.f, 0.f}, 1.f}, ForestPass::kPlain, {0.f, 20.f, 0.f}, 0.24f},
+      {"halfway up the crown",
+       {{0.f, 0.5f, 0.5f}, {0.f, 0.f, 1.f}, 1.f},
+       ForestPass::kPlain,
+       {-3.f, 10.f, 0.f},
+       0.06f},
+      {"facing: the unit tree's",
+       {{0.45f, 0.1f, 0.f}, {0.f, 0.f, 1.f}, 1.f},
+       ForestPass::kFacing,
+       {0.45f, 0.1f, 0.f},
+       0.0024f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ForestPass::Vertex v = ForestPass::Place(c.unit, tree, c.level);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(v.offset[k], c.offset[k], 1e-4f);
+    EXPECT_NEAR(v.foot[3], c.sway, 1e-5f);
+    EXPECT_EQ(Vec3(v.foot[0], v.foot[1], v.foot[2]), Vec3(10.f, 2.f, -4.f));
+    EXPECT_EQ(v.look[0], 6.f);
+    EXPECT_EQ(v.look[1], 20.f);
+    EXPECT_EQ(v.look[3], c.unit.part) << "a broadleaf's: the leaves' flag alone";
+  }
+}
+
+// A box is seen when any of it may lie in the view. A flat piece of ground behind the eye or
+// beside the view is not, though the sphere round it reaches into the view.
+TEST(ViewFrustumBox, AFlatBoxOutOfViewIsNotSeenThoughItsSphereIs) {
+  const WorldView view = ViewFrom({0.f, 90.f, 0.f}, {0.f, 90.f, 1000.f});
+  struct Case {
+    const char* name;
+    Vec3 lo, hi;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"ahead", {-240.f, 0.f, 500.f}, {240.f, 10.f, 980.f}, true},
+      {"under the eye, reaching ahead", {-240.f, 0.f, -240.f}, {240.f, 10.f, 240.f}, true},
+      {"just behind the eye", {-240.f, 0.f, -500.f}, {240.f, 10.f, -20.f}, false},
+      {"far to the side", {-3000.f, 0.f, 100.f}, {-2520.f, 10.f, 580.f}, false},
+      {"above the view", {-240.f, 3000.f, 100.f}, {240.f, 3010.f, 580.f}, false},
+      {"round the eye", {-10.f, 80.f, -10.f}, {10.f, 100.f, 10.f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(view.frustum.SeesBox(c.lo, c.hi), c.seen);
+  }
+  const Case& behind = cases[2];
+  const Vec3 center = (behind.lo + behind.hi) * 0.5f;
+  EXPECT_TRUE(view.frustum.Sees(center, glm::length(behind.hi - behind.lo) * 0.5f))
+      << "the sphere round the box behind the eye reaches into the view";
+}
+
 }  // namespace
 }  // namespace window_tests

@@ -295,6 +295,41 @@ TEST_P(TerrainLevels, ALevelsErrorBoundsHowFarItsSurfaceStandsOffTheFullGrid) {
   EXPECT_GT(worst, 1.f) << "the hills make the coarse levels stand off somewhere";
 }
 
+// The ground is drawn with the sides facing away culled: every triangle of a chunk's ground
+// faces up, and every skirt faces out of its own chunk (towards the neighbour whose edge it
+// meets), at every level.
+TEST_P(TerrainLevels, GroundFacesUpAndSkirtsFaceOutOfTheirChunk) {
+  Mesh m;
+  Build(GetParam(), m);
+  auto trianglesOf = [&m](const TerrainChunk::Range& r) {
+    const auto first = m.indices.begin() + r.first;
+    return TrianglesOf(m, std::vector<uint32_t>(first, first + r.count));
+  };
+  int skirts = 0;
+  for (size_t k = 0; k < m.chunks.size(); ++k)
+    for (int level = 0; level < kTerrainLevels; ++level) {
+      SCOPED_TRACE("chunk " + std::to_string(k) + " level " + std::to_string(level));
+      const TerrainChunk& c = m.chunks[k];
+      const TerrainChunk::Level& l = c.levels[static_cast<size_t>(level)];
+      for (const Triangle& t : trianglesOf(l.ground)) {
+        const Vec3 n = glm::cross(t.p[1] - t.p[0], t.p[2] - t.p[0]);
+        if (glm::length(n) > 1e-6f) EXPECT_GT(n.y, 0.f);
+      }
+      const Vec3 middle = (c.lowest + c.highest) * 0.5f;
+      for (const TerrainChunk::Range& side : l.skirts)
+        for (const Triangle& t : trianglesOf(side)) {
+          const Vec3 n = glm::cross(t.p[1] - t.p[0], t.p[2] - t.p[0]);
+          if (glm::length(n) < 1e-6f) continue;
+          const Vec3 out = (t.p[0] + t.p[1] + t.p[2]) / 3.f - middle;
+          EXPECT_GT(n.x * out.x + n.z * out.z, 0.f) << "a skirt faces into its chunk";
+          ++skirts;
+        }
+    }
+  if (m.chunks.size() > 1) {
+    EXPECT_GT(skirts, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lands, TerrainLevels, testing::ValuesIn(Lands()),
                          [](const testing::TestParamInfo<LandCase>& info) { return info.param.name; });
 
@@ -375,6 +410,41 @@ TEST(TerrainLevelChoice, LevelsGrowCoarserOutwardsOverPlainGroundAndStayFinerOnT
   for (size_t k = 1; k < plain.size(); ++k) EXPECT_GE(plain[k].second, plain[k - 1].second);
   EXPECT_EQ(levelsSeen.size(), static_cast<size_t>(kTerrainLevels));
   EXPECT_GT(finerCoast, 0);
+}
+
+// The map's levels: the coarsest whose look moves by less than a pixel and whose surface
+// stays flat; a chunk whose levels grow rougher level by level stops where they stop fitting.
+TEST(TerrainLevelChoice, TheMapTakesTheCoarsestLevelThatKeepsItsLookWithinAPixel) {
+  using engine::render_backend::kTerrainMapFlatness;
+  using engine::render_backend::TerrainLevelForMap;
+  TerrainChunk plain;
+  TerrainChunk rougher;  // level 1 moves a metre, level 2 four, level 3 twenty; level 3 not flat
+  const float looks[] = {0.f, 1.f, 4.f, 20.f}, errors[] = {0.f, 0.1f, 0.4f, 3.f};
+  for (int level = 0; level < kTerrainLevels; ++level) {
+    rougher.levels[static_cast<size_t>(level)].lookError = looks[level];
+    rougher.levels[static_cast<size_t>(level)].error = errors[level];
+  }
+  TerrainChunk hilly = rougher;
+  for (int level = 1; level < kTerrainLevels; ++level)
+    hilly.levels[static_cast<size_t>(level)].error = kTerrainMapFlatness * 2.f;
+  struct Case {
+    const char* name;
+    const TerrainChunk* chunk;
+    float metresPerPixel;
+    int level;
+  };
+  const Case cases[] = {
+      {"plain ground is drawn coarsest", &plain, 0.5f, kTerrainLevels - 1},
+      {"a fine map keeps a moving look fine", &rougher, 0.5f, 0},
+      {"a metre's move fits a metre's pixel", &rougher, 1.f, 1},
+      {"four metres fit a coarser map", &rougher, 5.f, 2},
+      {"a slope the coarsest would flatten stays finer", &rougher, 50.f, 2},
+      {"hills stay whole however coarse the map", &hilly, 50.f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TerrainLevelForMap(*c.chunk, c.metresPerPixel), c.level);
+  }
 }
 
 }  // namespace

@@ -29,18 +29,19 @@ layout(location = 5) in vec3 aSize;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vLocal;
-// The same at every corner of a part: not interpolated.
+// The same at every corner of a part, not interpolated, and packed in as few as will hold
+// them (each costs the set-up of every triangle): the walls' colour and the part's height;
+// the roof's colour, and its kind with the part's own number below the point; the floors'
+// height, the share of windows lit, and the part's width and depth.
 flat out vec4 vFacade;
 flat out vec4 vRoof;
 flat out vec4 vStyle;
-flat out vec3 vSize;
 void main() {
   vWorld = aWorld;
   vLocal = aLocal;
-  vFacade = aFacade;
-  vRoof = aRoof;
-  vStyle = aStyle;
-  vSize = aSize;
+  vFacade = vec4(aFacade.rgb, aSize.y);
+  vRoof = vec4(aRoof.rgb, aStyle.z + clamp(aStyle.w, 0.0, 1.0) * 0.99);
+  vStyle = vec4(aStyle.xy, aSize.xz);
   gl_Position = uViewProj * vec4(aWorld, 1.0);
 }
 )";
@@ -51,11 +52,12 @@ in vec3 vLocal;
 flat in vec4 vFacade;
 flat in vec4 vRoof;
 flat in vec4 vStyle;
-flat in vec3 vSize;
 uniform vec2 uRange;
 out vec4 fragColor;
 void main() {
-  float kind = vStyle.z;
+  float kind = floor(vRoof.a);
+  float own = fract(vRoof.a) / 0.99;
+  vec3 vSize = vec3(vStyle.z, vFacade.a, vStyle.w);
   // The parts' faces are flat and share their corners, so each face's normal comes from the
   // surface itself: outwards from the part's middle in its own frame, towards the eye in the
   // world's (only a part's outside is seen).
@@ -75,13 +77,13 @@ void main() {
   float shadow = ShadowAt(uShadowMatrix * vec4(vWorld, 1.0));
   vec3 lit = Daylight(n, vWorld, shadow);
 
-  vec3 facade = vFacade.rgb * (0.92 + 0.08 * Noise(wall * 0.6 + vec2(vStyle.w * 13.0)));
+  vec3 facade = vFacade.rgb * (0.92 + 0.08 * Noise(wall * 0.6 + vec2(own * 13.0)));
   facade *= 0.82 + 0.18 * smoothstep(0.0, 2.5, vLocal.y);  // weathered near the ground
   vec3 v = normalize(vWorld - uCameraPos);
   vec3 r = reflect(v, n);
   float fresnel = 0.25 + 0.75 * pow(1.0 - max(dot(-v, n), 0.0), 3.0);
   vec3 glass = mix(vec3(0.08, 0.11, 0.15), SkyColor(r), 0.3 + 0.5 * fresnel) * (0.65 + 0.35 * shadow);
-  float on = step(Hash2(cell + vec2(vStyle.w * 7.0, 3.0)), vStyle.y);
+  float on = step(Hash2(cell + vec2(own * 7.0, 3.0)), vStyle.y);
   glass = mix(glass, vec3(1.0, 0.86, 0.6), on * 0.5);
 
   float window;
@@ -101,7 +103,7 @@ void main() {
   if (abs(kind - 2.0) < 0.5) {
     // A gable roof: tiles in courses down the slopes, the gable ends in the walls' colour.
     float courses = 0.9 + 0.1 * sin(vLocal.y * 18.0) * Detail(vec2(vLocal.y), 0.35);
-    vec3 tiles = vRoof.rgb * courses * (0.9 + 0.2 * Noise(vLocal.xz * 0.8 + vec2(vStyle.w)));
+    vec3 tiles = vRoof.rgb * courses * (0.9 + 0.2 * Noise(vLocal.xz * 0.8 + vec2(own)));
     color = (abs(ln.x) > 0.5 ? facade : tiles) * lit;
   } else if (ln.y > 0.5) {
     // A flat roof: gravel, and a parapet round its edge.
@@ -225,7 +227,8 @@ struct PlacedPart {
   int set;
 };
 
-// One part's mesh, in the world, into vertices and indices.
+// One part's mesh, in the world, into vertices and indices; a mirroring placement turns its
+// triangles round, so every face is still wound the same way seen from outside.
 void WritePart(const BuildingPass::Instance& part, const MeshData& mesh,
                std::vector<BuildingPass::Vertex>& vertices, std::vector<uint32_t>& indices) {
   const Vec3 size{part.size[0], part.size[1], part.size[2]};
@@ -241,7 +244,11 @@ void WritePart(const BuildingPass::Instance& part, const MeshData& mesh,
     }
     vertices.push_back(v);
   }
-  for (uint16_t i : mesh.indices) indices.push_back(base + i);
+  const bool mirrored = glm::determinant(glm::mat3(part.model)) < 0.f;
+  for (size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+    const uint16_t a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
+    indices.insert(indices.end(), {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
+  }
 }
 
 }  // namespace
@@ -368,7 +375,11 @@ void BuildingPass::Draw(const WorldView& view, const std::vector<const Building*
   SetWorldUniforms(program_, view);
   gl::UniformMatrix4fv(viewProjUniform_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
   gl::Uniform2f(rangeUniform_, kFadeFrom, kLevelLimits.back());
-  gl::Disable(GL_CULL_FACE);
+  // The parts are closed and all wound alike, so the sides facing away are culled before
+  // they cost any set-up.
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(GL_CCW);
   gl::BindVertexArray(vao_);
   for (int set = 0; set < kPartSets; ++set) {
     const int deepest = set == kMain ? kLevels : kFar;  // the plants only near by
@@ -391,6 +402,7 @@ void BuildingPass::Draw(const WorldView& view, const std::vector<const Building*
     }
     flush();
   }
+  gl::Disable(GL_CULL_FACE);
   gl::BindVertexArray(0);
   gl::BindTexture(GL_TEXTURE_2D, 0);
 }

@@ -17,74 +17,68 @@ constexpr float kTwoPi = 6.2831853f;
 // The trees shrink into the ground over the last stretch before the range, so none pops out.
 constexpr float kFadeShare = 0.2f;
 
+// The near levels' corners come turned and sized for their tree; the facing level's are the
+// unit tree's, turned here to the eye (FACING defined).
 const char* const kVertex = R"(
-layout(location = 0) in vec3 aPosition;
+layout(location = 0) in vec3 aOffset;  // from the foot
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in float aPart;
-layout(location = 3) in vec4 aPlace;
-layout(location = 4) in vec4 aLook;
+layout(location = 2) in vec4 aFoot;    // x, y, z; how far the corner sways in the wind
+layout(location = 3) in vec4 aLook;    // crown width, height, tint; 1 leaves + 2 conifer
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform float uTime;
-uniform float uFacing;  // 1: the mesh's +z turns to the eye
-uniform vec2 uRange;    // the trees shrink from x to nothing at y
-out vec3 vWorld;
+uniform vec2 uRange;  // the trees shrink from x to nothing at y
+out vec4 vWorld;      // and the height up the unit tree
 out vec3 vNormal;
-out float vY;
-// The same at every corner of a triangle: not interpolated.
-flat out float vPart;
-flat out float vTint;
-flat out float vConifer;
+flat out vec3 vLook;  // leaves, tint, conifer: the same at every corner of a triangle
 void main() {
-  float c = cos(aLook.z);
-  float s = sin(aLook.z);
-  if (uFacing > 0.5) {
-    vec2 toEye = normalize(uCameraPos.xz - aPlace.xz + vec2(1e-3, 0.0));
-    c = toEye.y;
-    s = -toEye.x;
-  }
-  vec3 local = vec3(aPosition.x * c - aPosition.z * s, aPosition.y, aPosition.x * s + aPosition.z * c);
-  vec3 n = vec3(aNormal.x * c - aNormal.z * s, aNormal.y, aNormal.x * s + aNormal.z * c);
-  float fade = 1.0 - smoothstep(uRange.x, uRange.y, length(aPlace.xyz - uCameraPos));
-  vec3 scale = vec3(aLook.x, aPlace.w, aLook.x) * max(fade, 1e-3);
-  vec3 world = aPlace.xyz + local * scale;
+  vec3 offset = aOffset;
+  vec3 n = aNormal;
+#ifdef FACING
+  vec2 toEye = normalize(uCameraPos.xz - aFoot.xz + vec2(1e-3, 0.0));
+  float c = toEye.y;
+  float s = -toEye.x;
+  vec3 scale = vec3(aLook.x, aLook.y, aLook.x);
+  offset = vec3(aOffset.x * c - aOffset.z * s, aOffset.y, aOffset.x * s + aOffset.z * c) * scale;
+  n = vec3(aNormal.x * c - aNormal.z * s, aNormal.y, aNormal.x * s + aNormal.z * c) / scale;
+#endif
+  float fade = max(1.0 - smoothstep(uRange.x, uRange.y, length(aFoot.xyz - uCameraPos)), 1e-3);
+  vec3 world = aFoot.xyz + offset * fade;
   // Crowns sway a little in the wind, the tops most.
-  float sway = 0.012 * scale.y * aPosition.y * aPosition.y * aPart;
-  world.xz += vec2(sin(uTime * 1.3 + aPlace.x * 0.11), cos(uTime * 1.1 + aPlace.z * 0.13)) * sway;
-  vWorld = world;
-  vNormal = n / scale;
-  vPart = aPart;
-  vTint = aLook.y;
-  vConifer = aLook.w;
-  vY = aPosition.y;
+  world.xz += vec2(sin(uTime * 1.3 + aFoot.x * 0.11), cos(uTime * 1.1 + aFoot.z * 0.13)) * (aFoot.w * fade);
+  vWorld = vec4(world, offset.y / aLook.y);
+  vNormal = n;
+  float conifer = step(1.5, aLook.w);
+  vLook = vec3(aLook.w - 2.0 * conifer, aLook.z, conifer);
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 const char* const kFragment = R"(
-in vec3 vWorld;
+in vec4 vWorld;
 in vec3 vNormal;
-in float vY;
-flat in float vPart;
-flat in float vTint;
-flat in float vConifer;
+flat in vec3 vLook;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
+  float vPart = vLook.x;
+  float vTint = vLook.y;
+  float vConifer = vLook.z;
+  float vY = vWorld.w;
   vec3 leaves = vConifer > 0.5 ? mix(vec3(0.09, 0.20, 0.10), vec3(0.17, 0.30, 0.13), vTint)
                                : mix(vec3(0.19, 0.34, 0.13), vec3(0.34, 0.45, 0.16), vTint);
   leaves *= 0.8 + 0.4 * Noise(vWorld.xz * 1.1 + vec2(vWorld.y * 1.7));
   // Inside and under the crown the light is less.
   leaves *= mix(0.5, 1.1, smoothstep(0.15, 1.0, vY));
   vec3 color = vPart > 0.5 ? leaves : vec3(0.28, 0.21, 0.15);
-  float shadow = ShadowAt(uShadowMatrix * vec4(vWorld, 1.0));
+  float shadow = ShadowAt(uShadowMatrix * vec4(vWorld.xyz, 1.0));
   // Leaves let light through: the shaded side is not as dark as a solid's.
-  vec3 light = Daylight(n, vWorld, shadow) * 0.8 + uSunColor * 0.18 * shadow;
-  fragColor = vec4(Fogged(color * light, vWorld), 1.0);
+  vec3 light = Daylight(n, vWorld.xyz, shadow) * 0.8 + uSunColor * 0.18 * shadow;
+  fragColor = vec4(Fogged(color * light, vWorld.xyz), 1.0);
 }
 )";
 
-using TreeVertex = ForestPass::Vertex;
+using TreeVertex = ForestPass::UnitVertex;
 using Vertices = std::vector<TreeVertex>;
 using Indices = std::vector<uint16_t>;
 
@@ -95,8 +89,8 @@ void Frustum(Vertices& v, Indices& idx, int sides, float y0, float r0, float y1,
   for (int k = 0; k <= sides; ++k) {
     const float a = kTwoPi * static_cast<float>(k) / sides;
     const Vec3 n = glm::normalize(Vec3(std::cos(a), slope, std::sin(a)));
-    v.push_back({{std::cos(a) * r0, y0, std::sin(a) * r0}, {n.x, n.y, n.z}, part, {}});
-    v.push_back({{std::cos(a) * r1, y1, std::sin(a) * r1}, {n.x, n.y, n.z}, part, {}});
+    v.push_back({{std::cos(a) * r0, y0, std::sin(a) * r0}, {n.x, n.y, n.z}, part});
+    v.push_back({{std::cos(a) * r1, y1, std::sin(a) * r1}, {n.x, n.y, n.z}, part});
   }
   for (int k = 0; k < sides; ++k) {
     const auto i = static_cast<uint16_t>(base + 2 * k);
@@ -115,7 +109,7 @@ void Crown(Vertices& v, Indices& idx, int sides, int rings, float cy, float rx, 
       const float a = kTwoPi * static_cast<float>(k) / sides;
       const Vec3 unit{std::sin(t) * std::cos(a), -std::cos(t), std::sin(t) * std::sin(a)};
       const Vec3 n = glm::normalize(Vec3(unit.x / rx, unit.y / ry, unit.z / rx));
-      v.push_back({{unit.x * rx, cy + unit.y * ry, unit.z * rx}, {n.x, n.y, n.z}, 1.f, {}});
+      v.push_back({{unit.x * rx, cy + unit.y * ry, unit.z * rx}, {n.x, n.y, n.z}, 1.f});
     }
   }
   for (int ring = 0; ring < rings; ++ring)
@@ -135,9 +129,9 @@ void FacingCone(Vertices& v, Indices& idx) {
     return std::array<float, 3>{n.x, n.y, n.z};
   };
   const auto l = normal(-0.75f, 0.5f, 0.65f), r = normal(0.75f, 0.5f, 0.65f), top = normal(0.f, 0.5f, 1.f);
-  v.push_back({{-0.45f, 0.1f, 0.f}, {l[0], l[1], l[2]}, 1.f, {}});
-  v.push_back({{0.45f, 0.1f, 0.f}, {r[0], r[1], r[2]}, 1.f, {}});
-  v.push_back({{0.f, 1.f, 0.f}, {top[0], top[1], top[2]}, 1.f, {}});
+  v.push_back({{-0.45f, 0.1f, 0.f}, {l[0], l[1], l[2]}, 1.f});
+  v.push_back({{0.45f, 0.1f, 0.f}, {r[0], r[1], r[2]}, 1.f});
+  v.push_back({{0.f, 1.f, 0.f}, {top[0], top[1], top[2]}, 1.f});
   idx.insert(idx.end(), {0, 1, 2});
 }
 
@@ -149,16 +143,34 @@ void FacingCrown(Vertices& v, Indices& idx, float cy, float rx, float ry) {
   for (int k = 0; k < kRim; ++k) {
     const float a = kTwoPi * (static_cast<float>(k) + 0.5f) / kRim;
     const Vec3 n = glm::normalize(Vec3(std::cos(a) / rx * 0.75f, std::sin(a) / ry * 0.75f, 1.2f));
-    v.push_back({{std::cos(a) * rx, cy + std::sin(a) * ry, 0.f}, {n.x, n.y, n.z}, 1.f, {}});
+    v.push_back({{std::cos(a) * rx, cy + std::sin(a) * ry, 0.f}, {n.x, n.y, n.z}, 1.f});
   }
   for (int k = 1; k + 1 < kRim; ++k)
     idx.insert(idx.end(), {base, static_cast<uint16_t>(base + k), static_cast<uint16_t>(base + k + 1)});
 }
 
-void TreeShape(ForestPass::Kind kind, ForestPass::Level level, Vertices& v, Indices& idx) {
-  const bool conifer = kind == ForestPass::kConifer;
+// Leaves out the triangles that have no area: where a cone's sides meet at its tip and a
+// crown's rings at its poles, two corners of a triangle are one point.
+void DropEmptyTriangles(const Vertices& v, Indices& idx) {
+  auto same = [&v](uint16_t a, uint16_t b) {
+    const Vec3 pa{v[a].position[0], v[a].position[1], v[a].position[2]};
+    return glm::length(pa - Vec3(v[b].position[0], v[b].position[1], v[b].position[2])) < 1e-5f;
+  };
+  Indices kept;
+  for (size_t k = 0; k + 2 < idx.size(); k += 3)
+    if (!same(idx[k], idx[k + 1]) && !same(idx[k + 1], idx[k + 2]) && !same(idx[k], idx[k + 2]))
+      kept.insert(kept.end(), {idx[k], idx[k + 1], idx[k + 2]});
+  idx.swap(kept);
+}
+
+}  // namespace
+
+void ForestPass::UnitTree(Kind kind, Level level, std::vector<UnitVertex>& v, std::vector<uint16_t>& idx) {
+  v.clear();
+  idx.clear();
+  const bool conifer = kind == kConifer;
   switch (level) {
-    case ForestPass::kDetailed:
+    case kDetailed:
       if (conifer) {
         Frustum(v, idx, 8, 0.f, 0.05f, 0.25f, 0.04f, 0.f);
         Frustum(v, idx, 8, 0.14f, 0.5f, 0.72f, 0.02f, 1.f);
@@ -168,7 +180,7 @@ void TreeShape(ForestPass::Kind kind, ForestPass::Level level, Vertices& v, Indi
         Crown(v, idx, 8, 5, 0.62f, 0.5f, 0.38f);
       }
       break;
-    case ForestPass::kPlain:
+    case kPlain:
       if (conifer)
         Frustum(v, idx, 4, 0.1f, 0.45f, 1.f, 0.f, 1.f);
       else
@@ -181,9 +193,8 @@ void TreeShape(ForestPass::Kind kind, ForestPass::Level level, Vertices& v, Indi
         FacingCrown(v, idx, 0.62f, 0.5f, 0.38f);
       break;
   }
+  DropEmptyTriangles(v, idx);
 }
-
-}  // namespace
 
 struct ForestPass::Wood {
   // What the trees were scattered from; a change scatters them again.
@@ -216,14 +227,17 @@ void ForestPass::Scatter(const Forest& forest, uint32_t id, Cells& out) {
 
 ForestPass::ForestPass(bool gles) {
   const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
-  program_ = BuildProgram(gles, kVertex, fragment.c_str());
-  facingUniform_ = gl::GetUniformLocation(program_, "uFacing");
-  viewProjUniform_ = gl::GetUniformLocation(program_, "uViewProj");
-  rangeUniform_ = gl::GetUniformLocation(program_, "uRange");
+  for (size_t facing = 0; facing < programs_.size(); ++facing) {
+    const std::string vertex = std::string(facing != 0 ? "#define FACING\n" : "") + kVertex;
+    Program& p = programs_[facing];
+    p.id = BuildProgram(gles, vertex.c_str(), fragment.c_str());
+    p.viewProj = gl::GetUniformLocation(p.id, "uViewProj");
+    p.range = gl::GetUniformLocation(p.id, "uRange");
+  }
   for (int level = 0; level < kLevels; ++level)
     for (int kind = 0; kind < kKinds; ++kind) {
       Shape& shape = shapes_[level][kind];
-      TreeShape(static_cast<Kind>(kind), static_cast<Level>(level), shape.vertices, shape.indices);
+      UnitTree(static_cast<Kind>(kind), static_cast<Level>(level), shape.vertices, shape.indices);
     }
   for (ViewBuffers& b : views_) {
     gl::GenVertexArrays(1, &b.vao);
@@ -237,11 +251,10 @@ ForestPass::ForestPass(bool gles) {
       gl::VertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offset));
     };
-    attribute(0, 3, offsetof(Vertex, position));
+    attribute(0, 3, offsetof(Vertex, offset));
     attribute(1, 3, offsetof(Vertex, normal));
-    attribute(2, 1, offsetof(Vertex, part));
-    attribute(3, 4, offsetof(Vertex, tree) + offsetof(TreeInstance, place));
-    attribute(4, 4, offsetof(Vertex, tree) + offsetof(TreeInstance, look));
+    attribute(2, 4, offsetof(Vertex, foot));
+    attribute(3, 4, offsetof(Vertex, look));
     gl::BindVertexArray(0);
   }
 }
@@ -252,11 +265,29 @@ ForestPass::~ForestPass() {
     gl::DeleteBuffers(1, &b.vertices);
     gl::DeleteBuffers(1, &b.indices);
   }
-  gl::DeleteProgram(program_);
+  for (const Program& p : programs_) gl::DeleteProgram(p.id);
 }
 
-// Every tree of the layout as its level's mesh, the unit tree's vertices each carrying the
-// tree's placement and look.
+ForestPass::Vertex ForestPass::Place(const UnitVertex& unit, const TreeInstance& tree, Level level) {
+  const float width = tree.look[0], height = tree.place[3];
+  const Vec3 at{unit.position[0], unit.position[1], unit.position[2]};
+  Vec3 offset = at, normal{unit.normal[0], unit.normal[1], unit.normal[2]};
+  if (level != kFacing) {
+    const Vec3 scale{width, height, width};
+    const float c = std::cos(tree.look[2]), s = std::sin(tree.look[2]);
+    auto turn = [c, s](const Vec3& v) { return Vec3(v.x * c - v.z * s, v.y, v.x * s + v.z * c); };
+    offset = turn(at) * scale;
+    normal = glm::normalize(turn(normal) / scale);
+  }
+  const float sway = 0.012f * height * at.y * at.y * unit.part;
+  const float kind = unit.part + (tree.look[3] > 0.5f ? 2.f : 0.f);
+  return {{offset.x, offset.y, offset.z},
+          {normal.x, normal.y, normal.z},
+          {tree.place[0], tree.place[1], tree.place[2], sway},
+          {width, height, tree.look[1], kind}};
+}
+
+// Every tree of the layout as its level's mesh, placed for the tree.
 void ForestPass::Upload(ViewBuffers& buffers, size_t layout) {
   vertices_.clear();
   indices_.clear();
@@ -268,10 +299,8 @@ void ForestPass::Upload(ViewBuffers& buffers, size_t layout) {
       const auto [first, count] = visible_.range(layout, level, kind);
       for (size_t t = first; t < first + count; ++t) {
         const auto base = static_cast<uint32_t>(vertices_.size());
-        for (Vertex v : shape.vertices) {
-          v.tree = trees[t];
-          vertices_.push_back(v);
-        }
+        for (const UnitVertex& v : shape.vertices)
+          vertices_.push_back(Place(v, trees[t], static_cast<Level>(level)));
         for (uint16_t i : shape.indices) indices_.push_back(base + i);
       }
     }
@@ -312,21 +341,36 @@ void ForestPass::Draw(const WorldView& view, const std::vector<const Forest*>& f
   const size_t drawn = visible_.drawn(layout);
   if (drawn == 0) return;
 
-  gl::UseProgram(program_);
-  SetWorldUniforms(program_, view);
-  gl::UniformMatrix4fv(viewProjUniform_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
   const float range = kLevelLimits.back();
-  gl::Uniform2f(rangeUniform_, range * (1.f - kFadeShare), range);
   gl::Disable(GL_CULL_FACE);
   gl::BindVertexArray(buffers.vao);
+  const Program* bound = nullptr;
   for (size_t level = 0; level < kLevels; ++level) {
     if (buffers.count[level] == 0) continue;
-    gl::Uniform1f(facingUniform_, level == kFacing ? 1.f : 0.f);
+    const Program& p = programs_[level == kFacing ? 1 : 0];
+    // A plain tree is a closed shape seen from afar, never from right under it: its far side
+    // is culled. Near by the layers of a conifer open below, and the facing trees face the eye.
+    if (level == kPlain) {
+      gl::Enable(GL_CULL_FACE);
+      gl::CullFace(GL_BACK);
+      gl::FrontFace(GL_CW);
+    } else {
+      gl::Disable(GL_CULL_FACE);
+    }
+    if (bound != &p) {
+      gl::UseProgram(p.id);
+      SetWorldUniforms(p.id, view);
+      gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+      gl::Uniform2f(p.range, range * (1.f - kFadeShare), range);
+      bound = &p;
+    }
     gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(buffers.count[level]), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(buffers.first[level] * sizeof(uint32_t)));
     ++drawCalls;
   }
   treesDrawn += static_cast<int>(drawn);
+  gl::Disable(GL_CULL_FACE);
+  gl::FrontFace(GL_CCW);
   gl::BindVertexArray(0);
   gl::BindTexture(GL_TEXTURE_2D, 0);
 }

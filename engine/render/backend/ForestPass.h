@@ -29,13 +29,27 @@ class ForestPass {
   enum Kind { kConifer, kBroadleaf, kKinds };
   enum Level { kDetailed, kPlain, kFacing, kLevels };
   static constexpr size_t kViews = 3;  // views remembered, each with its own instance buffer
-  // A vertex of a tree drawn: the unit tree's, with the tree's placement and look.
-  struct Vertex {
-    float position[3];  // of the unit tree
+  // A corner of the unit tree: its mesh, before any tree is placed.
+  struct UnitVertex {
+    float position[3];
     float normal[3];
     float part;  // 0 trunk, 1 leaves
-    TreeInstance tree;
   };
+  // A corner of a tree drawn. Near by its offset from the foot and its normal are the tree's
+  // own, turned and sized (all that stays the same from frame to frame is worked out once);
+  // at the facing level they are the unit tree's, turned to the eye by the shader.
+  struct Vertex {
+    float offset[3];
+    float normal[3];
+    float foot[4];  // x, y, z; how far the corner sways in the wind
+    float look[4];  // crown width, height, tint; 1 for leaves plus 2 for a conifer
+  };
+  // The corner of a tree at a level, as written out for it.
+  static Vertex Place(const UnitVertex& unit, const TreeInstance& tree, Level level);
+  // The unit tree's mesh of a kind at a level (1 high, 1 wide), every triangle of it with an
+  // area, its outsides wound counter-clockwise seen from outside (right-handed).
+  static void UnitTree(Kind kind, Level level, std::vector<UnitVertex>& vertices,
+                       std::vector<uint16_t>& indices);
   using Cells = CellGroup<TreeInstance, kKinds>;
   using Visible = VisibleCells<TreeInstance, kKinds, kLevels, kViews>;
   // Nearer than the first a cell's trees are detailed, than the second plain, than the last
@@ -58,7 +72,7 @@ class ForestPass {
  private:
   struct Wood;
   struct Shape {
-    std::vector<Vertex> vertices;  // with no tree
+    std::vector<UnitVertex> vertices;
     std::vector<uint16_t> indices;
   };
   struct ViewBuffers {
@@ -68,8 +82,12 @@ class ForestPass {
   const Cells& WoodOf(const Forest& forest);
   void Upload(ViewBuffers& buffers, size_t layout);
 
-  GLuint program_ = 0;
-  GLint facingUniform_ = -1, viewProjUniform_ = -1, rangeUniform_ = -1;
+  // One program turns the trees to the eye (the facing level), the other does not.
+  struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, range = -1;
+  };
+  std::array<Program, 2> programs_{};
   Shape shapes_[kLevels][kKinds];
   std::array<ViewBuffers, kViews> views_{};
   std::vector<Vertex> vertices_;  // scratch for the next upload

@@ -145,7 +145,12 @@ class ChunkBuilder {
         const uint32_t a = alongColumns ? Index(lines[k], fixed) : Index(fixed, lines[k]);
         const uint32_t b = alongColumns ? Index(lines[k + 1], fixed) : Index(fixed, lines[k + 1]);
         const uint32_t sa = SkirtOf(a, depth), sb = SkirtOf(b, depth);
-        indices_.insert(indices_.end(), {a, b, sa, b, sb, sa});
+        // Wound to face out of the chunk, as its ground faces up: the far side of a hill and
+        // the inner face of a skirt are culled.
+        if (side == kNearZ || side == kFarX)
+          indices_.insert(indices_.end(), {a, b, sa, b, sb, sa});
+        else
+          indices_.insert(indices_.end(), {a, sa, b, b, sa, sb});
       }
       range.count = static_cast<uint32_t>(indices_.size()) - range.first;
     };
@@ -249,6 +254,15 @@ int TerrainLevelFor(const TerrainChunk& chunk, const Vec3& eye, float fogDensity
   const float haze = distance * fogDensity, shows = std::exp(-haze * haze);
   const float most = distance * kTerrainMaxAngle;
   auto fine = [&](const TerrainChunk::Level& l) { return l.error <= most && l.lookError * shows <= most; };
+  while (level > 0 && !fine(chunk.levels[static_cast<size_t>(level)])) --level;
+  return level;
+}
+
+int TerrainLevelForMap(const TerrainChunk& chunk, float metresPerPixel) {
+  int level = kTerrainLevels - 1;
+  auto fine = [&](const TerrainChunk::Level& l) {
+    return l.error <= kTerrainMapFlatness && l.lookError <= metresPerPixel;
+  };
   while (level > 0 && !fine(chunk.levels[static_cast<size_t>(level)])) --level;
   return level;
 }

@@ -74,6 +74,12 @@ constexpr float kTerrainFullDetail = 750.f;
 constexpr float kTerrainMaxAngle = 0.002f;  // radians: about two pixels at the phone's size
 int TerrainLevelFor(const TerrainChunk& chunk, const Vec3& eye, float fogDensity);
 
+// The level a chunk is drawn at by a view straight down from above (the map), a pixel
+// covering metresPerPixel of ground: the coarsest whose look moves by less than a pixel and
+// whose surface stays as flat as the full grid's (a coarser slope would be lit otherwise).
+constexpr float kTerrainMapFlatness = 0.5f;  // metres
+int TerrainLevelForMap(const TerrainChunk& chunk, float metresPerPixel);
+
 // Appends to out the triangles of every chunk at its level (levels: one a chunk, -1 for one
 // not drawn), with the skirts that close the gaps to drawn neighbours of other levels.
 void AppendTerrainDraw(const std::vector<TerrainChunk>& chunks, const std::vector<uint32_t>& indices,

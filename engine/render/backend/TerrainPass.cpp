@@ -20,28 +20,25 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aSurface;
 layout(location = 3) in float aDrop;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vSurface;
-out vec4 vShadow;
+// Two outputs hold all the fragments need (each costs the set-up of every triangle): the
+// point and the water's depth; the normal's x and z (it always leans up, so its y follows),
+// the sand and the clearing.
+out vec4 vWorld;
+out vec4 vSlope;
 void main() {
   // Under water the surface is the water's, flat at 0; its depth comes with it.
   // A skirt's lower edge hangs below the ground's.
   vec3 p = vec3(aPosition.x, max(aPosition.y, 0.0) - aDrop, aPosition.z);
-  vWorld = p;
-  vNormal = aPosition.y < 0.0 ? vec3(0.0, 1.0, 0.0) : aNormal;
-  vSurface = aSurface;
-  vShadow = uShadowMatrix * vec4(p, 1.0);
+  vec2 n = aPosition.y < 0.0 ? vec2(0.0) : aNormal.xz;
+  vWorld = vec4(p, aSurface.z);
+  vSlope = vec4(n, aSurface.xy);
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
 
 const char* const kFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vSurface;
-in vec4 vShadow;
+in vec4 vWorld;
+in vec4 vSlope;
 out vec4 fragColor;
 
 // Fields in rows of about 170 by 120 metres, every other row shifted, each its own crop with
@@ -70,16 +67,17 @@ vec3 Fields(vec2 p, vec3 grass) {
 }
 
 void main() {
-  vec3 n = normalize(vNormal);
-  vec2 p = vWorld.xz;
-  float height = vWorld.y;
-  float sand = vSurface.x;
-  float clearing = vSurface.y;
-  float depth = vSurface.z;
-  float shadow = ShadowAt(vShadow);
+  vec3 world = vWorld.xyz;
+  vec3 n = normalize(vec3(vSlope.x, sqrt(max(1.0 - dot(vSlope.xy, vSlope.xy), 0.0)), vSlope.y));
+  vec2 p = world.xz;
+  float height = world.y;
+  float sand = vSlope.z;
+  float clearing = vSlope.w;
+  float depth = vWorld.w;
+  float shadow = ShadowAt(uShadowMatrix * vec4(world, 1.0));
   vec3 color;
   if (depth > 0.0) {
-    color = WaterColor(vWorld, depth, shadow);
+    color = WaterColor(world, depth, shadow);
   } else {
     vec3 grass = mix(vec3(0.26, 0.37, 0.17), vec3(0.39, 0.45, 0.23), Noise(p / 280.0) * 0.7 + Noise(p / 97.0) * 0.3);
     grass *= 0.86 + 0.28 * Noise(p / 23.0);
@@ -105,9 +103,9 @@ void main() {
     // Close up: tufts and stones a few metres across, fading out before they would shimmer.
     float fine = mix(0.5, Noise(p / 2.3), Detail(p, 2.3)) * 0.6 + mix(0.5, Noise(p / 0.7), Detail(p, 0.7)) * 0.4;
     color *= 0.84 + 0.32 * fine;
-    color *= Daylight(n, vWorld, shadow);
+    color *= Daylight(n, world, shadow);
   }
-  fragColor = vec4(Fogged(color, vWorld), 1.0);
+  fragColor = vec4(Fogged(color, world), 1.0);
 }
 )";
 
@@ -186,15 +184,26 @@ void TerrainPass::Upload(const Landscape& land, Cached& into) {
 }
 
 const TerrainPass::Selection& TerrainPass::Choose(const WorldView& view, Cached& c) {
-  // An orthographic view (the map) looks straight down from high above: all it shows is near.
+  // An orthographic view (the map) looks straight down from high above: all it shows is near,
+  // and its levels go by the ground a pixel covers.
   const bool orthographic =
       view.viewProj[0][3] == 0.f && view.viewProj[1][3] == 0.f && view.viewProj[2][3] == 0.f;
+  // The ground a pixel of the map covers: the view's width in metres over its pixels (the
+  // matrix's first row takes the world to the view's x, 2 across it, however it is turned).
+  float metresPerPixel = 0.f;
+  if (orthographic) {
+    GLint viewport[4] = {};
+    gl::GetIntegerv(GL_VIEWPORT, viewport);
+    const float across = glm::length(Vec3(view.viewProj[0][0], view.viewProj[1][0], view.viewProj[2][0]));
+    metresPerPixel = 2.f / std::max(across * static_cast<float>(viewport[2]), 1e-6f);
+  }
   c.chosen.resize(c.chunks.size());
   for (size_t k = 0; k < c.chunks.size(); ++k) {
     const TerrainChunk& chunk = c.chunks[k];
     int level = -1;
-    if (view.frustum.Sees(chunk.center, chunk.radius))
-      level = orthographic ? 0 : TerrainLevelFor(chunk, view.eye, view.fogDensity);
+    if (view.frustum.SeesBox(chunk.lowest, chunk.highest))
+      level = orthographic ? TerrainLevelForMap(chunk, metresPerPixel)
+                           : TerrainLevelFor(chunk, view.eye, view.fogDensity);
     c.chosen[k] = level;
   }
   ++uses_;
@@ -223,7 +232,11 @@ void TerrainPass::Draw(const WorldView& view, const std::vector<const Landscape*
   gl::UseProgram(program_);
   SetWorldUniforms(program_, view);
   gl::UniformMatrix4fv(viewProjAt_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-  gl::Disable(GL_CULL_FACE);
+  // The ground faces up and its skirts out of their chunks: what faces away (the far sides of
+  // hills) is culled before it costs any set-up.
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(GL_CW);
   for (const Landscape* land : landscapes) {
     // The same fields make the same mesh, whichever Landscape holds them (a reloaded scene's).
     const uint64_t signature = Signature(*land);
@@ -244,6 +257,8 @@ void TerrainPass::Draw(const WorldView& view, const std::vector<const Landscape*
     gl::DrawElements(GL_TRIANGLES, chosen.count, GL_UNSIGNED_INT, nullptr);
     ++drawCalls;
   }
+  gl::Disable(GL_CULL_FACE);
+  gl::FrontFace(GL_CCW);
   gl::BindVertexArray(0);
   gl::BindTexture(GL_TEXTURE_2D, 0);
 }

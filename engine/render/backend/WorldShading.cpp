@@ -16,6 +16,15 @@ bool ViewFrustum::Sees(const Vec3& c, float r) const {
   return true;
 }
 
+bool ViewFrustum::SeesBox(const Vec3& lo, const Vec3& hi) const {
+  for (const auto& p : planes) {
+    // The box's corner farthest along the plane's normal: if even it is outside, all are.
+    const Vec3 far{p.x >= 0.f ? hi.x : lo.x, p.y >= 0.f ? hi.y : lo.y, p.z >= 0.f ? hi.z : lo.z};
+    if (glm::dot(Vec3(p), far) + p.w < 0.f) return false;
+  }
+  return true;
+}
+
 const char* const kWorldShadingGlsl = R"(
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;

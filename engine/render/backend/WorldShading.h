@@ -14,6 +14,9 @@ struct ViewFrustum {
   ViewFrustum() = default;
   explicit ViewFrustum(const Mat4& m);  // m: the view-projection matrix
   bool Sees(const Vec3& center, float radius) const;
+  // Whether any of the box from lo to hi may lie inside: tighter than a sphere round a flat
+  // box (a piece of ground), which reaches far above and below it.
+  bool SeesBox(const Vec3& lo, const Vec3& hi) const;
 };
 
 struct WorldView {
