@@ -68,11 +68,7 @@ void PlanesInAWindow() {
   OneScene s(
       json::array({Object("Eye", {Component("Camera", {{"fieldOfView", 40}})}, {{"position", {0, 1, -20}}}),
                    Plane("Red", -4, {1, 0.1, 0.1, 1}), Plane("Green", 4, {0.1, 1, 0.1, 1})}));
-  for (const char* ext : {".gltf", ".bin", ".png"}) {
-    const fs::path file = fs::path(kModel).replace_extension(ext);
-    fs::create_directories((s.content().root() / file).parent_path());
-    fs::copy_file(testing_support::AssetsRoot() / file, s.content().root() / file);
-  }
+  s.CopyShippedModel(kModel);
   engine::app_backend::WindowOptions options;
   options.samples = 0;
   options.vsync = false;

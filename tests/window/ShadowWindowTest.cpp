@@ -71,11 +71,7 @@ void ShadowsInAWindow() {
        Object("Box", {Component("MeshRenderer", {{"primitive", "box"}, {"size", {2, 2, 2}}, {"color", red}})},
               {{"position", {-5, 3, 0}}}),
        Object("Plane", json::array(), {{"position", {5, 3, 0}}, {"scale", 4}, {"children", parts}})}));
-  for (const char* ext : {".gltf", ".bin", ".png"}) {
-    const fs::path file = fs::path(kModel).replace_extension(ext);
-    fs::create_directories((s.content().root() / file).parent_path());
-    fs::copy_file(testing_support::AssetsRoot() / file, s.content().root() / file);
-  }
+  s.CopyShippedModel(kModel);
   engine::app_backend::WindowOptions options;
   options.samples = 0;
   options.vsync = false;

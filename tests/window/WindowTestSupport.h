@@ -3,6 +3,7 @@
 // own objects, and a runtime started on it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -32,6 +33,14 @@ class OneScene {
   engine::Engine& engine() { return runtime_->engine(); }
   testing_support::TestRuntime& test() { return *runtime_; }
   const game_tests::ContentFolder& content() const { return content_; }
+  // Copies a shipped glTF model (its .gltf, .bin and .png, by the path of any of them) into the content.
+  void CopyShippedModel(const std::filesystem::path& model) {
+    for (const char* ext : {".gltf", ".bin", ".png"}) {
+      const std::filesystem::path file = std::filesystem::path(model).replace_extension(ext);
+      std::filesystem::create_directories((content_.root() / file).parent_path());
+      std::filesystem::copy_file(testing_support::AssetsRoot() / file, content_.root() / file);
+    }
+  }
   // Loads the scene and runs its first frame.
   void Load() {
     rt().LoadSceneNow(0);
