@@ -48,8 +48,7 @@ class ForestPass {
   static Vertex Place(const UnitVertex& unit, const TreeInstance& tree, Level level);
   // The unit tree's mesh of a kind at a level (1 high, 1 wide), every triangle of it with an
   // area, its outsides wound counter-clockwise seen from outside (right-handed).
-  static void UnitTree(Kind kind, Level level, std::vector<UnitVertex>& vertices,
-                       std::vector<uint16_t>& indices);
+  static void UnitTree(Kind kind, Level level, std::vector<UnitVertex>& v, std::vector<uint16_t>& idx);
   using Cells = CellGroup<TreeInstance, kKinds>;
   using Visible = VisibleCells<TreeInstance, kKinds, kLevels, kViews>;
   // Nearer than the first a cell's trees are detailed, than the second plain, than the last

@@ -18,6 +18,11 @@
 namespace engine::render_backend {
 namespace {
 
+// Where a primitive mesh's level of detail sits in the per-level tables.
+size_t DetailSlot(int mesh, int level) {
+  return static_cast<size_t>(mesh) * static_cast<size_t>(kDetailLevels) + static_cast<size_t>(level);
+}
+
 // The look of the world: a clear day. Colours are in the same 0..1 space as content colours.
 constexpr Vec3 kZenith{0.23f, 0.45f, 0.80f};
 constexpr Vec3 kHorizon{0.70f, 0.80f, 0.90f};
@@ -202,7 +207,7 @@ SceneRenderer::SceneRenderer(bool gles, std::filesystem::path assetsRoot) : gles
   for (int m = 0; m < kMeshCount; ++m) {
     for (int level = 0; level < DetailLevels(static_cast<Mesh>(m)); ++level) {
       const MeshData data = MakeDetailMesh(static_cast<Mesh>(m), level);
-      MeshBuffers& b = meshes_[static_cast<size_t>(m * kDetailLevels + level)];
+      MeshBuffers& b = meshes_[DetailSlot(m, level)];
       b = UploadInstancedMesh(data, instanceBuffer_, 2, 9);
     }
   }
@@ -458,7 +463,7 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
       const int level = DetailLevel(mesh, s, focus, texel, true);
       Instance i;
       i.model = DetailFrame(mesh, level, s.model);
-      buckets_[static_cast<size_t>(m * kDetailLevels + level)].push_back(i);
+      buckets_[DetailSlot(m, level)].push_back(i);
     }
   }
   GatherBuckets();
@@ -559,7 +564,7 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
       i.normal1 = glm::vec4(normal[1], 0.f);
       i.normal2 = glm::vec4(normal[2], 0.f);
       i.color = {s.color.r, s.color.g, s.color.b, s.color.a};
-      buckets_[static_cast<size_t>(m * kDetailLevels + level)].push_back(i);
+      buckets_[DetailSlot(m, level)].push_back(i);
     }
   }
   GatherBuckets();
