@@ -313,7 +313,9 @@ TEST_P(TerrainLevels, GroundFacesUpAndSkirtsFaceOutOfTheirChunk) {
       const TerrainChunk::Level& l = c.levels[static_cast<size_t>(level)];
       for (const Triangle& t : trianglesOf(l.ground)) {
         const Vec3 n = glm::cross(t.p[1] - t.p[0], t.p[2] - t.p[0]);
-        if (glm::length(n) > 1e-6f) EXPECT_GT(n.y, 0.f);
+        if (glm::length(n) > 1e-6f) {
+          EXPECT_GT(n.y, 0.f);
+        }
       }
       const Vec3 middle = (c.lowest + c.highest) * 0.5f;
       for (const TerrainChunk::Range& side : l.skirts)
