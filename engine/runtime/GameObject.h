@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/Component.h"
+#include "engine/runtime/ComponentCast.h"
 #include "engine/runtime/Object.h"
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Transform.h"
@@ -62,14 +63,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyed()) return t;
+      if (auto* t = component_cast::To<T>(c.get()); t != nullptr && !c->IsDestroyed()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyed()) out.push_back(t);
+      if (auto* t = component_cast::To<T>(c.get()); t != nullptr && !c->IsDestroyed()) out.push_back(t);
     return out;
   }
   // Depth first, this object first; inactive objects are skipped unless includeInactive.
