@@ -17,6 +17,7 @@
 #include "tests/window/CircuitFlight.h"
 #include "tests/window/FlightProfile.h"
 #include "tests/window/OwnDisplay.h"
+#include "tests/window/TestWindow.h"
 
 namespace window_tests {
 namespace {
@@ -41,13 +42,8 @@ size_t DistinctColours(const std::filesystem::path& file) {
 
 void CircuitInAWindow() {
   testing_support::TestRuntime t;
-  engine::app_backend::WindowOptions options;
-  options.samples = 0;
-  options.vsync = false;
-  options.width = kWidth;
-  options.height = kHeight;
   std::string error;
-  auto window = engine::app_backend::GameWindow::Open(t.engine(), options, error);
+  auto window = OpenTestWindow(t.engine(), error, kWidth, kHeight);
   if (!window) GTEST_SKIP() << "no display: " << error;
   WriteFlightProfile(t.engine());
   t.rt().LoadSceneNow(1);
@@ -68,11 +64,7 @@ void CircuitInAWindow() {
   circuit::ExpectCircuitFlown(log);
   EXPECT_GT(DistinctColours(levelLeg), 64u) << "a blank picture in flight";
   EXPECT_GT(DistinctColours(landed), 64u) << "a blank picture on the runway";
-  if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS")) {
-    for (const auto& shot : {levelLeg, landed})
-      std::filesystem::copy_file(shot, std::filesystem::path(keep) / ("circuit-" + shot.filename().string()),
-                                 std::filesystem::copy_options::overwrite_existing);
-  }
+  for (const auto& shot : {levelLeg, landed}) KeepScreenshot(shot, "circuit-" + shot.filename().string());
 }
 
 TEST(CircuitWindow, TakesOffHoldsItsHeightAndLandsOnTheRunwayItLeft) {

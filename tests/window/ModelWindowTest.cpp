@@ -14,6 +14,7 @@
 #include "engine/app/backend/Window.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/window/OwnDisplay.h"
+#include "tests/window/TestWindow.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace window_tests {
@@ -69,25 +70,14 @@ void PlanesInAWindow() {
       json::array({Object("Eye", {Component("Camera", {{"fieldOfView", 40}})}, {{"position", {0, 1, -20}}}),
                    Plane("Red", -4, {1, 0.1, 0.1, 1}), Plane("Green", 4, {0.1, 1, 0.1, 1})}));
   s.CopyShippedModel(kModel);
-  engine::app_backend::WindowOptions options;
-  options.samples = 0;
-  options.vsync = false;
-  options.width = kWidth;
-  options.height = kHeight;
   std::string error;
-  auto window = engine::app_backend::GameWindow::Open(s.engine(), options, error);
+  auto window = OpenTestWindow(s.engine(), error, kWidth, kHeight);
   if (!window) GTEST_SKIP() << "no display: " << error;
   s.Load();
   const auto shot = [&](const std::string& name) {
-    window->PumpEvents();
-    s.engine().Frame(1.0 / 60.0);
-    window->Draw(1.f / 60.f);
     const fs::path file = s.test().dataFolder() / name;
-    std::string e;
-    EXPECT_TRUE(window->SaveScreenshot(file, e)) << e;
-    window->Present();
-    if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS"))
-      fs::copy_file(file, fs::path(keep) / ("models-" + name), fs::copy_options::overwrite_existing);
+    FrameToScreenshot(*window, s.engine(), file);
+    KeepScreenshot(file, "models-" + name);
     return file;
   };
 

@@ -23,6 +23,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
+#include "tests/window/TestWindow.h"
 
 namespace window_tests {
 namespace {
@@ -141,11 +142,8 @@ TEST_F(RoomWindows, EachPlayerSeesTheOtherPlayersPlane) {
   const long redSeenByGuest = CountPixels(Picture("guest"), IsRedTrim);
   ASSERT_GE(yellowSeenByHost, 0) << "no screenshot from the host\n" << Output("host");
   ASSERT_GE(redSeenByGuest, 0) << "no screenshot from the guest\n" << Output("guest");
-  // KESTROVA_KEEP_PICTURES=DIR keeps both screenshots for a look.
-  if (const char* keep = std::getenv("KESTROVA_KEEP_PICTURES")) {
-    fs::copy_file(Picture("host"), fs::path(keep) / "room-host.png", fs::copy_options::overwrite_existing);
-    fs::copy_file(Picture("guest"), fs::path(keep) / "room-guest.png", fs::copy_options::overwrite_existing);
-  }
+  KeepScreenshot(Picture("host"), "room-host.png");
+  KeepScreenshot(Picture("guest"), "room-guest.png");
   EXPECT_GT(yellowSeenByHost, 8) << "the host's picture shows no yellow plane\n" << Output("host");
   EXPECT_GT(redSeenByGuest, 4) << "the guest's picture shows no red-trimmed plane\n" << Output("guest");
 }

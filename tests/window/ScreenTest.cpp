@@ -28,6 +28,7 @@
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
 #include "tests/window/OwnDisplay.h"
+#include "tests/window/TestWindow.h"
 
 namespace window_tests {
 namespace {
@@ -318,11 +319,6 @@ std::string At(const engine::Vec2& v) {
   return std::to_string(v.x) + " " + std::to_string(v.y);
 }
 
-void KeepScreenshot(const fs::path& file, const std::string& name) {
-  if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS"))
-    fs::copy_file(file, fs::path(keep) / name, fs::copy_options::overwrite_existing);
-}
-
 class FlightHudScreen : public ScreenTest, public testing::WithParamInterface<std::pair<int, int>> {
  protected:
   std::string Size() const {
@@ -540,12 +536,9 @@ TEST_P(NewPlayer, BuysTheCheapestPlaneAndFliesFromTheCityPickedOnTheWorldMap) {
                 size),
             0)
       << output_;
-  if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS")) {
-    for (const auto& shot :
-         {"welcome", "market", "hangar", "main", "career", "openworld", "worldmap", "flight"})
-      fs::copy_file(File(std::string(shot) + ".png"), fs::path(keep) / (size + "-" + shot + ".png"),
-                    fs::copy_options::overwrite_existing);
-  }
+  for (const std::string shot :
+       {"welcome", "market", "hangar", "main", "career", "openworld", "worldmap", "flight"})
+    KeepScreenshot(File(shot + ".png"), size + "-" + shot + ".png");
 
   // The welcome: light text on the dark card in the middle of the screen.
   const Picture welcome(File("welcome.png"));
@@ -630,11 +623,8 @@ TEST_P(FirstFlight, ShowsTheHintsAndThePauseMenuOpensTheSettings) {
                 size),
             0)
       << output_;
-  if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS")) {
-    for (const char* shot : {"hints", "settings"})
-      fs::copy_file(File(std::string(shot) + ".png"), fs::path(keep) / (size + "-" + shot + ".png"),
-                    fs::copy_options::overwrite_existing);
-  }
+  for (const std::string shot : {"hints", "settings"})
+    KeepScreenshot(File(shot + ".png"), size + "-" + shot + ".png");
   const Picture hints(File("hints.png")), shown(File("settings.png"));
   ASSERT_TRUE(hints.loaded()) << output_;
   ASSERT_TRUE(shown.loaded()) << output_;
@@ -743,22 +733,15 @@ TEST_F(ShapesScene, CornerWidgetsKeepTheirCornersOnEveryScreenShape) {
 // xvfb-run, in a copy of this test program.
 void AdvertisementInAWindow() {
   testing_support::TestRuntime t;
-  engine::app_backend::WindowOptions options;
-  options.samples = 0;
   std::string error;
-  auto window = engine::app_backend::GameWindow::Open(t.engine(), options, error);
+  auto window = OpenTestWindow(t.engine(), error);
   if (!window) GTEST_SKIP() << "no display: " << error;
   engine::services::HouseAdService* ads = t.engine().services().houseAds;
   ASSERT_NE(ads, nullptr);
   ads->Init("key");
   ads->ShowRewardedVideo("TEST");
   const auto frame = [&](double seconds, const std::string& name) {
-    window->PumpEvents();
-    t.engine().Frame(seconds);
-    window->Draw(static_cast<float>(seconds));
-    std::string e;
-    EXPECT_TRUE(window->SaveScreenshot(t.dataFolder() / name, e)) << e;
-    window->Present();
+    FrameToScreenshot(*window, t.engine(), t.dataFolder() / name, seconds);
     return Picture(t.dataFolder() / name);
   };
   const engine::ui_backend::Canvas canvas = engine::ui_backend::Canvas::ForScreen(window->drawableSize());
@@ -810,10 +793,8 @@ void RoomListInAWindow() {
   t.engine().settings().SetInt(game::keys::FirstGame, 1);
   t.engine().settings().SetString(game::keys::SelectedPlane, "Wrenlet");
   t.rt().LoadSceneNow(game_tests::kMenuScene);
-  engine::app_backend::WindowOptions options;
-  options.samples = 0;
   std::string error;
-  auto window = engine::app_backend::GameWindow::Open(t.engine(), options, error);
+  auto window = OpenTestWindow(t.engine(), error);
   if (!window) GTEST_SKIP() << "no display: " << error;
   game::Launcher& lobby = *game::Launcher::Instance;
   lobby.lobbyUI->Multiplayer->SetActive(true);
@@ -829,16 +810,10 @@ void RoomListInAWindow() {
   const auto frame = [&] {
     fs::path file;
     for (int i = 0; i < 2; ++i) {
-      window->PumpEvents();
-      t.engine().Frame(1.0 / 60.0);
-      window->Draw(1.0f / 60.0f);
       file = t.dataFolder() / ("list" + std::to_string(++shots) + ".png");
-      std::string e;
-      EXPECT_TRUE(window->SaveScreenshot(file, e)) << e;
-      window->Present();
+      FrameToScreenshot(*window, t.engine(), file);
     }
-    if (const char* keep = std::getenv("KESTROVA_KEEP_SCREENSHOTS"))
-      fs::copy_file(file, fs::path(keep) / file.filename(), fs::copy_options::overwrite_existing);
+    KeepScreenshot(file, file.filename().string());
     return Picture(file);
   };
   const engine::ui_backend::Canvas canvas = engine::ui_backend::ClearOfOverlays(
