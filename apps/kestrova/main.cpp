@@ -18,8 +18,10 @@
 #include "engine/audio/backend/SdlAudio.h"
 #include "engine/render/Presentation.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/GameTypes.h"
 #include "game/Scenes.h"
+#include "game/profile/StoredKeys.h"
 
 namespace {
 
@@ -191,6 +193,13 @@ int main(int argc, char** argv) {
     }
 
     // The game opens in the menu; --scene starts another scene as it is, for development.
+    // The menu is what picks a plane on a new profile, so say why such a flight has none.
+    if (cl->sceneGiven && cl->scene != game::scenes::kMenu &&
+        engine.settings().GetString(game::keys::SelectedPlane).empty())
+      engine::log::Warning(
+          "--scene {}: this profile has no plane chosen yet, so the scene has none to fly; start once "
+          "without --scene and pick one in the hangar",
+          cl->scene);
     engine.runtime().LoadSceneNow(cl->sceneGiven ? cl->scene : game::scenes::kMenu);
     std::unique_ptr<app::RoomQuickJoin> quickJoin;
     if (!cl->room.empty()) {
