@@ -15,6 +15,7 @@
 #include "game/career/JobSystem.h"
 #include "game/career/LevelHandler.h"
 #include "game/hud/ClosesOnBack.h"
+#include "game/hud/FirstFlightHints.h"
 #include "game/profile/CurrencyManager.h"
 #include "game/profile/StoredKeys.h"
 #include "game/services/AdManager.h"
@@ -169,6 +170,15 @@ void InGameUIHandler::FailurePrompt() {
                                               engine::settings().GetString(keys::SelectedPlane));
   SetTimeScale(kPaused);
   Failure->SetActive(true);
+}
+
+bool InGameUIHandler::FlightHeld() const {
+  // A level mission starts in the air: it waits, as its clock does, while the first flight's
+  // choice of controls and its hints are up (and at the update between them that brings the
+  // hints). The career's plane stands on its runway meanwhile and needs no holding.
+  if (!InLevelMission()) return false;
+  const auto* hints = gameObject().GetComponent<FirstFlightHints>();
+  return Shown(InputSelectionWindow) || (hints != nullptr && hints->Waiting());
 }
 
 void InGameUIHandler::OnRestart(bool ads) {

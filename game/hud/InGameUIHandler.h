@@ -125,6 +125,9 @@ class InGameUIHandler : public engine::Component {
   // A crash: the failure event with the flown plane, the simulation stopped, the prompt shown.
   // Every report sends its own event.
   void FailurePrompt();
+  // The flight waits (FlightController): in a level mission, which starts in the air, while the
+  // first flight's choice of controls or its hints (the FirstFlightHints beside this HUD) are up.
+  bool FlightHeld() const;
   // The failure prompt's choices: false reloads the flight scene, true lifts the plane and
   // flies on.
   void OnRestart(bool ads);
