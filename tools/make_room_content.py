@@ -157,7 +157,9 @@ def hud():
         # One pause menu whatever the stored mode: a room is neither career nor level mission.
         "PausePanel": ref(PAUSE),
         "LevelsPausePanel": ref(PAUSE),
-        "pauseStopsTime": False}}
+        "pauseStopsTime": False,
+        # Time runs on in the room: a crashed plane waits where it crashed until Continue lifts it.
+        "holdFlightWhileShown": [ref(HUD + "/Failure")]}}
     # Later children draw on top: a crash while the pause menu is open shows over it.
     hud_obj = obj("HUD", comps=[handler, {"type": "RoomExit"}], children=[
         readouts, info, controls, pause, goals, selection, pause_panel, settings, failure])

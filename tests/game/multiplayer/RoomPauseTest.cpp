@@ -1,11 +1,15 @@
-// The room game's pause menu: it opens from the pause key or the pause button without stopping
-// the room, where the others fly on, closes on back, and its "Leave room" leaves the room on
-// the service and brings the player back to the menu with the lobby open.
+// The room game's pause menu and crash prompt: the menu opens from the pause key or the pause
+// button without stopping the room, where the others fly on, closes on back, and its "Leave
+// room" leaves the room on the service and brings the player back to the menu with the lobby
+// open. A crash holds only this player's plane, until Continue.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
+#include "game/flight/Crashes.h"
+#include "game/flight/FlightController.h"
 #include "game/hud/InGameUIHandler.h"
 #include "tests/game/multiplayer/RoomGameSupport.h"
 
@@ -18,6 +22,7 @@ class RoomPause : public RoomGame {
  protected:
   // The game hosts "Sky" with one other player in it and flies its plane there.
   void StartWithAnother() {
+    game.engine().settings().SetString("INPUT", "KEYS");  // flown before: no choice of controls
     ConnectGame();
     ASSERT_TRUE(GameClient().CreateRoom("Sky"));
     ASSERT_TRUE(Until([&] { return GameClient().InRoom(); }));
@@ -50,6 +55,11 @@ class RoomPause : public RoomGame {
       n += o.resourcePath == "NetTemplates/NetPlane" && !other->client.IsMine(o.viewId) ? 1 : 0;
     return n;
   }
+
+  game::FlightController& OwnFlight() {
+    return *Copies("NetTemplates/NetPlane").at(0)->GetComponent<game::FlightController>();
+  }
+  engine::Vec3 OwnBodyAt() { return OwnFlight().planeEngine->transform().position(); }
 
   Peer* other = nullptr;
 };
@@ -89,6 +99,36 @@ TEST_F(RoomPause, OpensTheMenuWhileTheRoomFliesOn) {
     EXPECT_TRUE(Shown("Canvas/HUD/Controls"));
     EXPECT_EQ(game.rt().time().timeScale, 1.f);
   }
+}
+
+// A crash puts up the prompt with the room still running; this player's plane waits where it
+// crashed, throttle open or not, and Continue lifts it and lets it fly on.
+TEST_F(RoomPause, ACrashHoldsThePlaneWhileTheRoomFliesOn) {
+  StartWithAnother();
+  game::FlightController& flight = OwnFlight();
+  flight.slider->SetValue(flight.slider->maxValue);
+  game.Frames(30);
+  engine::Collision hill;
+  hill.layer = game::crash::kObstacleLayer;
+  flight.planeEngine->GetComponent<game::DamageHandler>()->OnCollisionEnter(hill);
+  ASSERT_TRUE(Shown("Canvas/HUD/Failure"));
+  EXPECT_EQ(game.rt().time().timeScale, 1.f) << "the crash stopped the room";
+  game.Frames(1);
+  const engine::Vec3 crashedAt = OwnBodyAt();
+  const long long steps = game.rt().time().fixedStepCount;
+  game.Frames(30);
+  EXPECT_GT(game.rt().time().fixedStepCount, steps) << "the room stopped";
+  EXPECT_LT(glm::length(OwnBodyAt() - crashedAt), 1e-3f) << "the crashed plane flew on under the prompt";
+  EXPECT_TRUE(GameClient().InRoom());
+
+  ASSERT_TRUE(Click("Canvas/HUD/Failure/Card/Continue"));
+  EXPECT_FALSE(Shown("Canvas/HUD/Failure"));
+  EXPECT_FLOAT_EQ(OwnBodyAt().y, crashedAt.y + 150.f);
+  EXPECT_EQ(game.rt().time().timeScale, 1.f);
+  const engine::Vec3 lifted = OwnBodyAt();
+  game.Frames(30);
+  EXPECT_GT(glm::length(OwnBodyAt() - lifted), 1.f) << "the plane did not fly on after Continue";
+  EXPECT_FALSE(flight.rigidBody->isKinematic);
 }
 
 TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
