@@ -234,7 +234,11 @@ def net_plane():
             "nextScene": 0,
             "controller": ref(".", "FlightController"),
             "sphereCollider": ref(".", "SphereCollider")}},
-        {"type": "KeyboardFlight", "fields": {"flight": ref(".", "FlightController")}}],
+        # The pilot's options on this client's own plane; the room's settings window is given it
+        # when the plane is built, so a change there steers at once.
+        {"type": "PilotInput", "fields": {"flight": ref(".", "FlightController")}},
+        {"type": "KeyboardFlight", "fields": {
+            "flight": ref(".", "FlightController"), "pilot": ref(".", "PilotInput")}}],
         children=[plane_body(), templates])}
 
 

@@ -1,16 +1,19 @@
 // The room game's pause menu and crash prompt: the menu opens from the pause key or the pause
-// button without stopping the room, where the others fly on, closes on back, and its "Leave
-// room" leaves the room on the service and brings the player back to the menu with the lobby
-// open. A crash holds only this player's plane, until Continue.
+// button without stopping the room, where the others fly on, closes on back, its settings steer
+// the plane at once, and its "Leave room" leaves the room on the service and brings the player
+// back to the menu with the lobby open. A crash holds only this player's plane, until Continue.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
 #include "game/flight/Crashes.h"
 #include "game/flight/FlightController.h"
+#include "game/flight/KeyboardFlight.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/profile/PlayerOptions.h"
 #include "tests/game/multiplayer/RoomGameSupport.h"
 
 namespace room_tests {
@@ -129,6 +132,41 @@ TEST_F(RoomPause, ACrashHoldsThePlaneWhileTheRoomFliesOn) {
   game.Frames(30);
   EXPECT_GT(glm::length(OwnBodyAt() - lifted), 1.f) << "the plane did not fly on after Continue";
   EXPECT_FALSE(flight.rigidBody->isKinematic);
+}
+
+// Inverted pitch and sensitivity changed in the room's pause menu steer the keys and the stick
+// of this player's plane as soon as the pause menu is left, as they do in a solo flight.
+TEST_F(RoomPause, SettingsFromThePauseMenuSteerThePlaneAtOnce) {
+  StartWithAnother();
+  game::FlightController& flight = OwnFlight();
+  const auto pitchOfTheUpKey = [&] {
+    // Long enough for the key's axis to reach its full value.
+    game.engine().input().SetKey("up", true);
+    game.Frames(60);
+    const float pitch = flight.W + flight.S;
+    game.engine().input().SetKey("up", false);
+    game.Frames(60);
+    return pitch;
+  };
+  ASSERT_GT(pitchOfTheUpKey(), 0.f);
+  engine::Joystick& stick = *flight.stickInput;
+  stick.SetInput({0.5f, 0.5f});
+  ASSERT_FLOAT_EQ(stick.Vertical(), 0.5f);
+
+  Hud().OnPause();
+  ASSERT_TRUE(Click(kPausePanel + "/Card/Settings"));
+  const std::string card = "Canvas/HUD/Settings/Card/";
+  ASSERT_TRUE(Click(card + "InvertChange"));
+  ASSERT_TRUE(Click(card + "SensitivityDown"));
+  const float sensitivity = game::options::kDefaultSensitivity - game::options::kSensitivityStep;
+  ASSERT_TRUE(Click(card + "Done"));
+  ASSERT_TRUE(Click(kPausePanel + "/Card/Resume"));
+  game.Frames(1);
+
+  EXPECT_FLOAT_EQ(pitchOfTheUpKey(), -game::KeyboardFlight::kPitch * sensitivity);
+  EXPECT_FLOAT_EQ(stick.Vertical(), -0.5f * sensitivity);
+  EXPECT_FLOAT_EQ(stick.Horizontal(), 0.5f * sensitivity);
+  stick.Release();
 }
 
 TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
