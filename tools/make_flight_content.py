@@ -746,6 +746,8 @@ def hud():
         "PausePanel": ref("Canvas/HUD/PausePanel"),
         "LevelsPausePanel": ref("Canvas/HUD/LevelsPausePanel"),
         "LevelGoals": ref("Canvas/HUD/LevelGoals"),
+        # The plane waits under the crash prompt (time stands still there anyway in a solo flight).
+        "holdFlightWhileShown": [ref(hud_path + "Failure")],
         "destination": ref("Canvas/HUD/Info/Destination", "Text"),
         "Ground": ref("Canvas/HUD/Panel/Ground", "Text"),
         "Distance": ref("Canvas/HUD/Panel/Distance", "Text"),

@@ -157,7 +157,9 @@ def hud():
         # One pause menu whatever the stored mode: a room is neither career nor level mission.
         "PausePanel": ref(PAUSE),
         "LevelsPausePanel": ref(PAUSE),
-        "pauseStopsTime": False}}
+        "pauseStopsTime": False,
+        # Time runs on in the room: a crashed plane waits where it crashed until Continue lifts it.
+        "holdFlightWhileShown": [ref(HUD + "/Failure")]}}
     # Later children draw on top: a crash while the pause menu is open shows over it.
     hud_obj = obj("HUD", comps=[handler, {"type": "RoomExit"}], children=[
         readouts, info, controls, pause, goals, selection, pause_panel, settings, failure])
@@ -232,7 +234,11 @@ def net_plane():
             "nextScene": 0,
             "controller": ref(".", "FlightController"),
             "sphereCollider": ref(".", "SphereCollider")}},
-        {"type": "KeyboardFlight", "fields": {"flight": ref(".", "FlightController")}}],
+        # The pilot's options on this client's own plane; the room's settings window is given it
+        # when the plane is built, so a change there steers at once.
+        {"type": "PilotInput", "fields": {"flight": ref(".", "FlightController")}},
+        {"type": "KeyboardFlight", "fields": {
+            "flight": ref(".", "FlightController"), "pilot": ref(".", "PilotInput")}}],
         children=[plane_body(), templates])}
 
 

@@ -89,6 +89,10 @@ void FlightController::FixedUpdate() {
   engine::Transform& body = planeEngine->transform();
   const engine::Vec3 bodyPos = body.position();
   lineRenderer->SetPosition(0, {bodyPos.x, kLineHeight, bodyPos.z});
+  if (Hold()) {
+    Readouts();
+    return;
+  }
 
   static const uint32_t asphalt = engine::layers::GetMask({"Asphalt"});
   isGrounded = engine::physics::Raycast(centerOfMass->transform().position(), -engine::vec3::up, kProbeLength,
@@ -106,6 +110,14 @@ void FlightController::FixedUpdate() {
   Controls(dt);
   EngineMovement(dt);
   Readouts();
+}
+
+bool FlightController::Hold() {
+  const InGameUIHandler* hud = uIHandler.get();
+  const bool held = hud != nullptr && hud->FlightHeld();
+  if (held != held_) rigidBody->SetKinematic(held);
+  held_ = held;
+  return held;
 }
 
 void FlightController::Controls(float dt) {

@@ -3,7 +3,9 @@
 // follows the throttle with a lag, the body is pulled towards a drag point ahead of the nose
 // at a speed proportional to the output, and the attitude is turned directly by the pilot's
 // inputs. Away from a runway the nose sinks slowly and a small force pulls the plane down.
-// The same step writes the HUD's flight readouts.
+// The same step writes the HUD's flight readouts. While the HUD holds the flight (a window
+// the pilot answers before flying on) the plane stands still: its body is kinematic, so
+// neither the model nor gravity nor a contact moves it, and it flies on from there.
 #include <vector>
 
 #include "engine/input/Joystick.h"
@@ -94,9 +96,13 @@ class FlightController : public engine::Component {
 
  private:
   engine::Routine SafeStartRoutine();
+  // Holds or frees the body as the HUD asks; true while held.
+  bool Hold();
   void Controls(float dt);
   void EngineMovement(float dt);
   void Readouts();
+
+  bool held_ = false;
 };
 
 }  // namespace game

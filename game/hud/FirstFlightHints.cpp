@@ -10,10 +10,16 @@
 namespace game {
 namespace {
 
-constexpr std::string_view kCommon =
-    "Trim: Trim Up / Dn buttons, End / Home - trim until the nose holds level\n"
+constexpr std::string_view kTrim =
+    "Trim: Trim Up / Dn buttons, End / Home - trim until the nose holds level\n";
+// The career's: its jobs wait at the blue gate, and every job ends on a runway.
+constexpr std::string_view kCareer =
     "Gear: Gear button or G - put it down before you land\n"
     "Roll into the blue gate for jobs";
+// A level mission's: a course of rings in the air, flown against the clock.
+constexpr std::string_view kLevel =
+    "Rings: fly through all 8, then through the green finish gate\n"
+    "Clock: finish before the time beside the ring count runs out";
 
 bool SchemeChosen(const std::string& scheme) {
   return scheme == input_scheme::JOYSTICK || scheme == input_scheme::KEYS;
@@ -21,7 +27,7 @@ bool SchemeChosen(const std::string& scheme) {
 
 }  // namespace
 
-std::string FirstFlightHints::HintsFor(std::string_view scheme) {
+std::string FirstFlightHints::HintsFor(std::string_view scheme, bool levelMission) {
   std::string lines = "Throttle: the slider at the right, or + / -\n";
   if (scheme == input_scheme::JOYSTICK) {
     lines +=
@@ -33,7 +39,8 @@ std::string FirstFlightHints::HintsFor(std::string_view scheme) {
         "Roll: Roll L / Roll R buttons, or the Left / Right arrows\n";
   }
   lines += "Yaw: Yaw L / Yaw R buttons, or Q / E\n";
-  lines += kCommon;
+  lines += kTrim;
+  lines += levelMission ? kLevel : kCareer;
   return lines;
 }
 
@@ -43,6 +50,11 @@ bool FirstFlightHints::Due() const {
   // Not over the scheme's choice, a pause menu or a dialog that is up.
   const InGameUIHandler* h = hud.get();
   return h == nullptr || !h->InputSelectionWindow || !h->InputSelectionWindow->activeInHierarchy();
+}
+
+bool FirstFlightHints::Waiting() const {
+  if (window && window->activeInHierarchy()) return true;
+  return Due() && engine::settings().GetInt(options::FirstFlightHintsShown) == 0;
 }
 
 void FirstFlightHints::Update() {
@@ -56,7 +68,9 @@ void FirstFlightHints::Update() {
 
 void FirstFlightHints::Show() {
   shown_ = true;
-  if (auto* t = body.get()) t->text = HintsFor(engine::settings().GetString(keys::INPUT));
+  auto& store = engine::settings();
+  if (auto* t = body.get())
+    t->text = HintsFor(store.GetString(keys::INPUT), store.GetInt(keys::MissionTypeGame) != 0);
   if (window) window->SetActive(true);
 }
 

@@ -15,6 +15,8 @@
 #include "game/career/JobSystem.h"
 #include "game/career/LevelHandler.h"
 #include "game/hud/ClosesOnBack.h"
+#include "game/hud/FirstFlightHints.h"
+#include "game/hud/ShownWindows.h"
 #include "game/profile/CurrencyManager.h"
 #include "game/profile/StoredKeys.h"
 #include "game/services/AdManager.h"
@@ -167,8 +169,18 @@ void InGameUIHandler::FailurePrompt() {
   engine::serviceHub().analytics->Progression(engine::services::ProgressionStatus::Fail, events::USER_FLOW,
                                               events::MISSION_GET,
                                               engine::settings().GetString(keys::SelectedPlane));
-  SetTimeScale(kPaused);
+  if (pauseStopsTime) SetTimeScale(kPaused);
   Failure->SetActive(true);
+}
+
+bool InGameUIHandler::FlightHeld() const {
+  if (AnyShown(holdFlightWhileShown)) return true;
+  // A level mission starts in the air: it waits, as its clock does, while the first flight's
+  // choice of controls and its hints are up (and at the update between them that brings the
+  // hints). The career's plane stands on its runway meanwhile and needs no holding.
+  if (!InLevelMission()) return false;
+  const auto* hints = gameObject().GetComponent<FirstFlightHints>();
+  return Shown(InputSelectionWindow) || (hints != nullptr && hints->Waiting());
 }
 
 void InGameUIHandler::OnRestart(bool ads) {
@@ -372,6 +384,7 @@ void InGameUIHandler::Register(engine::TypeRegistry& types) {
       .Field("currencyReward", &H::currencyReward)
       .Field("goalsCount", &H::goalsCount)
       .Field("pauseStopsTime", &H::pauseStopsTime)
+      .Field("holdFlightWhileShown", &H::holdFlightWhileShown)
       .Operation("UpdateCurrency", &H::UpdateCurrency)
       .Operation("OnInputType", &H::OnInputType)
       .Operation("OpenInputSelectionWindow", &H::OpenInputSelectionWindow)

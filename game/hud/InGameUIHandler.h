@@ -5,6 +5,7 @@
 // component only shows, hides or writes.
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/GameObject.h"
@@ -98,6 +99,9 @@ class InGameUIHandler : public engine::Component {
   // False in a multiplayer room, whose world goes on for the others: pausing there only opens
   // the pause menu, and resuming closes it.
   bool pauseStopsTime = true;
+  // Windows that hold the flight while they are up (the crash prompt): the plane stands where
+  // it is (FlightController), in a room too, whose time runs on.
+  std::vector<engine::Ref<engine::GameObject>> holdFlightWhileShown;
 
   // Asks for the top banner; nothing waits for it.
   void Awake() override;
@@ -124,7 +128,11 @@ class InGameUIHandler : public engine::Component {
   void OnResume();
   // A crash: the failure event with the flown plane, the simulation stopped, the prompt shown.
   // Every report sends its own event.
+  // In a room (pauseStopsTime false) time runs on; the prompt holds the plane instead.
   void FailurePrompt();
+  // One of holdFlightWhileShown is up, or, in a level mission, which starts in the air, the
+  // first flight's choice of controls or its hints (the FirstFlightHints beside this HUD).
+  bool FlightHeld() const;
   // The failure prompt's choices: false reloads the flight scene, true lifts the plane and
   // flies on.
   void OnRestart(bool ads);

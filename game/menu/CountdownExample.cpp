@@ -12,6 +12,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/text/NumberFormat.h"
 #include "game/Scenes.h"
+#include "game/hud/ShownWindows.h"
 #include "game/profile/StoredKeys.h"
 #include "game/services/GameAnalytics.h"
 
@@ -31,9 +32,7 @@ void CountdownExample::Start() {
 }
 
 bool CountdownExample::Held() const {
-  for (const auto& window : holdWhileShown)
-    if (window && window->activeInHierarchy()) return true;
-  return false;
+  return AnyShown(holdWhileShown);
 }
 
 void CountdownExample::Update() {

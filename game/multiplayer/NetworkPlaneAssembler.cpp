@@ -18,7 +18,9 @@
 #include "game/flight/Crashes.h"
 #include "game/flight/FlightController.h"
 #include "game/flight/KeyboardFlight.h"
+#include "game/flight/PilotInput.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/menu/SettingsPanel.h"
 #include "game/planes/PlaneParameters.h"
 #include "game/planes/Stats.h"
 #include "game/profile/StoredKeys.h"
@@ -116,12 +118,16 @@ void NetworkPlaneAssembler::HandControlsToPilot() {
     if (!FC->slider) FC->slider = hud->Controls->GetComponentInChildren<engine::Slider>(true);
     if (auto* levelHandler = gameObject().GetComponent<LevelHandler>()) hud->levelHandler = levelHandler;
   }
+  // The pause menu's settings reach this plane's pilot options, so a change steers at once.
+  if (auto* pilot = gameObject().GetComponent<PilotInput>())
+    if (auto* settings = FindInScene<SettingsPanel>()) settings->pilot = pilot;
 }
 
 // Another player's plane: its owner flies it; here it only follows the stream.
 void NetworkPlaneAssembler::LeaveToStream() {
   FC->SetEnabled(false);
   if (auto* keys = gameObject().GetComponent<KeyboardFlight>()) keys->SetEnabled(false);
+  if (auto* pilot = gameObject().GetComponent<PilotInput>()) pilot->SetEnabled(false);
   // The trigger probe around the plane, kept on it by its level handler, is for the pilot's
   // own plane: a copy has no business with the world's trigger volumes.
   if (auto* level = gameObject().GetComponent<LevelHandler>()) level->SetEnabled(false);

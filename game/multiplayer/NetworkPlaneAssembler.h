@@ -2,8 +2,9 @@
 // Dresses every copy of a networked plane when it is created: the graphics of its owner's
 // plane (the name travels with the plane's creation), a drag point and the body for the
 // flight model, crash detection and the safety object. Only this client's own plane gets the
-// camera rig, the fixed cameras and the HUD's controls; the copies of other players' planes
-// leave their flight model and keys off and follow their owner's stream.
+// camera rig, the fixed cameras, the HUD's controls and the settings window's pilot options;
+// the copies of other players' planes leave their flight model, keys and pilot options off and
+// follow their owner's stream.
 #include <string>
 
 #include "engine/render/Presentation.h"

@@ -21,6 +21,7 @@
 #include "game/flight/PlaneLoader.h"
 #include "game/hud/InGameUIHandler.h"
 #include "game/planes/Stats.h"
+#include "game/profile/PlayerOptions.h"
 #include "game/profile/SaveRecords.h"
 #include "game/profile/SaveSystem.h"
 #include "game/profile/StoredKeys.h"
@@ -59,6 +60,8 @@ class RealFlight : public ::testing::Test {
     store.SetInt(keys::MissionTypeGame, p.missionType);
     store.SetInt(keys::MissionIndex, p.missionIndex);
     store.SetString(keys::INPUT, p.input);
+    // A pilot who has flown before: a level mission waits for the first flight's hints.
+    store.SetInt(game::options::FirstFlightHintsShown, 1);
     store.SetInt(keys::CurrentMission, -1);
     game::Mission m;
     m.pathIndex = p.pathIndex;

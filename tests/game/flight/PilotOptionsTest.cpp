@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/input/Joystick.h"
 #include "engine/storage/SettingsStore.h"
@@ -238,5 +240,51 @@ TEST_F(PilotOptions, WithoutASchemeTheHintsWaitForTheChoiceAndATapClosesThem) {
   EXPECT_FALSE(Find(kHints)->activeSelf());
   EXPECT_EQ(store().GetInt(options::FirstFlightHintsShown), 1);
 }
+
+// The hints of each scheme in each mode: the scheme's own controls, and what the flight is for.
+struct HintsCase {
+  const char* name;
+  const char* scheme;
+  bool levelMission;
+  std::vector<const char*> said, unsaid;
+};
+
+void PrintTo(const HintsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FirstFlightHintLines : public testing::TestWithParam<HintsCase> {};
+
+TEST_P(FirstFlightHintLines, NameTheSchemesControlsAndTheModesGoal) {
+  const HintsCase& c = GetParam();
+  const std::string hints = game::FirstFlightHints::HintsFor(c.scheme, c.levelMission);
+  for (const char* line : c.said) EXPECT_NE(hints.find(line), std::string::npos) << line << " in\n" << hints;
+  for (const char* line : c.unsaid)
+    EXPECT_EQ(hints.find(line), std::string::npos) << line << " in\n" << hints;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FirstFlightHintLines,
+    testing::Values(HintsCase{"CareerButtons",
+                              "KEYS",
+                              false,
+                              {"Nose Up", "Trim", "Gear", "Roll into the blue gate for jobs"},
+                              {"drag the stick", "rings", "Clock"}},
+                    HintsCase{"CareerJoystick",
+                              "JOYSTICK",
+                              false,
+                              {"drag the stick", "Trim", "Gear", "Roll into the blue gate for jobs"},
+                              {"Nose Up", "rings"}},
+                    HintsCase{"LevelButtons",
+                              "KEYS",
+                              true,
+                              {"Nose Up", "Trim", "fly through all 8", "green finish gate", "runs out"},
+                              {"jobs", "gate for", "Gear", "drag the stick"}},
+                    HintsCase{"LevelJoystick",
+                              "JOYSTICK",
+                              true,
+                              {"drag the stick", "Trim", "fly through all 8", "runs out"},
+                              {"jobs", "Gear", "Nose Up"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -268,5 +268,37 @@ TEST_F(LevelFlight, TheClockHoldsWhileTheFirstFlightsControlsAndHintsAreUp) {
   EXPECT_GT(Countdown().currentTime, limit - 2.f);
 }
 
+// A level mission starts in the air: the plane waits there, engine and attitude too, while the
+// first flight's controls and hints are up, and flies on from that point once they are closed.
+TEST_F(LevelFlight, ThePlaneWaitsInTheAirWhileTheFirstFlightsControlsAndHintsAreUp) {
+  OpenMenuAndGenerate();
+  engine().settings().SetString(keys::INPUT, "");
+  engine().settings().SetInt(game::options::FirstFlightHintsShown, 0);
+  ASSERT_TRUE(StartRow(0));
+  const engine::Vec3 start = Body().transform().position();
+  const engine::Quat attitude = Body().transform().rotation();
+  const auto standsStill = [&](const char* window) {
+    ASSERT_TRUE(Shown(window));
+    Frames(120);
+    EXPECT_LT(glm::length(Body().transform().position() - start), 1e-3f)
+        << "the plane moved under " << window;
+    EXPECT_GT(glm::dot(Body().transform().rotation(), attitude), 0.99999f)
+        << "the plane turned under " << window;
+    EXPECT_EQ(FC().speedOPlane, 0.f) << "the engine ran up under " << window;
+  };
+  standsStill("InputSelectionWindow");
+  Click("InputSelectionWindow/Card/UseKeys");
+  Frames(1);
+  standsStill("FirstFlightHints");
+  // The hints speak of the mission's own goal; a level mission has no jobs.
+  const std::string hints = Label("FirstFlightHints/Card/Body");
+  EXPECT_NE(hints.find("fly through all 8"), std::string::npos) << hints;
+  EXPECT_EQ(hints.find("jobs"), std::string::npos) << hints;
+  Click("FirstFlightHints/Card/GotIt");
+  Frames(60);
+  EXPECT_GT(glm::length(Body().transform().position() - start), 1.f) << "the plane did not fly on";
+  EXPECT_FALSE(FC().rigidBody->isKinematic);
+}
+
 }  // namespace
 }  // namespace mission_tests

@@ -1,12 +1,19 @@
-// The room game's pause menu: it opens from the pause key or the pause button without stopping
-// the room, where the others fly on, closes on back, and its "Leave room" leaves the room on
-// the service and brings the player back to the menu with the lobby open.
+// The room game's pause menu and crash prompt: the menu opens from the pause key or the pause
+// button without stopping the room, where the others fly on, closes on back, its settings steer
+// the plane at once, and its "Leave room" leaves the room on the service and brings the player
+// back to the menu with the lobby open. A crash holds only this player's plane, until Continue.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/input/Joystick.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
+#include "game/flight/Crashes.h"
+#include "game/flight/FlightController.h"
+#include "game/flight/KeyboardFlight.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/profile/PlayerOptions.h"
 #include "tests/game/multiplayer/RoomGameSupport.h"
 
 namespace room_tests {
@@ -18,6 +25,7 @@ class RoomPause : public RoomGame {
  protected:
   // The game hosts "Sky" with one other player in it and flies its plane there.
   void StartWithAnother() {
+    game.engine().settings().SetString("INPUT", "KEYS");  // flown before: no choice of controls
     ConnectGame();
     ASSERT_TRUE(GameClient().CreateRoom("Sky"));
     ASSERT_TRUE(Until([&] { return GameClient().InRoom(); }));
@@ -50,6 +58,11 @@ class RoomPause : public RoomGame {
       n += o.resourcePath == "NetTemplates/NetPlane" && !other->client.IsMine(o.viewId) ? 1 : 0;
     return n;
   }
+
+  game::FlightController& OwnFlight() {
+    return *Copies("NetTemplates/NetPlane").at(0)->GetComponent<game::FlightController>();
+  }
+  engine::Vec3 OwnBodyAt() { return OwnFlight().planeEngine->transform().position(); }
 
   Peer* other = nullptr;
 };
@@ -89,6 +102,71 @@ TEST_F(RoomPause, OpensTheMenuWhileTheRoomFliesOn) {
     EXPECT_TRUE(Shown("Canvas/HUD/Controls"));
     EXPECT_EQ(game.rt().time().timeScale, 1.f);
   }
+}
+
+// A crash puts up the prompt with the room still running; this player's plane waits where it
+// crashed, throttle open or not, and Continue lifts it and lets it fly on.
+TEST_F(RoomPause, ACrashHoldsThePlaneWhileTheRoomFliesOn) {
+  StartWithAnother();
+  game::FlightController& flight = OwnFlight();
+  flight.slider->SetValue(flight.slider->maxValue);
+  game.Frames(30);
+  engine::Collision hill;
+  hill.layer = game::crash::kObstacleLayer;
+  flight.planeEngine->GetComponent<game::DamageHandler>()->OnCollisionEnter(hill);
+  ASSERT_TRUE(Shown("Canvas/HUD/Failure"));
+  EXPECT_EQ(game.rt().time().timeScale, 1.f) << "the crash stopped the room";
+  game.Frames(1);
+  const engine::Vec3 crashedAt = OwnBodyAt();
+  const long long steps = game.rt().time().fixedStepCount;
+  game.Frames(30);
+  EXPECT_GT(game.rt().time().fixedStepCount, steps) << "the room stopped";
+  EXPECT_LT(glm::length(OwnBodyAt() - crashedAt), 1e-3f) << "the crashed plane flew on under the prompt";
+  EXPECT_TRUE(GameClient().InRoom());
+
+  ASSERT_TRUE(Click("Canvas/HUD/Failure/Card/Continue"));
+  EXPECT_FALSE(Shown("Canvas/HUD/Failure"));
+  EXPECT_FLOAT_EQ(OwnBodyAt().y, crashedAt.y + 150.f);
+  EXPECT_EQ(game.rt().time().timeScale, 1.f);
+  const engine::Vec3 lifted = OwnBodyAt();
+  game.Frames(30);
+  EXPECT_GT(glm::length(OwnBodyAt() - lifted), 1.f) << "the plane did not fly on after Continue";
+  EXPECT_FALSE(flight.rigidBody->isKinematic);
+}
+
+// Inverted pitch and sensitivity changed in the room's pause menu steer the keys and the stick
+// of this player's plane as soon as the pause menu is left, as they do in a solo flight.
+TEST_F(RoomPause, SettingsFromThePauseMenuSteerThePlaneAtOnce) {
+  StartWithAnother();
+  game::FlightController& flight = OwnFlight();
+  const auto pitchOfTheUpKey = [&] {
+    // Long enough for the key's axis to reach its full value.
+    game.engine().input().SetKey("up", true);
+    game.Frames(60);
+    const float pitch = flight.W + flight.S;
+    game.engine().input().SetKey("up", false);
+    game.Frames(60);
+    return pitch;
+  };
+  ASSERT_GT(pitchOfTheUpKey(), 0.f);
+  engine::Joystick& stick = *flight.stickInput;
+  stick.SetInput({0.5f, 0.5f});
+  ASSERT_FLOAT_EQ(stick.Vertical(), 0.5f);
+
+  Hud().OnPause();
+  ASSERT_TRUE(Click(kPausePanel + "/Card/Settings"));
+  const std::string card = "Canvas/HUD/Settings/Card/";
+  ASSERT_TRUE(Click(card + "InvertChange"));
+  ASSERT_TRUE(Click(card + "SensitivityDown"));
+  const float sensitivity = game::options::kDefaultSensitivity - game::options::kSensitivityStep;
+  ASSERT_TRUE(Click(card + "Done"));
+  ASSERT_TRUE(Click(kPausePanel + "/Card/Resume"));
+  game.Frames(1);
+
+  EXPECT_FLOAT_EQ(pitchOfTheUpKey(), -game::KeyboardFlight::kPitch * sensitivity);
+  EXPECT_FLOAT_EQ(stick.Vertical(), -0.5f * sensitivity);
+  EXPECT_FLOAT_EQ(stick.Horizontal(), 0.5f * sensitivity);
+  stick.Release();
 }
 
 TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
