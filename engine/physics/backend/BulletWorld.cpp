@@ -872,6 +872,7 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c, Role role, BodyEntry* body) {
       const Transform& bt = top.transform();
       c.local = Pose(bt.position(), bt.rotation()).inverse() * ShapePose(c);
       if (role == Role::Part) {
+        c.motionDisc = c.shape->getAngularMotionDisc();
         body->parts.push_back(&c);
         body->shapeDirty = true;
       } else if (role == Role::Wheel) {
@@ -1167,10 +1168,17 @@ btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& f
   // that meet the bounds of any of them, found once for all the parts. A leaf clear of a
   // part's bounds can give that part no hit, so testing each part against the leaves meeting
   // its bounds, in the tree's order, finds what a sweep of its own through the tree would.
+  // The parts turn with the body, so the turn is the body's: its angle, once, grows each
+  // part's bounds by as much as Bullet's temporal bounds would (up to rounding, which the
+  // slack covers: the bounds only pick the leaves to cast against).
   const btCompoundShape& compound = *b.compound;
   const int count = compound.getNumChildShapes();
   std::vector<ChildSweep>& sweeps = scratch.sweeps;
   sweeps.clear();
+  btVector3 linear;
+  btVector3 angular;
+  btTransformUtil::calculateVelocity(from, to, 1.f, linear, angular);
+  const btScalar turnAngle = angular.length();
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
   btVector3 hi = -lo;
   for (int i = 0; i < count; ++i) {
@@ -1183,14 +1191,13 @@ btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& f
     s.part = part;
     s.from = from * child;
     s.to = to * child;
-    btVector3 linear;
-    btVector3 angular;
-    btTransformUtil::calculateVelocity(s.from, s.to, 1.f, linear, angular);
-    btTransform turn = btTransform::getIdentity();
-    turn.setRotation(s.from.getRotation());
+    const btTransform turn(s.from.getBasis());
     btVector3 castLo;
     btVector3 castHi;
-    s.shape->calculateTemporalAabb(turn, btVector3(0.f, 0.f, 0.f), angular, 1.f, castLo, castHi);
+    s.shape->getAabb(turn, castLo, castHi);
+    const btScalar swing = turnAngle * part->motionDisc;
+    castLo -= btVector3(swing, swing, swing);
+    castHi += btVector3(swing, swing, swing);
     s.lo = s.from.getOrigin();
     s.lo.setMin(s.to.getOrigin());
     s.hi = s.from.getOrigin();

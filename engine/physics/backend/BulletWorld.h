@@ -61,8 +61,9 @@ struct ColliderEntry {
   std::unique_ptr<btCollisionShape> shape;
   bool shapeForBody = false;
   Vec3 builtScale{1.f};
-  Vec3 shapeCentre{0.f};  // where the shape's own origin sits in the collider's frame (terrains)
-  float volume = 0.f;     // shares the body's mass among its parts
+  Vec3 shapeCentre{0.f};      // where the shape's own origin sits in the collider's frame (terrains)
+  float volume = 0.f;         // shares the body's mass among its parts
+  btScalar motionDisc = 0.f;  // a part's reach from its origin as it turns (Bullet's angular motion disc)
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
