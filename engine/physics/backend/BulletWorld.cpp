@@ -288,17 +288,6 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   btTransform to;
 };
 
-// Static colliders whose bounds meet a box.
-struct NearCallback : btBroadphaseAabbCallback {
-  explicit NearCallback(std::vector<ColliderEntry*>& out) : out(out) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (const ObjectTag* tag = TagOf(proxy); tag != nullptr && tag->collider != nullptr)
-      out.push_back(tag->collider);
-    return true;
-  }
-  std::vector<ColliderEntry*>& out;
-};
-
 // Moment of inertia of a shape, taking concave ones (which Bullet does not compute) as their
 // bounding box.
 btVector3 ShapeInertia(const btCollisionShape& shape, btScalar mass) {
@@ -964,7 +953,13 @@ void PhysicsWorld::Impl::StreamOut(ColliderEntry& c) {
 void PhysicsWorld::Impl::Stream() {
   std::vector<ColliderEntry*>& near = scratch.near;
   near.clear();
-  NearCallback callback(near);
+  // The static colliders whose bounds meet a box, in the order of Bullet's own tree test.
+  const auto gather = [&](const StaticIndex& index, const btVector3& lo, const btVector3& hi) {
+    GatherLeaves(index.broadphase, lo, hi);
+    for (const btDbvtProxy* proxy : scratch.leaves)
+      if (const ObjectTag* tag = TagOf(proxy); tag != nullptr && tag->collider != nullptr)
+        near.push_back(tag->collider);
+  };
   // Around a dynamic body or a trigger, every static collider it could meet; around a
   // kinematic body's solid parts, only the static triggers (nothing else reports with them).
   const auto around = [&](const btCollisionShape& shape, const btTransform& pose, const btVector3& motion,
@@ -975,8 +970,8 @@ void PhysicsWorld::Impl::Stream() {
     lo.setMin(lo + motion);
     hi.setMax(hi + motion);
     const btVector3 margin(kStreamMargin, kStreamMargin, kStreamMargin);
-    if (solids) staticSolids.broadphase.aabbTest(lo - margin, hi + margin, callback);
-    staticTriggers.broadphase.aabbTest(lo - margin, hi + margin, callback);
+    if (solids) gather(staticSolids, lo - margin, hi + margin);
+    gather(staticTriggers, lo - margin, hi + margin);
   };
   for (auto& b : bodies) {
     if (!b->parts.empty()) around(*b->compound, b->body->getWorldTransform(), b->predicted, !b->kinematic);
