@@ -1091,8 +1091,10 @@ void PhysicsWorld::Impl::Prepare(BodyEntry& b, float dt) {
   const Transform& t = b.rb->transform();
   const btTransform w = body.getWorldTransform();
   const bool move = b.movePosition || b.moveRotation;
-  const btTransform target =
-      move ? Pose(b.movePosition.value_or(t.position()), b.moveRotation.value_or(t.rotation())) * b.frame : w;
+  const btTransform target = move ? Pose(b.movePosition ? *b.movePosition : t.position(),
+                                         b.moveRotation ? *b.moveRotation : t.rotation()) *
+                                        b.frame
+                                  : w;
   if (b.kinematic) {
     if (move) body.setWorldTransform(target);  // the step carries it there, pushing what is in the way
     b.predicted = body.getWorldTransform().getOrigin() - body.getInterpolationWorldTransform().getOrigin();
