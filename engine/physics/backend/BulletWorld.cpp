@@ -722,9 +722,12 @@ void PhysicsWorld::Impl::Refresh(ColliderEntry& c) {
   }
   Detach(c);
   c.layer = obj.layer();
-  if (reshape && !BuildShape(c, forBody)) {
-    c.role = Role::Idle;
-    return;
+  if (reshape) {
+    if (!BuildShape(c, forBody)) {
+      c.role = Role::Idle;
+      return;
+    }
+    c.shape->getBoundingSphere(c.boundCentre, c.boundRadius);
   }
   Attach(c, role, body);
 }
