@@ -1368,6 +1368,16 @@ bool Holds(const std::vector<KeyedPair>& sorted, const PhysicsWorld::Impl::Key& 
   return it != sorted.end() && it->key == key;
 }
 
+// Calls f, in order, for each pair of sorted whose key other does not hold (both by key).
+template <class F>
+void ForEachNotIn(const std::vector<KeyedPair>& sorted, const std::vector<KeyedPair>& other, F f) {
+  auto it = other.begin();
+  for (const KeyedPair& p : sorted) {
+    while (it != other.end() && it->key < p.key) ++it;
+    if (it == other.end() || it->key != p.key) f(p);
+  }
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::GatherPoints() {
@@ -1479,10 +1489,8 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
     e.other = Ref<Collider>(pair.a->collider);
     AddTargets(*pair.b, e, events);
   };
-  for (const KeyedPair& p : overlapping)
-    if (!Holds(now, p.key)) both(Event::Kind::TriggerExit, p.pair);
-  for (const KeyedPair& p : now)
-    if (!Holds(overlapping, p.key)) both(Event::Kind::TriggerEnter, p.pair);
+  ForEachNotIn(overlapping, now, [&](const KeyedPair& p) { both(Event::Kind::TriggerExit, p.pair); });
+  ForEachNotIn(now, overlapping, [&](const KeyedPair& p) { both(Event::Kind::TriggerEnter, p.pair); });
   overlapping.swap(now);
 }
 
