@@ -6,7 +6,8 @@
 //   ./bench/physics_trace OUT_FILE [STEPS]
 // The room's copies also hold still for stretches (streams that bring no new pose), and one
 // of them dives through the apron past the own plane every so often, so kinematic contacts
-// and trigger overlaps show up too.
+// and trigger overlaps show up too; a pile of boxes and a block pushed through it add many
+// bodies in contact at once.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +130,33 @@ void TracePlane(std::ofstream& out, int steps) {
   }
 }
 
+// A pile of boxes dropped onto the ground, and a kinematic block moved through it: many
+// bodies touching each other at once.
+void TracePile(std::ofstream& out, int steps) {
+  testing_support::TestRuntime t;
+  bench::Box("Floor", {0, -1, 0}, {200, 2, 200}, 0, nullptr);
+  std::vector<engine::Rigidbody*> bodies;
+  for (int i = 0; i < 12; ++i) {
+    const Vec3 at(0.3f * static_cast<float>(i % 2) + 0.05f * static_cast<float>(i),
+                  0.6f + 1.1f * static_cast<float>(i / 2), 0.4f * static_cast<float>(i % 3));
+    GameObject& box = bench::Box("Crate" + std::to_string(i), at, {1, 1, 1}, 0, nullptr);
+    box.AddComponent<TraceLog>();
+    bodies.push_back(&box.AddComponent<engine::Rigidbody>());
+    bodies.back()->mass = 10.f + static_cast<float>(i);
+  }
+  GameObject& pusher = bench::Box("Pusher", {-8, 1, 0.2f}, {1, 2, 3}, 0, nullptr);
+  pusher.AddComponent<TraceLog>();
+  auto& push = pusher.AddComponent<engine::Rigidbody>();
+  push.isKinematic = true;
+  bodies.push_back(&push);
+  engine::PhysicsWorld& world = t.engine().physics();
+  for (int step = 0; step < steps; ++step) {
+    if (step > 100) push.MovePosition(Vec3(-8.f + 0.01f * static_cast<float>(step - 100), 1.f, 0.2f));
+    world.Step(kStep);
+    Record(out, step, bodies);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,5 +170,7 @@ int main(int argc, char** argv) {
   TraceRoom(out, steps);
   out << "plane\n";
   TracePlane(out, steps);
+  out << "pile\n";
+  TracePile(out, steps / 2);
   return out ? 0 : 1;
 }
