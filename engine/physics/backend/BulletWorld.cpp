@@ -357,6 +357,9 @@ PhysicsWorld::Impl::StaticIndex::StaticIndex(btCollisionDispatcher& dispatcher,
                                              btCollisionConfiguration& config)
     : world(&dispatcher, &broadphase, &config) {
   world.setForceUpdateAllAabbs(false);
+  // The index never pairs its objects (their masks are empty), so a collider placed or moved
+  // need not be tested against the others there and then; nothing asks for the pairs later.
+  broadphase.m_deferedcollide = true;
 }
 
 void PhysicsWorld::Impl::Add(Rigidbody& rb) {
