@@ -1025,7 +1025,10 @@ void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
   if (b.wheels.empty()) return;
   btRigidBody& body = *b.body;
   const btVector3 centre = body.getCenterOfMassPosition();
-  const Vec3 forward = b.rb->transform().forward();
+  // The body's world placement, once for the wheels right under its object.
+  const Transform& top = b.rb->transform();
+  const Transform::World topWorld = top.world();
+  const Vec3 forward = topWorld.rotation * vec3::forward;
   const float share = b.mass / static_cast<float>(b.wheels.size());
   // The wheels' rays, and the solid statics near any of them, found once for all of them.
   std::vector<WheelRay>& rays = scratch.wheelRays;
@@ -1035,9 +1038,10 @@ void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
   for (ColliderEntry* c : b.wheels) {
     auto& wheel = static_cast<WheelCollider&>(*c->collider);
     const Transform& t = wheel.transform();
+    const Transform::World w = t.parent() == &top ? t.WorldUnder(topWorld) : t.world();
     WheelRay& ray = rays.emplace_back();
-    ray.origin = t.TransformPoint(wheel.center);
-    ray.up = t.up();
+    ray.origin = w.TransformPoint(wheel.center);
+    ray.up = w.rotation * vec3::up;
     ray.reach = std::max(0.f, wheel.suspensionDistance) + std::max(0.f, wheel.radius);
     const btScalar around = ray.reach + kBoundsSlack;
     lo.setMin(ToBt(ray.origin) - btVector3(around, around, around));
