@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PhysicsScenes.h"
 #include "bench/Samples.h"
 #include "engine/app/Engine.h"
 #include "engine/physics/Physics.h"
@@ -22,91 +23,10 @@
 
 namespace {
 
+using bench::kSpacing;
+using bench::kStep;
 using bench::Samples;
-
-using engine::GameObject;
 using engine::Vec3;
-
-constexpr float kStep = 0.02f;
-constexpr float kSpacing = 3000.f;  // between cities
-
-GameObject& Box(const std::string& name, const Vec3& position, const Vec3& size, int layer,
-                engine::Transform* parent, bool trigger = false) {
-  GameObject& obj = GameObject::Create(name, parent);
-  obj.SetLayer(layer);
-  obj.transform().SetPosition(position);
-  auto& box = obj.AddComponent<engine::BoxCollider>();
-  box.size = size;
-  box.isTrigger = trigger;
-  return obj;
-}
-
-// Rolling ground, 2 km square around the origin, a sample every 16 m.
-void Terrain() {
-  constexpr int kSamples = 129;
-  constexpr float kSize = 2048.f;
-  GameObject& ground = GameObject::Create("Terrain");
-  ground.transform().SetPosition({-kSize / 2, 0, -kSize / 2});
-  auto& t = ground.AddComponent<engine::TerrainCollider>();
-  t.rows = kSamples;
-  t.columns = kSamples;
-  t.size = {kSize, 0, kSize};
-  t.heights.resize(kSamples * kSamples);
-  for (int r = 0; r < kSamples; ++r)
-    for (int c = 0; c < kSamples; ++c)
-      t.heights[static_cast<size_t>(r * kSamples + c)] =
-          1.5f * std::sin(0.05f * static_cast<float>(c)) * std::cos(0.04f * static_cast<float>(r));
-}
-
-// A city: 20 blocks in a ring round its centre, and the trigger volume that spans it.
-void City(int index, const Vec3& centre) {
-  GameObject& city = GameObject::Create("City" + std::to_string(index));
-  city.transform().SetPosition(centre);
-  for (int k = 0; k < 20; ++k) {
-    const float a = 0.314159f * static_cast<float>(k);
-    const float h = 20.f + static_cast<float>((k * 37) % 60);
-    Box("Block" + std::to_string(k), centre + Vec3(300.f * std::cos(a), h / 2, 300.f * std::sin(a)),
-        {40, h, 40}, 7, &city.transform());
-  }
-  Box("Volume", centre + Vec3(0, 150, 0), {1600, 600, 1600}, 0, &city.transform(), true);
-}
-
-struct Plane {
-  GameObject* root = nullptr;
-  engine::Rigidbody* body = nullptr;
-};
-
-Plane BuildPlane() {
-  Plane p;
-  GameObject& root = GameObject::Create("Plane");
-  root.SetLayer(3);
-  root.transform().SetPosition({0, 3, 0});
-  p.root = &root;
-  p.body = &root.AddComponent<engine::Rigidbody>();
-  p.body->mass = 1500.f;
-  p.body->drag = 0.5f;
-  p.body->angularDrag = 4.f;
-  const struct {
-    const char* name;
-    Vec3 at, size;
-  } parts[] = {{"BodyCollider1", {0, 0, 1.3f}, {0.5f, 0.5f, 1.4f}},
-               {"BodyCollider2", {0, 0, 0}, {0.5f, 0.5f, 1.3f}},
-               {"BodyCollider3", {0, 0.1f, -1.3f}, {0.4f, 0.5f, 1.4f}},
-               {"WingRight", {1, 0, 0.1f}, {1.5f, 0.12f, 0.6f}},
-               {"WingLeft", {-1, 0, 0.1f}, {1.5f, 0.12f, 0.6f}}};
-  for (const auto& part : parts)
-    Box(part.name, root.transform().TransformPoint(part.at), part.size, 3, &root.transform());
-  for (const Vec3& at : {Vec3(0, -0.8f, 1.2f), Vec3(-0.5f, -0.8f, -0.2f), Vec3(0.5f, -0.8f, -0.2f)}) {
-    GameObject& w = GameObject::Create("Wheel", &root.transform());
-    w.SetLayer(3);
-    w.transform().SetLocalPosition(at);
-    auto& wheel = w.AddComponent<engine::WheelCollider>();
-    wheel.radius = 0.16f;
-    wheel.suspensionDistance = 0.08f;
-    wheel.suspensionSpring = {0.f, 0.f, 0.f};
-  }
-  return p;
-}
 
 // Flies 100 steps to settle, then times one step per iteration, flying before each.
 template <class Fly>
@@ -130,7 +50,7 @@ void TimeSteps(benchmark::State& state, engine::PhysicsWorld& world, const engin
 void PlaneStep(benchmark::State& state) {
   const int cities = static_cast<int>(state.range(0));
   testing_support::TestRuntime t;
-  Terrain();
+  bench::Terrain();
   // Cities and tiles on a square grid 3 km apart, leaving out the plane's own square.
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cities + 1))));
   int placed = 0;
@@ -139,11 +59,11 @@ void PlaneStep(benchmark::State& state) {
     const int gz = i / side - side / 2;
     if (gx == 0 && gz == 0) continue;
     const Vec3 centre(kSpacing * static_cast<float>(gx), 0, kSpacing * static_cast<float>(gz));
-    City(placed, centre);
-    Box("Tile" + std::to_string(placed), centre + Vec3(0, -1, 0), {2000, 2, 2000}, 0, nullptr);
+    bench::City(placed, centre);
+    bench::Box("Tile" + std::to_string(placed), centre + Vec3(0, -1, 0), {2000, 2, 2000}, 0, nullptr);
     ++placed;
   }
-  Plane plane = BuildPlane();
+  bench::Plane plane = bench::BuildPlane();
   engine::PhysicsWorld& world = t.engine().physics();
   engine::Transform& tr = plane.root->transform();
   // The flight model's work for one step: turn the plane a little, move it along its nose.
@@ -156,109 +76,12 @@ void PlaneStep(benchmark::State& state) {
 }
 BENCHMARK(PlaneStep)->Arg(6)->Arg(24)->Arg(96)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// The physics of the client in a full room: the room's ground (a large box, an apron and two
-// runways with their asphalt, four hills), this client's plane rolling over the apron as the
-// flight model drives it (a ray for the asphalt, a turn through its transform, MovePosition
-// along its nose) with the trigger sphere its level handler keeps centred on it, and seven
-// other players' copies placed from their streams each step: kinematic, wheels off, flying
-// circles above the field as the bots do.
-struct RoomPlane {
-  GameObject* root = nullptr;
-  GameObject* body = nullptr;
-  engine::Rigidbody* rb = nullptr;
-  engine::SphereCollider* probe = nullptr;
-};
-
-RoomPlane BuildRoomPlane(const Vec3& at) {
-  RoomPlane p;
-  GameObject& root = GameObject::Create("NetPlane");
-  root.SetLayer(3);
-  p.root = &root;
-  p.probe = &root.AddComponent<engine::SphereCollider>();
-  p.probe->radius = 4.f;
-  p.probe->isTrigger = true;
-  GameObject& body = GameObject::Create("Body", &root.transform());
-  body.SetLayer(3);
-  body.transform().SetPosition(at);
-  p.body = &body;
-  p.rb = &body.AddComponent<engine::Rigidbody>();
-  p.rb->mass = 1500.f;
-  p.rb->drag = 0.5f;
-  p.rb->angularDrag = 4.f;
-  p.rb->useGravity = false;
-  const struct {
-    const char* name;
-    Vec3 at, size;
-  } parts[] = {{"BodyCollider1", {0, 0, 0.4f}, {0.267f, 0.267f, 0.756f}},
-               {"BodyCollider2", {0, 0, 0}, {0.267f, 0.267f, 0.733f}},
-               {"BodyCollider3", {0, 0.03f, -0.4f}, {0.222f, 0.267f, 0.756f}},
-               {"WingRight", {0.45f, 0, 0.03f}, {0.844f, 0.067f, 0.333f}},
-               {"WingLeft", {-0.45f, 0, 0.03f}, {0.844f, 0.067f, 0.333f}}};
-  for (const auto& part : parts)
-    Box(part.name, body.transform().TransformPoint(part.at), part.size, 3, &body.transform());
-  GameObject& safety = GameObject::Create("Safety", &body.transform());
-  safety.SetLayer(3);
-  safety.AddComponent<engine::SphereCollider>().radius = 0.25f;
-  for (const Vec3& at : {Vec3(0, -0.25f, 0.35f), Vec3(-0.15f, -0.25f, -0.05f), Vec3(0.15f, -0.25f, -0.05f)}) {
-    GameObject& w = GameObject::Create("Wheel", &body.transform());
-    w.SetLayer(3);
-    w.transform().SetLocalPosition(at);
-    auto& wheel = w.AddComponent<engine::WheelCollider>();
-    wheel.radius = 0.089f;
-    wheel.mass = 1.f;
-    wheel.suspensionSpring = {0.f, 0.f, 0.f};
-  }
-  return p;
-}
-
-void RoomGround() {
-  Box("Ground", {0, -1, 0}, {8000, 2, 8000}, 0, nullptr);
-  const struct {
-    Vec3 at, size;
-  } strips[] = {
-      {{0, -0.4f, 0}, {90, 1, 90}}, {{0, -0.4f, 345}, {24, 1, 600}}, {{345, -0.4f, 0}, {600, 1, 24}}};
-  for (const auto& s : strips) {
-    GameObject& strip = Box("Strip", s.at, s.size, 8, nullptr);
-    Box("Surface", s.at + Vec3(0, 0.35f, 0), {s.size.x, 0.1f, s.size.z}, 6, &strip.transform());
-  }
-  const Vec3 hills[] = {{-900, 60, 700}, {1100, 75, 1300}, {-600, 50, -1200}, {1500, 65, -800}};
-  for (const Vec3& h : hills) Box("Hill", h, {200, 2 * h.y, 200}, 7, nullptr);
-}
-
+// The physics of the client in a full room (PhysicsScenes.h).
 void RoomStep(benchmark::State& state) {
   testing_support::TestRuntime t;
-  RoomGround();
-  RoomPlane own = BuildRoomPlane({0, 0.85f, 9});
-  own.rb->useGravity = true;  // resting on the apron: its contacts with the ground are the work
-  std::vector<RoomPlane> others;
-  for (int i = 0; i < 7; ++i) {
-    RoomPlane copy = BuildRoomPlane({0, 100, 0});
-    copy.rb->isKinematic = true;
-    copy.probe->SetEnabled(false);
-    for (auto* wheel : copy.body->GetComponentsInChildren<engine::WheelCollider>()) wheel->SetEnabled(false);
-    others.push_back(copy);
-  }
-  engine::PhysicsWorld& world = t.engine().physics();
-  engine::Transform& tr = own.body->transform();
-  const uint32_t asphalt = 1u << 6;
-  double clock = 0.0;
-  const auto fly = [&] {
-    // This client's plane: as the flight model's fixed update, then its sphere re-centred.
-    engine::physics::Raycast(tr.position(), {0, -1, 0}, 2.f, asphalt);
-    tr.Rotate({0, 0.6f, 0}, engine::Space::Self);  // a circle of about 15 m
-    own.rb->MovePosition(tr.position() + tr.forward() * (8.f * kStep));
-    own.probe->SetCenter(tr.localPosition());
-    // The others' copies, where their streams put them: circles of 150 m at 60 m/s.
-    clock += kStep;
-    for (size_t i = 0; i < others.size(); ++i) {
-      const double a = clock * 60.0 / 150.0 + static_cast<double>(i) * 0.785398;
-      const Vec3 at(static_cast<float>(150.0 * std::cos(a)), 100.f + 10.f * static_cast<float>(i),
-                    static_cast<float>(150.0 * std::sin(a)));
-      const float yaw = static_cast<float>(-a);
-      others[i].body->transform().SetPositionAndRotation(at, glm::angleAxis(yaw, Vec3(0, 1, 0)));
-    }
-  };
-  TimeSteps(state, world, tr, fly);  // settles onto the apron first
+  bench::Room room;
+  // Settles onto the apron first.
+  TimeSteps(state, t.engine().physics(), room.own.body->transform(), [&] { room.Fly(); });
 }
 BENCHMARK(RoomStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

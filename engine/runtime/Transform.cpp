@@ -9,9 +9,14 @@
 namespace engine {
 
 Mat4 Transform::localMatrix() const {
-  Mat4 m = glm::translate(Mat4(1.f), localPosition_);
-  m *= glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  // Translation times rotation times scale, written out: the rotation's columns scaled, the
+  // position as the last column (the products with the translation's ones and zeros are exact).
+  Mat4 m = glm::mat4_cast(localRotation_);
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = glm::vec4(localPosition_, 1.f);
+  return m;
 }
 
 Mat4 Transform::localToWorldMatrix() const {

@@ -59,6 +59,18 @@ class Transform {
 
   Mat4 localMatrix() const;
   Mat4 localToWorldMatrix() const;
+  // A world placement worked out once, for the transforms right below it to take theirs from
+  // without walking up again: the values localToWorldMatrix() and rotation() give.
+  struct World {
+    Mat4 matrix;
+    Quat rotation;
+    Vec3 TransformPoint(const Vec3& local) const { return Vec3(matrix * glm::vec4(local, 1.f)); }
+  };
+  World world() const { return {localToWorldMatrix(), rotation()}; }
+  // This transform's, from its parent's world().
+  World WorldUnder(const World& parent) const {
+    return {parent.matrix * localMatrix(), glm::normalize(parent.rotation * localRotation_)};
+  }
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;

@@ -128,6 +128,20 @@ btScalar ShapeDistance(const btCollisionShape& a, const btTransform& aPose, cons
   return nearest.nearest;
 }
 
+namespace {
+
+// A sphere leaf wholly holding another convex leaf, by the bounding spheres kept with their
+// colliders: what ConvexDistance finds first, without its look at the bounds.
+bool LeafHolds(const Leaf& sphere, const Leaf& other) {
+  if (sphere.shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE || !other.shape->isConvex()) return false;
+  const btScalar room =
+      static_cast<const btSphereShape&>(*sphere.shape).getRadius() - other.collider->boundRadius;
+  return room > 0.f &&
+         (other.pose * other.collider->boundCentre - sphere.pose.getOrigin()).length2() < room * room;
+}
+
+}  // namespace
+
 void MeasureTriggerPair(const btCollisionObject& a, const btCollisionObject& b, btScalar reach,
                         const PhysicsSettings& settings, std::vector<TriggerContact>& out) {
   const btVector3 grow(reach, reach, reach);
@@ -141,6 +155,11 @@ void MeasureTriggerPair(const btCollisionObject& a, const btCollisionObject& b, 
     ForEachLeaf(b, [&](const Leaf& lb) {
       if (lb.collider == nullptr || lb.collider == la.collider) return;
       if (!settings.Collides(la.collider->layer, lb.collider->layer)) return;
+      // Held wholly (a trigger sphere round a body, mostly): inside, and so within the bounds.
+      if (la.shape->isConvex() && lb.shape->isConvex() && (LeafHolds(la, lb) || LeafHolds(lb, la))) {
+        out.push_back(TriggerContact{la.collider, lb.collider, kInside});
+        return;
+      }
       btVector3 bLo;
       btVector3 bHi;
       lb.shape->getAabb(lb.pose, bLo, bHi);

@@ -288,17 +288,6 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   btTransform to;
 };
 
-// Static colliders whose bounds meet a box.
-struct NearCallback : btBroadphaseAabbCallback {
-  explicit NearCallback(std::vector<ColliderEntry*>& out) : out(out) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (const ObjectTag* tag = TagOf(proxy); tag != nullptr && tag->collider != nullptr)
-      out.push_back(tag->collider);
-    return true;
-  }
-  std::vector<ColliderEntry*>& out;
-};
-
 // Moment of inertia of a shape, taking concave ones (which Bullet does not compute) as their
 // bounding box.
 btVector3 ShapeInertia(const btCollisionShape& shape, btScalar mass) {
@@ -368,6 +357,9 @@ PhysicsWorld::Impl::StaticIndex::StaticIndex(btCollisionDispatcher& dispatcher,
                                              btCollisionConfiguration& config)
     : world(&dispatcher, &broadphase, &config) {
   world.setForceUpdateAllAabbs(false);
+  // The index never pairs its objects (their masks are empty), so a collider placed or moved
+  // need not be tested against the others there and then; nothing asks for the pairs later.
+  broadphase.m_deferedcollide = true;
 }
 
 void PhysicsWorld::Impl::Add(Rigidbody& rb) {
@@ -733,9 +725,12 @@ void PhysicsWorld::Impl::Refresh(ColliderEntry& c) {
   }
   Detach(c);
   c.layer = obj.layer();
-  if (reshape && !BuildShape(c, forBody)) {
-    c.role = Role::Idle;
-    return;
+  if (reshape) {
+    if (!BuildShape(c, forBody)) {
+      c.role = Role::Idle;
+      return;
+    }
+    c.shape->getBoundingSphere(c.boundCentre, c.boundRadius);
   }
   Attach(c, role, body);
 }
@@ -872,6 +867,7 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c, Role role, BodyEntry* body) {
       const Transform& bt = top.transform();
       c.local = Pose(bt.position(), bt.rotation()).inverse() * ShapePose(c);
       if (role == Role::Part) {
+        c.motionDisc = c.shape->getAngularMotionDisc();
         body->parts.push_back(&c);
         body->shapeDirty = true;
       } else if (role == Role::Wheel) {
@@ -963,7 +959,13 @@ void PhysicsWorld::Impl::StreamOut(ColliderEntry& c) {
 void PhysicsWorld::Impl::Stream() {
   std::vector<ColliderEntry*>& near = scratch.near;
   near.clear();
-  NearCallback callback(near);
+  // The static colliders whose bounds meet a box, in the order of Bullet's own tree test.
+  const auto gather = [&](const StaticIndex& index, const btVector3& lo, const btVector3& hi) {
+    GatherLeaves(index.broadphase, lo, hi);
+    for (const btDbvtProxy* proxy : scratch.leaves)
+      if (const ObjectTag* tag = TagOf(proxy); tag != nullptr && tag->collider != nullptr)
+        near.push_back(tag->collider);
+  };
   // Around a dynamic body or a trigger, every static collider it could meet; around a
   // kinematic body's solid parts, only the static triggers (nothing else reports with them).
   const auto around = [&](const btCollisionShape& shape, const btTransform& pose, const btVector3& motion,
@@ -974,8 +976,8 @@ void PhysicsWorld::Impl::Stream() {
     lo.setMin(lo + motion);
     hi.setMax(hi + motion);
     const btVector3 margin(kStreamMargin, kStreamMargin, kStreamMargin);
-    if (solids) staticSolids.broadphase.aabbTest(lo - margin, hi + margin, callback);
-    staticTriggers.broadphase.aabbTest(lo - margin, hi + margin, callback);
+    if (solids) gather(staticSolids, lo - margin, hi + margin);
+    gather(staticTriggers, lo - margin, hi + margin);
   };
   for (auto& b : bodies) {
     if (!b->parts.empty()) around(*b->compound, b->body->getWorldTransform(), b->predicted, !b->kinematic);
@@ -1023,7 +1025,10 @@ void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
   if (b.wheels.empty()) return;
   btRigidBody& body = *b.body;
   const btVector3 centre = body.getCenterOfMassPosition();
-  const Vec3 forward = b.rb->transform().forward();
+  // The body's world placement, once for the wheels right under its object.
+  const Transform& top = b.rb->transform();
+  const Transform::World topWorld = top.world();
+  const Vec3 forward = topWorld.rotation * vec3::forward;
   const float share = b.mass / static_cast<float>(b.wheels.size());
   // The wheels' rays, and the solid statics near any of them, found once for all of them.
   std::vector<WheelRay>& rays = scratch.wheelRays;
@@ -1033,9 +1038,10 @@ void PhysicsWorld::Impl::DriveWheels(BodyEntry& b, float dt) {
   for (ColliderEntry* c : b.wheels) {
     auto& wheel = static_cast<WheelCollider&>(*c->collider);
     const Transform& t = wheel.transform();
+    const Transform::World w = t.parent() == &top ? t.WorldUnder(topWorld) : t.world();
     WheelRay& ray = rays.emplace_back();
-    ray.origin = t.TransformPoint(wheel.center);
-    ray.up = t.up();
+    ray.origin = w.TransformPoint(wheel.center);
+    ray.up = w.rotation * vec3::up;
     ray.reach = std::max(0.f, wheel.suspensionDistance) + std::max(0.f, wheel.radius);
     const btScalar around = ray.reach + kBoundsSlack;
     lo.setMin(ToBt(ray.origin) - btVector3(around, around, around));
@@ -1095,8 +1101,10 @@ void PhysicsWorld::Impl::Prepare(BodyEntry& b, float dt) {
   const Transform& t = b.rb->transform();
   const btTransform w = body.getWorldTransform();
   const bool move = b.movePosition || b.moveRotation;
-  const btTransform target =
-      move ? Pose(b.movePosition.value_or(t.position()), b.moveRotation.value_or(t.rotation())) * b.frame : w;
+  const btTransform target = move ? Pose(b.movePosition ? *b.movePosition : t.position(),
+                                         b.moveRotation ? *b.moveRotation : t.rotation()) *
+                                        b.frame
+                                  : w;
   if (b.kinematic) {
     if (move) body.setWorldTransform(target);  // the step carries it there, pushing what is in the way
     b.predicted = body.getWorldTransform().getOrigin() - body.getInterpolationWorldTransform().getOrigin();
@@ -1167,10 +1175,17 @@ btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& f
   // that meet the bounds of any of them, found once for all the parts. A leaf clear of a
   // part's bounds can give that part no hit, so testing each part against the leaves meeting
   // its bounds, in the tree's order, finds what a sweep of its own through the tree would.
+  // The parts turn with the body, so the turn is the body's: its angle, once, grows each
+  // part's bounds by as much as Bullet's temporal bounds would (up to rounding, which the
+  // slack covers: the bounds only pick the leaves to cast against).
   const btCompoundShape& compound = *b.compound;
   const int count = compound.getNumChildShapes();
   std::vector<ChildSweep>& sweeps = scratch.sweeps;
   sweeps.clear();
+  btVector3 linear;
+  btVector3 angular;
+  btTransformUtil::calculateVelocity(from, to, 1.f, linear, angular);
+  const btScalar turnAngle = angular.length();
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
   btVector3 hi = -lo;
   for (int i = 0; i < count; ++i) {
@@ -1183,14 +1198,13 @@ btScalar PhysicsWorld::Impl::SweepParts(const BodyEntry& b, const btTransform& f
     s.part = part;
     s.from = from * child;
     s.to = to * child;
-    btVector3 linear;
-    btVector3 angular;
-    btTransformUtil::calculateVelocity(s.from, s.to, 1.f, linear, angular);
-    btTransform turn = btTransform::getIdentity();
-    turn.setRotation(s.from.getRotation());
+    const btTransform turn(s.from.getBasis());
     btVector3 castLo;
     btVector3 castHi;
-    s.shape->calculateTemporalAabb(turn, btVector3(0.f, 0.f, 0.f), angular, 1.f, castLo, castHi);
+    s.shape->getAabb(turn, castLo, castHi);
+    const btScalar swing = turnAngle * part->motionDisc;
+    castLo -= btVector3(swing, swing, swing);
+    castHi += btVector3(swing, swing, swing);
     s.lo = s.from.getOrigin();
     s.lo.setMin(s.to.getOrigin());
     s.hi = s.from.getOrigin();
@@ -1361,6 +1375,16 @@ bool Holds(const std::vector<KeyedPair>& sorted, const PhysicsWorld::Impl::Key& 
   return it != sorted.end() && it->key == key;
 }
 
+// Calls f, in order, for each pair of sorted whose key other does not hold (both by key).
+template <class F>
+void ForEachNotIn(const std::vector<KeyedPair>& sorted, const std::vector<KeyedPair>& other, F f) {
+  auto it = other.begin();
+  for (const KeyedPair& p : sorted) {
+    while (it != other.end() && it->key < p.key) ++it;
+    if (it == other.end() || it->key != p.key) f(p);
+  }
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::GatherPoints() {
@@ -1472,10 +1496,8 @@ void PhysicsWorld::Impl::Collect(std::vector<Event>& events) {
     e.other = Ref<Collider>(pair.a->collider);
     AddTargets(*pair.b, e, events);
   };
-  for (const KeyedPair& p : overlapping)
-    if (!Holds(now, p.key)) both(Event::Kind::TriggerExit, p.pair);
-  for (const KeyedPair& p : now)
-    if (!Holds(overlapping, p.key)) both(Event::Kind::TriggerEnter, p.pair);
+  ForEachNotIn(overlapping, now, [&](const KeyedPair& p) { both(Event::Kind::TriggerExit, p.pair); });
+  ForEachNotIn(now, overlapping, [&](const KeyedPair& p) { both(Event::Kind::TriggerEnter, p.pair); });
   overlapping.swap(now);
 }
 

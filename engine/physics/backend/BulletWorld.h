@@ -63,6 +63,10 @@ struct ColliderEntry {
   Vec3 builtScale{1.f};
   Vec3 shapeCentre{0.f};  // where the shape's own origin sits in the collider's frame (terrains)
   float volume = 0.f;     // shares the body's mass among its parts
+  // The shape's bounding sphere about its own origin (Bullet's getBoundingSphere).
+  btVector3 boundCentre{0.f, 0.f, 0.f};
+  btScalar boundRadius = 0.f;
+  btScalar motionDisc = 0.f;  // a part's reach from its origin as it turns (Bullet's angular motion disc)
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;

@@ -2,6 +2,8 @@
 // angles applied z, then x, then y.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "tests/engine/runtime/Probe.h"
 
 namespace runtime_tests {
@@ -102,6 +104,41 @@ TEST_F(Placement, WorldSettersAndPointConversionsAgree) {
   EXPECT_THROW(parent_->GetChild(3), engine::ArgumentError);
   EXPECT_EQ(parent_->Find("Child"), child_);
   EXPECT_EQ(parent_->Find("Nope"), nullptr);
+}
+
+// The local matrix is translation times rotation times scale, to the bit, whatever the
+// placement (turned, mirrored, flattened, at the origin).
+TEST_F(Placement, LocalMatrixIsTranslationRotationScale) {
+  const struct {
+    Vec3 position, euler, scale;
+  } cases[] = {{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+               {{10, -2, 0.5f}, {0, 90, 0}, {2, 2, 2}},
+               {{-3, 7, 1e4f}, {33, -71, 12}, {0.5f, 3, -1}},
+               {{1e-3f, 0, -8}, {180, 45, -90}, {1, 0, 2}}};
+  for (const auto& c : cases) {
+    child_->SetLocalPosition(c.position);
+    child_->SetLocalEulerAngles(c.euler);
+    child_->SetLocalScale(c.scale);
+    const engine::Mat4 expected = glm::scale(
+        glm::translate(engine::Mat4(1.f), c.position) * glm::mat4_cast(child_->localRotation()), c.scale);
+    EXPECT_EQ(child_->localMatrix(), expected)
+        << "euler " << c.euler.x << " " << c.euler.y << " " << c.euler.z;
+  }
+}
+
+// A placement taken from the parent's world placement is the child's own, to the bit.
+TEST_F(Placement, WorldUnderTheParentsIsTheChildsOwn) {
+  child_->SetParent(parent_, false);
+  child_->SetLocalEulerAngles({10, 20, 30});
+  child_->SetLocalScale({1, 0.5f, 3});
+  const engine::Transform::World world = child_->WorldUnder(parent_->world());
+  EXPECT_EQ(world.matrix, child_->localToWorldMatrix());
+  EXPECT_EQ(world.rotation, child_->rotation());
+  const Vec3 point(0.3f, -1.7f, 2.2f);
+  EXPECT_EQ(world.TransformPoint(point), child_->TransformPoint(point));
+  const engine::Transform::World root = parent_->world();
+  EXPECT_EQ(root.matrix, parent_->localMatrix());
+  EXPECT_EQ(root.rotation, parent_->localRotation());
 }
 
 }  // namespace
