@@ -32,17 +32,26 @@ bool FullScreen(const Camera& c) {
 }
 
 // parentWorld: the parent's localToWorldMatrix, made on the way down in the same order of
-// products as Transform makes it, so each object's costs one product; nullptr for a root.
+// products as Transform makes it, so each object's costs one product, and only where a
+// renderer or a child needs it; nullptr for a root.
 void Walk(GameObject& o, const Mat4* parentWorld, SceneContent& out,
           std::vector<std::pair<Camera*, size_t>>& cameras) {
   if (o.IsDestroyed() || !o.activeInHierarchy()) return;
-  const Mat4 local = o.transform().localMatrix();
-  const Mat4 world = parentWorld != nullptr ? *parentWorld * local : local;
+  Mat4 world;
+  bool placed = false;
+  const auto placement = [&]() -> const Mat4& {
+    if (!placed) {
+      const Mat4 local = o.transform().localMatrix();
+      world = parentWorld != nullptr ? *parentWorld * local : local;
+      placed = true;
+    }
+    return world;
+  };
   for (const auto& c : o.components()) {
     Component* comp = c.get();
     if (comp->IsDestroyed() || !comp->enabled()) continue;
     if (auto* mr = component_cast::To<MeshRenderer>(comp)) {
-      AddShapes(*mr, world, out);
+      AddShapes(*mr, placement(), out);
     } else if (const auto* building = component_cast::To<Building>(comp)) {  // a city holds hundreds
       out.buildings.push_back(building);
     } else if (auto* light = component_cast::To<Light>(comp)) {
@@ -78,7 +87,9 @@ void Walk(GameObject& o, const Mat4* parentWorld, SceneContent& out,
       out.forests.push_back(forest);
     }
   }
-  for (const auto& child : o.children()) Walk(*child, &world, out, cameras);
+  if (o.children().empty()) return;
+  const Mat4& here = placement();
+  for (const auto& child : o.children()) Walk(*child, &here, out, cameras);
 }
 
 }  // namespace
