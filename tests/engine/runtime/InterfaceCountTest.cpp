@@ -2,6 +2,8 @@
 // components added and destroyed, objects made under a parent, moved, and destroyed.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "tests/engine/runtime/Probe.h"
