@@ -11,6 +11,7 @@ class TypeRegistry;
 
 class Joystick : public Component {
  public:
+  bool IsInterface() const override { return true; }
   float radius = 120.f;  // reference pixels of the ring
   float deadZone = 0.f;  // values below it read as 0
   // A drag area instead of a stick: the ring's centre is wherever the pointer went down, so a

@@ -29,6 +29,10 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
 
+  // Whether this is a piece of the screen's interface (a rect or a widget). Each object counts
+  // these in its subtree, so the interface's layout passes over the rest of the scene.
+  virtual bool IsInterface() const { return false; }
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

@@ -51,10 +51,16 @@ void GameObject::SetSceneRecursive(Scene* scene) {
   for (auto& child : children_) child->SetSceneRecursive(scene);
 }
 
+void GameObject::CountInterface(int delta) {
+  if (delta == 0) return;
+  for (GameObject* o = this; o != nullptr; o = o->parent_) o->interfaceInSubtree_ += delta;
+}
+
 void GameObject::Attach(std::shared_ptr<Component> component) {
   component->owner_ = this;
   Component& c = *component;
   components_.push_back(std::move(component));
+  if (c.IsInterface()) CountInterface(1);
   if (live_) runtime().OnAttached(c);
 }
 

@@ -97,6 +97,8 @@ class GameObject final : public Object {
   }
 
   bool IsLive() const { return live_; }
+  // How many interface components (Component::IsInterface) this object and those below it hold.
+  int interfaceInSubtree() const { return interfaceInSubtree_; }
 
  private:
   friend class Transform;
@@ -110,6 +112,8 @@ class GameObject final : public Object {
     for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
   }
   void RefreshActiveInHierarchy(bool parentActive);
+  // Adds to the interface count of this object and each of its parents.
+  void CountInterface(int delta);
   void SetSceneRecursive(Scene* scene);
 
   std::string name_;
@@ -118,6 +122,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool live_ = false;  // part of a loaded scene: lifecycle callbacks run
+  int interfaceInSubtree_ = 0;
   Transform transform_{*this};
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;

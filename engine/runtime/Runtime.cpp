@@ -457,6 +457,7 @@ void Runtime::DestroyNow(Object& object) {
     if (c->awoken_) Call(*c, "OnDestroy", [c] { c->OnDestroy(); });
     Unlist(*c);
     if (GameObject* owner = c->owner_) {
+      if (c->IsInterface()) owner->CountInterface(-1);
       auto& v = owner->components_;
       v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& x) { return x.get() == c; }), v.end());
     }
@@ -470,6 +471,7 @@ void Runtime::DestroyNow(Object& object) {
     auto& kids = parent->children_;
     kids.erase(std::remove(kids.begin(), kids.end(), keep), kids.end());
     obj->parent_ = nullptr;
+    parent->CountInterface(-obj->interfaceInSubtree_);
   } else if (obj->scene_ != nullptr) {
     obj->scene_->RemoveRoot(*obj);
   }
@@ -483,6 +485,7 @@ GameObject& Runtime::AddTree(std::shared_ptr<GameObject> root, Transform* parent
     GameObject& p = parent->gameObject();
     obj.parent_ = &p;
     p.children_.push_back(std::move(root));
+    p.CountInterface(obj.interfaceInSubtree_);
     obj.SetSceneRecursive(p.scene_);
     obj.RefreshActiveInHierarchy(p.activeInHierarchy_);
     if (!p.live_) return obj;

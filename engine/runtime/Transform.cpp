@@ -158,6 +158,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       if (it->get() == &owner_) {
         self = *it;
         kids.erase(it);
+        old->CountInterface(-owner_.interfaceInSubtree_);
         break;
       }
   } else if (owner_.scene() != nullptr) {
@@ -169,6 +170,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject& np = newParent->gameObject();
     owner_.parent_ = &np;
     np.children_.push_back(self);
+    np.CountInterface(owner_.interfaceInSubtree_);
     owner_.SetSceneRecursive(np.scene());
   } else {
     owner_.parent_ = nullptr;

@@ -18,6 +18,7 @@ class TypeRegistry;
 
 class InputField : public Component {
  public:
+  bool IsInterface() const override { return true; }
   std::string text;
   std::string placeholder;  // shown dimmed while the text is empty
   int characterLimit = 0;

@@ -18,6 +18,7 @@ class TypeRegistry;
 // offset from the anchor point and a size, in reference pixels of a 1920x1080 canvas.
 class UIRect : public Component {
  public:
+  bool IsInterface() const override { return true; }
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -29,6 +30,7 @@ class UIRect : public Component {
 
 class Text : public Component {
  public:
+  bool IsInterface() const override { return true; }
   std::string text;
   Color color = Color::White();
   int fontSize = 32;
@@ -39,6 +41,7 @@ class Text : public Component {
 
 class Image : public Component {
  public:
+  bool IsInterface() const override { return true; }
   std::string sprite;  // picture by resource path; empty: a plain rectangle of colour
   Color color = Color::White();
   bool raycastTarget = true;  // takes touches
@@ -55,6 +58,7 @@ class Image : public Component {
 
 class Button : public Component {
  public:
+  bool IsInterface() const override { return true; }
   bool interactable = true;
   Event onClick;
   // Held controls (the attitude buttons) act while the finger is down: these fire when it
@@ -82,6 +86,7 @@ class Button : public Component {
 
 class Slider : public Component {
  public:
+  bool IsInterface() const override { return true; }
   float minValue = 0.f;
   float maxValue = 1.f;
   bool wholeNumbers = false;
@@ -105,6 +110,7 @@ class Slider : public Component {
 // grid filled row by row, each cell as large as the first child.
 class LayoutGroup : public Component {
  public:
+  bool IsInterface() const override { return true; }
   bool vertical = true;
   float spacing = 0.f;
   Vec2 padding{0.f, 0.f};
@@ -126,6 +132,7 @@ class LayoutGroup : public Component {
 // the view (range); the scrolled distance stays within 0..range.
 class ScrollView : public Component {
  public:
+  bool IsInterface() const override { return true; }
   float step = 120.f;  // canvas units one wheel notch or one key press scrolls
 
   float offset() const { return offset_; }

@@ -258,6 +258,7 @@ BuildingPass::BuildingPass(bool gles) {
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
   viewProjUniform_ = gl::GetUniformLocation(program_, "uViewProj");
   rangeUniform_ = gl::GetUniformLocation(program_, "uRange");
+  world_ = WorldShadingUniforms(program_);
   box_ = BoxCorners();
   gable_ = GableCorners();
   gl::GenVertexArrays(1, &vao_);
@@ -360,9 +361,11 @@ void BuildingPass::Build(const std::vector<const Building*>& buildings) {
                    GL_STATIC_DRAW);
 }
 
-void BuildingPass::Draw(const WorldView& view, const std::vector<const Building*>& buildings,
-                        int& drawCalls) {
+void BuildingPass::Prepare(const std::vector<const Building*>& buildings) {
   if (Changed(buildings)) Build(buildings);
+}
+
+void BuildingPass::Draw(const WorldView& view, int& drawCalls) {
   if (cells_.empty()) return;
   levels_.resize(cells_.size());
   for (size_t c = 0; c < cells_.size(); ++c) {
@@ -372,7 +375,7 @@ void BuildingPass::Draw(const WorldView& view, const std::vector<const Building*
   }
 
   gl::UseProgram(program_);
-  SetWorldUniforms(program_, view);
+  SetWorldUniforms(world_, view);
   gl::UniformMatrix4fv(viewProjUniform_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
   gl::Uniform2f(rangeUniform_, kFadeFrom, kLevelLimits.back());
   // The parts are closed and all wound alike, so the sides facing away are culled before

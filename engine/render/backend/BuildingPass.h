@@ -26,7 +26,9 @@ class BuildingPass {
   BuildingPass(const BuildingPass&) = delete;
   BuildingPass& operator=(const BuildingPass&) = delete;
 
-  void Draw(const WorldView& view, const std::vector<const Building*>& buildings, int& drawCalls);
+  // Once a frame, before its views: builds the buffer again if the buildings changed.
+  void Prepare(const std::vector<const Building*>& buildings);
+  void Draw(const WorldView& view, int& drawCalls);
 
   // What a part is drawn as; the shader draws each kind's surface.
   enum Kind { kFlatRoofed = 0, kGlass = 1, kGable = 2, kPlant = 3, kUnderGable = 4 };
@@ -61,6 +63,7 @@ class BuildingPass {
 
   GLuint program_ = 0;
   GLint viewProjUniform_ = -1, rangeUniform_ = -1;
+  WorldShadingUniforms world_;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   MeshData box_, gable_;
   std::vector<Cell> cells_;

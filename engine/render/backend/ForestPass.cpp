@@ -233,6 +233,7 @@ ForestPass::ForestPass(bool gles) {
     p.id = BuildProgram(gles, vertex.c_str(), fragment.c_str());
     p.viewProj = gl::GetUniformLocation(p.id, "uViewProj");
     p.range = gl::GetUniformLocation(p.id, "uRange");
+    p.world = WorldShadingUniforms(p.id);
   }
   for (int level = 0; level < kLevels; ++level)
     for (int kind = 0; kind < kKinds; ++kind) {
@@ -328,13 +329,15 @@ const ForestPass::Cells& ForestPass::WoodOf(const Forest& forest) {
   return wood.cells;
 }
 
-void ForestPass::Draw(const WorldView& view, const std::vector<const Forest*>& forests, int& drawCalls,
-                      int& treesDrawn) {
+void ForestPass::Prepare(const std::vector<const Forest*>& forests) {
   for (auto& [forest, wood] : woods_) wood.seen = false;
   drawnWoods_.clear();
   for (const Forest* forest : forests) drawnWoods_.push_back(&WoodOf(*forest));
   // Woods whose Forest is gone are let go.
   std::erase_if(woods_, [](const auto& entry) { return !entry.second.seen; });
+}
+
+void ForestPass::Draw(const WorldView& view, int& drawCalls, int& treesDrawn) {
   const auto [layout, changed] = visible_.Update(view, drawnWoods_, kLevelLimits);
   ViewBuffers& buffers = views_[layout];
   if (changed) Upload(buffers, layout);
@@ -359,7 +362,7 @@ void ForestPass::Draw(const WorldView& view, const std::vector<const Forest*>& f
     }
     if (bound != &p) {
       gl::UseProgram(p.id);
-      SetWorldUniforms(p.id, view);
+      SetWorldUniforms(p.world, view);
       gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
       gl::Uniform2f(p.range, range * (1.f - kFadeShare), range);
       bound = &p;

@@ -64,8 +64,9 @@ class ForestPass {
   ForestPass(const ForestPass&) = delete;
   ForestPass& operator=(const ForestPass&) = delete;
 
-  void Draw(const WorldView& view, const std::vector<const Forest*>& forests, int& drawCalls,
-            int& treesDrawn);
+  // Once a frame, before its views: the woods to draw, scattered again where a Forest changed.
+  void Prepare(const std::vector<const Forest*>& forests);
+  void Draw(const WorldView& view, int& drawCalls, int& treesDrawn);
   int uploads() const { return uploads_; }
 
  private:
@@ -85,6 +86,7 @@ class ForestPass {
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, range = -1;
+    WorldShadingUniforms world;
   };
   std::array<Program, 2> programs_{};
   Shape shapes_[kLevels][kKinds];

@@ -31,16 +31,30 @@ bool FullScreen(const Camera& c) {
   return c.viewportMin.x <= 0.f && c.viewportMin.y <= 0.f && c.viewportMax.x >= 1.f && c.viewportMax.y >= 1.f;
 }
 
-void Walk(GameObject& o, SceneContent& out, std::vector<std::pair<Camera*, size_t>>& cameras) {
+// parentWorld: the parent's localToWorldMatrix, made on the way down in the same order of
+// products as Transform makes it, so each object's costs one product, and only where a
+// renderer or a child needs it; nullptr for a root.
+void Walk(GameObject& o, const Mat4* parentWorld, SceneContent& out,
+          std::vector<std::pair<Camera*, size_t>>& cameras) {
   if (o.IsDestroyed() || !o.activeInHierarchy()) return;
+  Mat4 world;
+  bool placed = false;
+  const auto placement = [&]() -> const Mat4& {
+    if (!placed) {
+      const Mat4 local = o.transform().localMatrix();
+      world = parentWorld != nullptr ? *parentWorld * local : local;
+      placed = true;
+    }
+    return world;
+  };
   for (const auto& c : o.components()) {
     Component* comp = c.get();
     if (comp->IsDestroyed() || !comp->enabled()) continue;
-    if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-      AddShapes(*mr, out);
-    } else if (const auto* building = dynamic_cast<Building*>(comp)) {  // a city holds hundreds
+    if (auto* mr = component_cast::To<MeshRenderer>(comp)) {
+      AddShapes(*mr, placement(), out);
+    } else if (const auto* building = component_cast::To<Building>(comp)) {  // a city holds hundreds
       out.buildings.push_back(building);
-    } else if (auto* light = dynamic_cast<Light*>(comp)) {
+    } else if (auto* light = component_cast::To<Light>(comp)) {
       const Color col{light->color.r * light->intensity, light->color.g * light->intensity,
                       light->color.b * light->intensity, 1.f};
       if (light->kind == Light::Directional) {
@@ -48,7 +62,7 @@ void Walk(GameObject& o, SceneContent& out, std::vector<std::pair<Camera*, size_
       } else {
         out.lights.push_back({light->transform().position(), col, light->range});
       }
-    } else if (auto* line = dynamic_cast<WorldLine*>(comp)) {
+    } else if (auto* line = component_cast::To<WorldLine>(comp)) {
       if (line->positionCount() >= 2) {
         ScenePolyline p;
         for (int i = 0; i < line->positionCount(); ++i) p.points.push_back(line->GetPosition(i));
@@ -56,7 +70,7 @@ void Walk(GameObject& o, SceneContent& out, std::vector<std::pair<Camera*, size_
         p.width = line->width;
         out.worldLines.push_back(std::move(p));
       }
-    } else if (auto* route = dynamic_cast<MinimapLine*>(comp)) {
+    } else if (auto* route = component_cast::To<MinimapLine>(comp)) {
       if (route->points.size() >= 2) {
         ScenePolyline p;
         for (const Vec2& q : route->points)
@@ -65,15 +79,17 @@ void Walk(GameObject& o, SceneContent& out, std::vector<std::pair<Camera*, size_
         p.width = route->thickness;
         out.minimapLines.push_back(std::move(p));
       }
-    } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+    } else if (auto* cam = component_cast::To<Camera>(comp)) {
       cameras.emplace_back(cam, cameras.size());
-    } else if (const auto* land = dynamic_cast<Landscape*>(comp)) {
+    } else if (const auto* land = component_cast::To<Landscape>(comp)) {
       out.landscapes.push_back(land);
-    } else if (const auto* forest = dynamic_cast<Forest*>(comp)) {
+    } else if (const auto* forest = component_cast::To<Forest>(comp)) {
       out.forests.push_back(forest);
     }
   }
-  for (const auto& child : o.children()) Walk(*child, out, cameras);
+  if (o.children().empty()) return;
+  const Mat4& here = placement();
+  for (const auto& child : o.children()) Walk(*child, &here, out, cameras);
 }
 
 }  // namespace
@@ -91,8 +107,8 @@ size_t SceneContent::shapeCount() const {
   return n;
 }
 
-void AddShapes(const MeshRenderer& r, SceneContent& out) {
-  const Mat4 frame = glm::translate(r.transform().localToWorldMatrix(), r.center);
+void AddShapes(const MeshRenderer& r, const Mat4& world, SceneContent& out) {
+  const Mat4 frame = glm::translate(world, r.center);
   const Vec3 size = r.size;
   if (!r.mesh.empty()) {
     out.models.push_back({&r, glm::scale(frame, size), r.color, r.emissive});
@@ -143,7 +159,7 @@ void GatherScene(Runtime& runtime, SceneContent& out) {
   out.sun.direction = glm::normalize(Vec3{0.35f, -0.75f, 0.55f});
   std::vector<std::pair<Camera*, size_t>> cameras;
   for (Scene* scene : {&runtime.activeScene(), &runtime.persistentScene()})
-    for (const auto& root : scene->roots()) Walk(*root, out, cameras);
+    for (const auto& root : scene->roots()) Walk(*root, nullptr, out, cameras);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const auto& a, const auto& b) { return a.first->depth < b.first->depth; });
   size_t first = 0;

@@ -85,8 +85,9 @@ struct SceneContent {
   size_t shapeCount() const;
 };
 
-// The shapes of one MeshRenderer (a capsule gives three; a model file one model).
-void AddShapes(const MeshRenderer& renderer, SceneContent& out);
+// The shapes of one MeshRenderer (a capsule gives three; a model file one model); world is its
+// object's localToWorldMatrix.
+void AddShapes(const MeshRenderer& renderer, const Mat4& world, SceneContent& out);
 // The whole frame's content; reuses out's storage.
 void GatherScene(Runtime& runtime, SceneContent& out);
 // The camera that shows the minimap: the highest orthographic camera not covering the whole

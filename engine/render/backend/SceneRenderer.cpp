@@ -184,7 +184,9 @@ struct SceneRenderer::ViewSetup {
 };
 
 GLint SceneRenderer::Program::Uniform(const char* name) const {
-  return gl::GetUniformLocation(id, name);
+  for (const auto& [known, at] : uniforms)
+    if (known == name) return at;
+  return uniforms.emplace_back(name, gl::GetUniformLocation(id, name)).second;
 }
 
 SceneRenderer::Program SceneRenderer::Build(const char* vertex, const char* fragment) const {
@@ -273,6 +275,7 @@ void SceneRenderer::Render(const SceneContent& content, const Vec2& screen, floa
     return;
   }
   models_->Prepare(content);
+  world_->Prepare(content);
   bool shadowed = false;
   for (const Camera* camera : content.cameras) {
     const bool main = !shadowed && !camera->orthographic;
@@ -380,6 +383,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   // Sky, then the scenery, then the shapes.
   WorldView world;
   world.viewProj = view.viewProj;
+  world.viewportWidth = static_cast<float>(x1 - x0);
   world.eye = view.position;
   world.frustum = ViewFrustum(view.viewProj);
   world.sunDirection = content.sun.direction;

@@ -5,6 +5,8 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/backend/Gl.h"
@@ -49,7 +51,9 @@ class SceneRenderer {
   struct Instance;
   struct Program {
     GLuint id = 0;
+    // Looked up in the GL the first time, remembered after.
     GLint Uniform(const char* name) const;
+    mutable std::vector<std::pair<std::string, GLint>> uniforms;
   };
   struct ViewSetup;
 

@@ -59,6 +59,8 @@ void main() {
 SkyPass::SkyPass(bool gles) {
   const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
+  invViewProjAt_ = gl::GetUniformLocation(program_, "uInvViewProj");
+  world_ = WorldShadingUniforms(program_);
   gl::GenVertexArrays(1, &vao_);
 }
 
@@ -72,9 +74,9 @@ void SkyPass::Draw(const WorldView& view, int& drawCalls) {
   gl::Disable(GL_BLEND);
   gl::Disable(GL_CULL_FACE);
   gl::UseProgram(program_);
-  SetWorldUniforms(program_, view);
+  SetWorldUniforms(world_, view);
   const Mat4 inv = glm::inverse(view.viewProj);
-  gl::UniformMatrix4fv(gl::GetUniformLocation(program_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+  gl::UniformMatrix4fv(invViewProjAt_, 1, GL_FALSE, glm::value_ptr(inv));
   gl::BindVertexArray(vao_);
   gl::DrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls;

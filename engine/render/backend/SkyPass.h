@@ -20,6 +20,8 @@ class SkyPass {
 
  private:
   GLuint program_ = 0;
+  GLint invViewProjAt_ = -1;
+  WorldShadingUniforms world_;
   GLuint vao_ = 0;
 };
 

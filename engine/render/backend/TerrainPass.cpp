@@ -151,6 +151,7 @@ TerrainPass::TerrainPass(bool gles) {
   const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
   viewProjAt_ = gl::GetUniformLocation(program_, "uViewProj");
+  world_ = WorldShadingUniforms(program_);
 }
 
 TerrainPass::~TerrainPass() {
@@ -192,10 +193,8 @@ const TerrainPass::Selection& TerrainPass::Choose(const WorldView& view, Cached&
   // matrix's first row takes the world to the view's x, 2 across it, however it is turned).
   float metresPerPixel = 0.f;
   if (orthographic) {
-    GLint viewport[4] = {};
-    gl::GetIntegerv(GL_VIEWPORT, viewport);
     const float across = glm::length(Vec3(view.viewProj[0][0], view.viewProj[1][0], view.viewProj[2][0]));
-    metresPerPixel = 2.f / std::max(across * static_cast<float>(viewport[2]), 1e-6f);
+    metresPerPixel = 2.f / std::max(across * view.viewportWidth, 1e-6f);
   }
   c.chosen.resize(c.chunks.size());
   for (size_t k = 0; k < c.chunks.size(); ++k) {
@@ -230,7 +229,7 @@ void TerrainPass::Draw(const WorldView& view, const std::vector<const Landscape*
   for (Cached& c : cache_) c.seen = false;
   if (landscapes.empty()) return;
   gl::UseProgram(program_);
-  SetWorldUniforms(program_, view);
+  SetWorldUniforms(world_, view);
   gl::UniformMatrix4fv(viewProjAt_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
   // The ground faces up and its skirts out of their chunks: what faces away (the far sides of
   // hills) is culled before it costs any set-up.

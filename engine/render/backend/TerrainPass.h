@@ -37,6 +37,7 @@ class TerrainPass {
 
   GLuint program_ = 0;
   GLint viewProjAt_ = -1;
+  WorldShadingUniforms world_;
   std::vector<Cached> cache_;
   uint64_t uses_ = 0;
 };

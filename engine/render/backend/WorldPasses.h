@@ -16,6 +16,8 @@ class WorldPasses {
  public:
   explicit WorldPasses(bool gles) : sky_(gles), terrain_(gles), forests_(gles), buildings_(gles) {}
 
+  // Once a frame, before the views are drawn.
+  void Prepare(const SceneContent& content);
   void DrawSky(const WorldView& view, int& drawCalls) { sky_.Draw(view, drawCalls); }
   // Depth-tested and written; leaves culling off.
   void DrawScenery(const WorldView& view, const SceneContent& content, int& drawCalls);

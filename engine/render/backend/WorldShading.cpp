@@ -141,22 +141,37 @@ vec3 Daylight(vec3 n, vec3 p, float shadow) {
 }
 )";
 
-void SetWorldUniforms(GLuint p, const WorldView& v) {
-  auto at = [p](const char* name) { return gl::GetUniformLocation(p, name); };
-  gl::Uniform3fv(at("uCameraPos"), 1, glm::value_ptr(v.eye));
-  gl::Uniform3fv(at("uSunDir"), 1, glm::value_ptr(v.sunDirection));
-  gl::Uniform3fv(at("uSunColor"), 1, glm::value_ptr(v.sunColor));
-  gl::Uniform3fv(at("uSkyAmbient"), 1, glm::value_ptr(v.skyAmbient));
-  gl::Uniform3fv(at("uGroundAmbient"), 1, glm::value_ptr(v.groundAmbient));
-  gl::Uniform3fv(at("uZenith"), 1, glm::value_ptr(v.zenith));
-  gl::Uniform3fv(at("uHorizon"), 1, glm::value_ptr(v.horizon));
-  gl::Uniform1f(at("uFogDensity"), v.fogDensity);
-  gl::Uniform1f(at("uTime"), v.seconds);
-  gl::Uniform1f(at("uShadowOn"), v.shadowOn ? 1.f : 0.f);
-  gl::UniformMatrix4fv(at("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(v.shadowMatrix));
+WorldShadingUniforms::WorldShadingUniforms(GLuint p) {
+  const auto at = [p](const char* name) { return gl::GetUniformLocation(p, name); };
+  cameraPos = at("uCameraPos");
+  sunDir = at("uSunDir");
+  sunColor = at("uSunColor");
+  skyAmbient = at("uSkyAmbient");
+  groundAmbient = at("uGroundAmbient");
+  zenith = at("uZenith");
+  horizon = at("uHorizon");
+  fogDensity = at("uFogDensity");
+  time = at("uTime");
+  shadowOn = at("uShadowOn");
+  shadowMatrix = at("uShadowMatrix");
+  shadowMap = at("uShadowMap");
+}
+
+void SetWorldUniforms(const WorldShadingUniforms& at, const WorldView& v) {
+  gl::Uniform3fv(at.cameraPos, 1, glm::value_ptr(v.eye));
+  gl::Uniform3fv(at.sunDir, 1, glm::value_ptr(v.sunDirection));
+  gl::Uniform3fv(at.sunColor, 1, glm::value_ptr(v.sunColor));
+  gl::Uniform3fv(at.skyAmbient, 1, glm::value_ptr(v.skyAmbient));
+  gl::Uniform3fv(at.groundAmbient, 1, glm::value_ptr(v.groundAmbient));
+  gl::Uniform3fv(at.zenith, 1, glm::value_ptr(v.zenith));
+  gl::Uniform3fv(at.horizon, 1, glm::value_ptr(v.horizon));
+  gl::Uniform1f(at.fogDensity, v.fogDensity);
+  gl::Uniform1f(at.time, v.seconds);
+  gl::Uniform1f(at.shadowOn, v.shadowOn ? 1.f : 0.f);
+  gl::UniformMatrix4fv(at.shadowMatrix, 1, GL_FALSE, glm::value_ptr(v.shadowMatrix));
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, v.shadowTexture);
-  gl::Uniform1i(at("uShadowMap"), 0);
+  gl::Uniform1i(at.shadowMap, 0);
 }
 
 }  // namespace engine::render_backend

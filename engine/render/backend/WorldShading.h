@@ -21,6 +21,7 @@ struct ViewFrustum {
 
 struct WorldView {
   Mat4 viewProj{1.f};
+  float viewportWidth = 1.f;  // pixels
   Vec3 eye{0.f};
   ViewFrustum frustum;
   Vec3 sunDirection{0.f, -1.f, 0.f};  // the way the light travels
@@ -37,8 +38,15 @@ struct WorldView {
 // The GLSL every scenery shader starts with (after the version line).
 extern const char* const kWorldShadingGlsl;
 
-// Sets the uniforms kWorldShadingGlsl declares on the program in use, binding the shadow map
-// to texture unit 0.
-void SetWorldUniforms(GLuint program, const WorldView& view);
+// Where a program's uniforms from kWorldShadingGlsl are, looked up once.
+struct WorldShadingUniforms {
+  WorldShadingUniforms() = default;
+  explicit WorldShadingUniforms(GLuint program);
+  GLint cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1, zenith = -1,
+        horizon = -1, fogDensity = -1, time = -1, shadowOn = -1, shadowMatrix = -1, shadowMap = -1;
+};
+
+// Sets them on the program in use, binding the shadow map to texture unit 0.
+void SetWorldUniforms(const WorldShadingUniforms& at, const WorldView& view);
 
 }  // namespace engine::render_backend

@@ -43,7 +43,8 @@ void WalkScrolled(GameObject& o, ScrollView& scroll, const Rect& view, int self,
 }
 
 void Walk(GameObject& o, const Rect& parentRect, int parentNode, const Clip& clip, std::vector<UiNode>& out) {
-  if (o.IsDestroyed() || !o.activeInHierarchy()) return;
+  // A subtree without a rect or widget adds no node.
+  if (o.interfaceInSubtree() == 0 || o.IsDestroyed() || !o.activeInHierarchy()) return;
   Rect rect = parentRect;
   if (const UIRect* r = o.GetComponent<UIRect>()) rect = PlaceRect(*r, parentRect);
   UiNode node;
