@@ -220,6 +220,9 @@ TEST_F(MoneyPath, KillsAtRandomMomentsNeverLoseOrRepeatAPayment) {
                                     << " us; before: " << Describe(before));
     const bool wasKilled = RunRound(start, takeAt, killAfter, took);
     if (!wasKilled) longest[start] = std::max(longest[start], took);
+    // Killed later than the longest round seen: rounds now run longer (a busier machine), so
+    // the kills widen with them and still reach the pay-out.
+    if (wasKilled && killAfter >= longest[start]) longest[start] = killAfter * 5 / 4;
     killed += wasKilled ? 1 : 0;
     const Profile now = Read(data, log);
     SCOPED_TRACE("now: " + Describe(now));
