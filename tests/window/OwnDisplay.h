@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/TestRuntime.h"
+#include "tests/window/Xvfb.h"
 
 namespace window_tests {
 
@@ -22,13 +23,13 @@ inline bool InsideOwnDisplay() {
 
 // Runs the current test again under a width x height screen and expects it to pass there.
 inline void RunInOwnDisplay(int width, int height) {
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+  if (!HaveXvfbRun())
     GTEST_SKIP() << "xvfb-run is not installed: the window tests need a display";
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   testing_support::TempFolder temp;
   const auto out = temp.path() / "inner.txt";
-  const std::string command = std::string(kInsideOwnDisplay) + "=1 xvfb-run -a -s \"-screen 0 " +
-                              std::to_string(width) + "x" + std::to_string(height) + "x24\" /proc/" +
+  const std::string command = std::string(kInsideOwnDisplay) + "=1 " +
+                              OnOwnScreen(std::to_string(width) + "x" + std::to_string(height)) + "/proc/" +
                               std::to_string(getpid()) + "/exe --gtest_filter=" + test->test_suite_name() +
                               "." + test->name() + " > " + out.string() + " 2>&1";
   const int status = std::system(command.c_str());

@@ -24,15 +24,12 @@
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
 #include "tests/window/TestWindow.h"
+#include "tests/window/Xvfb.h"
 
 namespace window_tests {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HaveXvfbRun() {
-  return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
-}
 
 uint16_t FreeLoopbackPort() {
   const int fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -107,7 +104,7 @@ class RoomWindows : public testing::Test {
     const fs::path script = temp_.path() / (who + ".script");
     std::ofstream(script) << shotAt << " screenshot " << Picture(who).string() << "\n";
     const fs::path out = temp_.path() / (who + ".txt");
-    return "xvfb-run -a -s \"-screen 0 1280x720x24\" " KESTROVA_GAME " --assets-dir " + Assets().string() +
+    return OnOwnScreen("1280x720") + KESTROVA_GAME " --assets-dir " + Assets().string() +
            " --data-dir " + Data(who).string() + " --room Hangar7 --frames " + std::to_string(frames) +
            " --input-script " + script.string() + " > " + out.string() + " 2>&1";
   }

@@ -29,6 +29,7 @@
 #include "tests/window/FlightProfile.h"
 #include "tests/window/OwnDisplay.h"
 #include "tests/window/TestWindow.h"
+#include "tests/window/Xvfb.h"
 
 namespace window_tests {
 namespace {
@@ -115,10 +116,6 @@ class Picture {
   std::vector<unsigned char> pixels_;
 };
 
-bool HaveXvfbRun() {
-  return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
-}
-
 std::string ReadAll(const fs::path& f) {
   std::ifstream in(f);
   std::stringstream s;
@@ -137,7 +134,7 @@ class ScreenTest : public testing::Test {
   // output_ afterwards.
   int Run(const std::string& args, const std::string& screen = "1280x720") {
     const fs::path out = temp_.path() / "output.txt";
-    const std::string command = "xvfb-run -a -s \"-screen 0 " + screen + "x24\" " + KESTROVA_GAME +
+    const std::string command = OnOwnScreen(screen) + KESTROVA_GAME +
                                 " --data-dir " + (temp_.path() / "data").string() + " " + args + " > " +
                                 out.string() + " 2>&1";
     const int status = std::system(command.c_str());

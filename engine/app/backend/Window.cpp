@@ -81,6 +81,9 @@ struct GameWindow::Impl {
     ScreenCapture::SetWriter({});
     platform::SetLinkHandler({});
     input.CloseControllers();
+    // Everything that holds GL objects goes while the context and the GL library are still
+    // there: SDL may unload the library when the video subsystem quits.
+    interfacePass.reset();
     ui.reset();
     scene.reset();
     if (context != nullptr) SDL_GL_DeleteContext(context);
