@@ -23,8 +23,7 @@ inline bool InsideOwnDisplay() {
 
 // Runs the current test again under a width x height screen and expects it to pass there.
 inline void RunInOwnDisplay(int width, int height) {
-  if (!HaveXvfbRun())
-    GTEST_SKIP() << "xvfb-run is not installed: the window tests need a display";
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed: the window tests need a display";
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   testing_support::TempFolder temp;
   const auto out = temp.path() / "inner.txt";

@@ -104,9 +104,9 @@ class RoomWindows : public testing::Test {
     const fs::path script = temp_.path() / (who + ".script");
     std::ofstream(script) << shotAt << " screenshot " << Picture(who).string() << "\n";
     const fs::path out = temp_.path() / (who + ".txt");
-    return OnOwnScreen("1280x720") + KESTROVA_GAME " --assets-dir " + Assets().string() +
-           " --data-dir " + Data(who).string() + " --room Hangar7 --frames " + std::to_string(frames) +
-           " --input-script " + script.string() + " > " + out.string() + " 2>&1";
+    return OnOwnScreen("1280x720") + KESTROVA_GAME " --assets-dir " + Assets().string() + " --data-dir " +
+           Data(who).string() + " --room Hangar7 --frames " + std::to_string(frames) + " --input-script " +
+           script.string() + " > " + out.string() + " 2>&1";
   }
   std::string Output(const std::string& who) const { return ReadAll(temp_.path() / (who + ".txt")); }
 

@@ -134,9 +134,9 @@ class ScreenTest : public testing::Test {
   // output_ afterwards.
   int Run(const std::string& args, const std::string& screen = "1280x720") {
     const fs::path out = temp_.path() / "output.txt";
-    const std::string command = OnOwnScreen(screen) + KESTROVA_GAME +
-                                " --data-dir " + (temp_.path() / "data").string() + " " + args + " > " +
-                                out.string() + " 2>&1";
+    const std::string command = OnOwnScreen(screen) + KESTROVA_GAME + " --data-dir " +
+                                (temp_.path() / "data").string() + " " + args + " > " + out.string() +
+                                " 2>&1";
     const int status = std::system(command.c_str());
     output_ = ReadAll(out);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
