@@ -4,7 +4,10 @@
 // as the flight model does, while N cities (20 blocks and a trigger volume each) and N ground
 // tiles lie 3 km apart around it. Each step is timed on its own; the median and 99th
 // percentile are reported in microseconds (p50_us, p99_us), with the number of colliders in
-// the world and of objects in the simulation. Nothing here asserts a timing.
+// the world and of objects in the simulation. RoomStepCold runs the room's step with the
+// caches flushed before each (a buffer larger than the last-level cache written through), as
+// in the game's frame, where the renderer runs between two steps: it weighs the code and data
+// a step touches rather than the instructions it runs. Nothing here asserts a timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,6 +87,21 @@ void RoomStep(benchmark::State& state) {
   TimeSteps(state, t.engine().physics(), room.own.body->transform(), [&] { room.Fly(); });
 }
 BENCHMARK(RoomStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// 3000 steps: each flush takes milliseconds, and the step's own time is all that is timed.
+void RoomStepCold(benchmark::State& state) {
+  testing_support::TestRuntime t;
+  bench::Room room;
+  std::vector<char> flush(64u << 20);
+  char round = 0;
+  TimeSteps(state, t.engine().physics(), room.own.body->transform(), [&] {
+    ++round;
+    for (size_t i = 0; i < flush.size(); i += 64) flush[i] = round;
+    benchmark::DoNotOptimize(flush.data());
+    room.Fly();
+  });
+}
+BENCHMARK(RoomStepCold)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
 
