@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "engine/physics/backend/BulletClearance.h"
+#include "engine/runtime/ComponentCast.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 
@@ -450,7 +451,7 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
 BodyEntry* PhysicsWorld::Impl::FindBody(const GameObject& obj) const {
   for (const GameObject* o = &obj; o != nullptr; o = o->parent())
     for (const auto& comp : o->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb != nullptr && !rb->IsDestroyed())
+      if (auto* rb = component_cast::To<Rigidbody>(comp.get()); rb != nullptr && !rb->IsDestroyed())
         if (auto* b = static_cast<BodyEntry*>(rb->handle_); b != nullptr && b->world == this) return b;
   return nullptr;
 }
@@ -502,7 +503,7 @@ void PhysicsWorld::Impl::ProcessMoved() {
       GameObject* o = stack.back();
       stack.pop_back();
       for (const auto& comp : o->components())
-        if (auto* col = dynamic_cast<Collider*>(comp.get()))
+        if (auto* col = component_cast::To<Collider>(comp.get()))
           if (auto* e = static_cast<ColliderEntry*>(col->handle_);
               e != nullptr && e->world == this && e->role == Role::Static) {
             anyStatic = true;
