@@ -8,6 +8,7 @@
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/ComponentCast.h"
+#include "engine/runtime/ComponentHooks.h"
 #include "engine/runtime/Object.h"
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Transform.h"
@@ -52,7 +53,7 @@ class GameObject final : public Object {
 
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
-    auto c = std::make_shared<T>(std::forward<Args>(args)...);
+    auto c = MakeComponent<T>(std::forward<Args>(args)...);
     T& ref = *c;
     Attach(std::move(c));
     return ref;

@@ -109,8 +109,8 @@ void Runtime::Awaken(const std::vector<Component*>& components) {
     if (c->IsDestroyed() || c->owner_ == nullptr || !c->owner_->activeInHierarchy_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
-      if (!c->inFrameList_) {
-        c->inFrameList_ = true;
+      if (!c->listed_ && c->hooks_ != 0) {
+        c->listed_ = true;
         newlyListed_.push_back(c);
       }
       Call(*c, "Awake", [c] { c->Awake(); });
@@ -187,35 +187,54 @@ void Runtime::RunPendingStarts() {
   }
 }
 
+namespace {
+
+template <class F>
+void ForEachHook(HookSet hooks, F&& f) {
+  for (size_t h = 0; h < static_cast<size_t>(BroadcastHook::Count); ++h)
+    if ((hooks & HookBit(static_cast<BroadcastHook>(h))) != 0) f(h);
+}
+
+}  // namespace
+
 void Runtime::MergeNewComponents() {
-  if (hasHoles_) {
-    running_.erase(std::remove(running_.begin(), running_.end(), nullptr), running_.end());
-    hasHoles_ = false;
-  }
-  if (newlyListed_.empty()) return;
+  // A pass under way (a scene loaded at once from an Update) walks the lists as they were:
+  // they change once it is over.
+  if (walking_ > 0) return;
+  for (CallList& list : callLists_) list.Sweep();
   for (Component* c : newlyListed_) {
-    if (c->IsDestroyed() || !c->inFrameList_) continue;
-    const int order = c->executionOrder();
-    auto pos = std::upper_bound(running_.begin(), running_.end(), order,
-                                [](int o, Component* x) { return o < x->executionOrder(); });
-    running_.insert(pos, c);
+    if (c->IsDestroyed() || !c->listed_) continue;
+    ForEachHook(c->hooks_, [&](size_t h) { callLists_[h].Join(*c); });
   }
   newlyListed_.clear();
 }
 
-void Runtime::ForEachRunning(void (Component::*hook)(), const char* name) {
-  const size_t n = running_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = running_[i];
-    if (c == nullptr || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+// Runs f on each component of the hook's list as it stood when the pass began; one that
+// leaves meanwhile is skipped, one that comes waits for the next pass.
+template <class F>
+void Runtime::Walk(BroadcastHook hook, F&& f) {
+  const std::vector<Component*>& slots = callLists_[static_cast<size_t>(hook)].slots();
+  struct Walking {
+    int& depth;
+    explicit Walking(int& d) : depth(d) { ++depth; }
+    ~Walking() { --depth; }
+  } walking(walking_);
+  const size_t n = slots.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = slots[i]) f(*c);
+}
+
+void Runtime::ForEachRunning(BroadcastHook hook, void (Component::*fn)(), const char* name) {
+  Walk(hook, [&](Component& c) {
+    if (!c.started_ || !c.enabled_ || !c.owner_->activeInHierarchy_) return;
     try {
-      (c->*hook)();
+      (c.*fn)();
     } catch (const std::exception& e) {
-      ReportError(*c, name, e.what());
+      ReportError(c, name, e.what());
     } catch (...) {
-      ReportError(*c, name, "unknown error");
+      ReportError(c, name, "unknown error");
     }
-  }
+  });
 }
 
 void Runtime::SendToComponents(GameObject& obj, const char* hook, const std::function<void(Component&)>& f) {
@@ -225,9 +244,9 @@ void Runtime::SendToComponents(GameObject& obj, const char* hook, const std::fun
 }
 
 void Runtime::SendApplicationPause(bool paused) {
-  for (Component* c : running_)
-    if (c != nullptr && c->awoken_)
-      Call(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+  Walk(BroadcastHook::ApplicationPause, [&](Component& c) {
+    if (c.awoken_) Call(c, "OnApplicationPause", [&c, paused] { c.OnApplicationPause(paused); });
+  });
 }
 
 // ---------------------------------------------------------------- frame loop
@@ -265,7 +284,7 @@ void Runtime::RunFrame() {
     time_.fixedTime += Time::kFixedDeltaTime;
     time_.time = time_.fixedTime;
     ++time_.fixedStepCount;
-    ForEachRunning(&Component::FixedUpdate, "FixedUpdate");
+    ForEachRunning(BroadcastHook::FixedUpdate, &Component::FixedUpdate, "FixedUpdate");
     if (fixedStepHook_) fixedStepHook_(time_.fixedDeltaTime);
     MergeNewComponents();
     RunPendingStarts();
@@ -275,9 +294,9 @@ void Runtime::RunFrame() {
   time_.time = frameEnd_;
   time_.deltaTime = static_cast<float>(frameScaled_);
 
-  ForEachRunning(&Component::Update, "Update");
+  ForEachRunning(BroadcastHook::Update, &Component::Update, "Update");
   StepRoutines();
-  ForEachRunning(&Component::LateUpdate, "LateUpdate");
+  ForEachRunning(BroadcastHook::LateUpdate, &Component::LateUpdate, "LateUpdate");
   EndFrame();
 }
 
@@ -409,13 +428,9 @@ void Runtime::ProcessDestroys() {
 
 void Runtime::Unlist(Component& c) {
   StopRoutines(c);
-  if (c.inFrameList_) {
-    c.inFrameList_ = false;
-    auto it = std::find(running_.begin(), running_.end(), &c);
-    if (it != running_.end()) {
-      *it = nullptr;
-      hasHoles_ = true;
-    }
+  if (c.listed_) {
+    c.listed_ = false;
+    ForEachHook(c.hooks_, [&](size_t h) { callLists_[h].Leave(c); });
   }
   c.destroyed_ = true;
 }

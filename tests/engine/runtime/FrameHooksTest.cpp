@@ -92,6 +92,46 @@ struct World {
   }
 };
 
+TEST(FrameHooks, AClassGetsTheHooksItOverridesAndWhatTheCheckCannotSeeCountsAsOverridden) {
+  using engine::BroadcastHook;
+  using engine::HooksOf;
+  const engine::HookSet fixed = engine::HookBit(BroadcastHook::FixedUpdate);
+  const engine::HookSet update = engine::HookBit(BroadcastHook::Update);
+  const engine::HookSet late = engine::HookBit(BroadcastHook::LateUpdate);
+  const engine::HookSet pause = engine::HookBit(BroadcastHook::ApplicationPause);
+  struct Row {
+    const char* name;
+    engine::HookSet found;
+    engine::HookSet expected;
+  };
+  const Row rows[] = {
+      {"Quiet", HooksOf<Quiet>(), 0},
+      {"FixedOnly", HooksOf<FixedOnly>(), fixed},
+      {"UpdateOnly", HooksOf<UpdateOnly>(), update},
+      {"LateOnly", HooksOf<LateOnly>(), late},
+      {"EveryHook", HooksOf<EveryHook>(), static_cast<engine::HookSet>(fixed | update | late)},
+      {"InheritsUpdate", HooksOf<InheritsUpdate>(), update},
+      {"PrivateUpdate", HooksOf<PrivateUpdate>(), update},
+      {"OverloadedUpdate", HooksOf<OverloadedUpdate>(), update},
+      {"PauseOnly", HooksOf<PauseOnly>(), pause},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.found, row.expected) << row.name;
+
+  // Made by AddComponent and by the registry, a component knows its class's hooks; one made
+  // any other way gets them all, and still runs.
+  World w;
+  EXPECT_EQ(w.Add<LateOnly>("l").hooks(), late);
+  auto made =
+      std::static_pointer_cast<engine::Component>(w.rt.types().Make(w.rt.types().Get<EarlyEveryHook>()));
+  EXPECT_EQ(made->hooks(), HooksOf<EarlyEveryHook>());
+  auto plain = std::make_shared<UpdateOnly>();
+  plain->label = "plain";
+  plain->journal = &w.calls;
+  engine::GameObject::Create("Plain").Attach(plain);
+  EXPECT_EQ(plain->hooks(), engine::kAllHooks);
+  EXPECT_EQ(w.Frame(), (J{"l:Start", "plain:Start", "plain:Update", "l:Late"}));
+}
+
 TEST(FrameHooks, EachHookReachesTheComponentsThatHaveItInExecutionOrder) {
   World w;
   w.Add<EveryHook>("a");
