@@ -9,16 +9,22 @@ namespace engine {
 void CallList::Join(Component& c) {
   Sweep();
   const int order = c.executionOrder();
+  if (slots_.empty() || slots_.back()->executionOrder() <= order) {
+    slots_.push_back(&c);  // the common case: joining at the end
+    return;
+  }
   auto pos = std::upper_bound(slots_.begin(), slots_.end(), order,
                               [](int o, const Component* x) { return o < x->executionOrder(); });
   slots_.insert(pos, &c);
 }
 
-void CallList::Leave(const Component& c) {
-  auto it = std::find(slots_.begin(), slots_.end(), &c);
-  if (it == slots_.end()) return;
-  *it = nullptr;
-  hasBlanks_ = true;
+void CallList::BlankDestroyed() {
+  for (Component*& slot : slots_) {
+    if (slot != nullptr && slot->IsDestroyed()) {
+      slot = nullptr;
+      hasBlanks_ = true;
+    }
+  }
 }
 
 void CallList::Sweep() {

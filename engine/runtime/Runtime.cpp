@@ -36,6 +36,7 @@ Runtime::~Runtime() {
     auto roots = scene->roots();
     for (auto& root : roots) TearDown(*root);
   }
+  BlankGone();
   activeScene_.reset();
   persistentScene_.reset();
   for (auto& slot : routines_)
@@ -212,7 +213,7 @@ void Runtime::MergeNewComponents() {
 // Runs f on each component of the hook's list as it stood when the pass began; one that
 // leaves meanwhile is skipped, one that comes waits for the next pass.
 template <class F>
-void Runtime::Walk(BroadcastHook hook, F&& f) {
+void Runtime::Walk(BroadcastHook hook, F f) {
   const std::vector<Component*>& slots = callLists_[static_cast<size_t>(hook)].slots();
   struct Walking {
     int& depth;
@@ -225,7 +226,7 @@ void Runtime::Walk(BroadcastHook hook, F&& f) {
 }
 
 void Runtime::ForEachRunning(BroadcastHook hook, void (Component::*fn)(), const char* name) {
-  Walk(hook, [&](Component& c) {
+  Walk(hook, [this, fn, name](Component& c) {
     if (!c.started_ || !c.enabled_ || !c.owner_->activeInHierarchy_) return;
     try {
       (c.*fn)();
@@ -422,17 +423,30 @@ void Runtime::ProcessDestroys() {
   std::vector<PendingDestroy> later;
   for (auto& p : pendingDestroy_) (p.at <= time_.time + 1e-9 ? due : later).push_back(std::move(p));
   pendingDestroy_ = std::move(later);
-  for (auto& p : due)
-    if (auto obj = p.object.lock()) DestroyNow(*obj);
+  std::vector<std::shared_ptr<Object>> held;  // freed once they are off the call lists
+  for (auto& p : due) {
+    if (auto obj = p.object.lock()) {
+      DestroyNow(*obj);
+      held.push_back(std::move(obj));
+    }
+  }
+  BlankGone();
 }
 
-void Runtime::Unlist(Component& c) {
+// Marks c destroyed. Components leave the call lists in batches: whoever tears a batch down
+// holds it alive until BlankGone has taken them all off in one walk of each list.
+void Runtime::MarkGone(Component& c) {
   StopRoutines(c);
   if (c.listed_) {
     c.listed_ = false;
-    ForEachHook(c.hooks_, [&](size_t h) { callLists_[h].Leave(c); });
+    goneFrom_ |= c.hooks_;
   }
   c.destroyed_ = true;
+}
+
+void Runtime::BlankGone() {
+  ForEachHook(goneFrom_, [&](size_t h) { callLists_[h].BlankDestroyed(); });
+  goneFrom_ = 0;
 }
 
 void Runtime::TearDown(GameObject& root) {
@@ -457,7 +471,7 @@ void Runtime::TearDown(GameObject& root) {
     }
   }
   for (GameObject* o : objects) {
-    for (auto& c : o->components_) Unlist(*c);
+    for (auto& c : o->components_) MarkGone(*c);
     o->destroyed_ = true;
   }
 }
@@ -470,7 +484,7 @@ void Runtime::DestroyNow(Object& object) {
       Call(*c, "OnDisable", [c] { c->OnDisable(); });
     }
     if (c->awoken_) Call(*c, "OnDestroy", [c] { c->OnDestroy(); });
-    Unlist(*c);
+    MarkGone(*c);
     if (GameObject* owner = c->owner_) {
       if (c->IsInterface()) owner->CountInterface(-1);
       auto& v = owner->components_;
@@ -611,6 +625,7 @@ void Runtime::SwapScene(int buildIndex) {
     TearDown(*root);
     activeScene_->RemoveRoot(*root);
   }
+  BlankGone();  // `old` still holds them
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                      [](Component* c) { return c->IsDestroyed(); }),
                       pendingStart_.end());

@@ -138,13 +138,14 @@ class Runtime {
   void RunPendingStarts();
   void MergeNewComponents();
   template <class F>
-  void Walk(BroadcastHook hook, F&& f);
+  void Walk(BroadcastHook hook, F f);
   void ForEachRunning(BroadcastHook hook, void (Component::*fn)(), const char* name);
   void StepRoutines();
   void ProcessDestroys();
   void DestroyNow(Object& object);
   void TearDown(GameObject& root);
-  void Unlist(Component& c);
+  void MarkGone(Component& c);
+  void BlankGone();
   void ProcessSceneChange();
   void SwapScene(int buildIndex);
   void EndFrame();
@@ -171,6 +172,7 @@ class Runtime {
   std::array<CallList, static_cast<size_t>(BroadcastHook::Count)> callLists_;
   std::vector<Component*> newlyListed_;  // join the call lists between phases
   int walking_ = 0;                      // passes over a call list under way
+  HookSet goneFrom_ = 0;                 // lists holding components marked gone
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<PendingDestroy> pendingDestroy_;

@@ -301,6 +301,19 @@ TEST(FrameHooks, ChangesMadeDuringUpdateReachTheRestOfTheFrameAsBefore) {
   }
 }
 
+TEST(FrameHooks, ComponentsDestroyedTogetherAllLeaveAndTheRestKeepTheirOrder) {
+  World w;
+  std::vector<EveryHook*> made;
+  for (const char* label : {"a", "b", "c", "d", "e", "f"}) made.push_back(&w.Add<EveryHook>(label));
+  w.Frame();
+  engine::Destroy(&made[1]->gameObject());
+  engine::Destroy(made[3]);
+  engine::Destroy(&made[4]->gameObject());
+  w.Frame();
+  EXPECT_EQ(w.Frame(), (J{"a:Fixed", "c:Fixed", "f:Fixed", "a:Update", "c:Update", "f:Update", "a:Late",
+                          "c:Late", "f:Late"}));
+}
+
 TEST(FrameHooks, AComponentMadeInAFixedStepStartsAfterItAndRunsTheRestOfTheFrame) {
   World w;
   auto& maker = w.Add<FixedOnly>("m");
