@@ -59,6 +59,8 @@ class GameObject final : public Object {
     return ref;
   }
   // Adds an already made component (the loader's path); runs its lifecycle if this is live.
+  // Made by MakeComponent (as AddComponent and the type registry do), it gets only the
+  // per-frame hooks its class overrides; made any other way, it gets them all.
   void Attach(std::shared_ptr<Component> component);
 
   template <class T>
