@@ -1,5 +1,5 @@
-// Runtime costs: a frame's component callbacks with many components alive, and building a
-// 30-object template.
+// Runtime costs: a frame's component callbacks with many components alive (all of them with
+// the per-frame hooks, or one in ten), and building a 30-object template.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -84,6 +84,32 @@ void BM_FrameCallbacks(benchmark::State& state) {
       3.0 * count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameCallbacks)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A component with state and no per-frame hook, as most of a scene's are (renderers,
+// colliders, data).
+class Still : public engine::Component {
+ public:
+  int value = 0;
+};
+
+// The same frame when only one component in ten has the hooks: what the other nine cost.
+void BM_FrameCallbacksFewHooked(benchmark::State& state) {
+  BenchWorld w;
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject& o = engine::GameObject::Create("T" + std::to_string(i));
+    if (i % 10 == 0) {
+      o.AddComponent<Ticker>();
+    } else {
+      o.AddComponent<Still>();
+    }
+  }
+  w.rt->Frame(0.02);
+  for (auto _ : state) w.rt->Frame(0.02);
+  state.counters["per_component"] =
+      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameCallbacksFewHooked)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_InstantiateTemplate30(benchmark::State& state) {
   BenchWorld w;

@@ -3,6 +3,7 @@
 // Awake then OnEnable when the component is created on an active object, Start before its
 // first frame, FixedUpdate each physics step, Update and LateUpdate each frame, the contact
 // hooks after each physics step, OnDisable/OnDestroy when it goes away.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,18 @@ class Transform;
 class Collider;
 struct Collision;
 struct TypeInfo;
+
+// The hooks the runtime sends to every running component. Each goes only to the components
+// whose class overrides it (see ComponentHooks.h), in execution order.
+enum class BroadcastHook : uint8_t { FixedUpdate, Update, LateUpdate, ApplicationPause, Count };
+using HookSet = uint8_t;
+constexpr HookSet HookBit(BroadcastHook hook) {
+  return static_cast<HookSet>(1u << static_cast<unsigned>(hook));
+}
+constexpr HookSet kAllHooks = HookBit(BroadcastHook::Count) - 1;
+
+template <class T, class... Args>
+std::shared_ptr<T> MakeComponent(Args&&... args);
 
 class Component : public Object {
  public:
@@ -59,10 +72,14 @@ class Component : public Object {
 
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
+  // The broadcast hooks this component's class overrides.
+  HookSet hooks() const { return hooks_; }
 
  private:
   friend class GameObject;
   friend class Runtime;
+  template <class T, class... Args>
+  friend std::shared_ptr<T> MakeComponent(Args&&... args);
 
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
@@ -71,7 +88,8 @@ class Component : public Object {
   bool started_ = false;
   bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not
   bool startQueued_ = false;
-  bool inFrameList_ = false;
+  bool listed_ = false;  // on the call lists of its hooks, or waiting to join them
+  HookSet hooks_ = kAllHooks;
 };
 
 }  // namespace engine

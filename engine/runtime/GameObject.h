@@ -8,6 +8,7 @@
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/ComponentCast.h"
+#include "engine/runtime/ComponentHooks.h"
 #include "engine/runtime/Object.h"
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Transform.h"
@@ -52,12 +53,14 @@ class GameObject final : public Object {
 
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
-    auto c = std::make_shared<T>(std::forward<Args>(args)...);
+    auto c = MakeComponent<T>(std::forward<Args>(args)...);
     T& ref = *c;
     Attach(std::move(c));
     return ref;
   }
   // Adds an already made component (the loader's path); runs its lifecycle if this is live.
+  // Made by MakeComponent (as AddComponent and the type registry do), it gets only the
+  // per-frame hooks its class overrides; made any other way, it gets them all.
   void Attach(std::shared_ptr<Component> component);
 
   template <class T>

@@ -36,6 +36,7 @@ Runtime::~Runtime() {
     auto roots = scene->roots();
     for (auto& root : roots) TearDown(*root);
   }
+  BlankGone();
   activeScene_.reset();
   persistentScene_.reset();
   for (auto& slot : routines_)
@@ -109,8 +110,8 @@ void Runtime::Awaken(const std::vector<Component*>& components) {
     if (c->IsDestroyed() || c->owner_ == nullptr || !c->owner_->activeInHierarchy_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
-      if (!c->inFrameList_) {
-        c->inFrameList_ = true;
+      if (!c->listed_ && c->hooks_ != 0) {
+        c->listed_ = true;
         newlyListed_.push_back(c);
       }
       Call(*c, "Awake", [c] { c->Awake(); });
@@ -187,35 +188,54 @@ void Runtime::RunPendingStarts() {
   }
 }
 
+namespace {
+
+template <class F>
+void ForEachHook(HookSet hooks, F&& f) {
+  for (size_t h = 0; h < static_cast<size_t>(BroadcastHook::Count); ++h)
+    if ((hooks & HookBit(static_cast<BroadcastHook>(h))) != 0) f(h);
+}
+
+}  // namespace
+
 void Runtime::MergeNewComponents() {
-  if (hasHoles_) {
-    running_.erase(std::remove(running_.begin(), running_.end(), nullptr), running_.end());
-    hasHoles_ = false;
-  }
-  if (newlyListed_.empty()) return;
+  // A pass under way (a scene loaded at once from an Update) walks the lists as they were:
+  // they change once it is over.
+  if (walking_ > 0) return;
+  for (CallList& list : callLists_) list.Sweep();
   for (Component* c : newlyListed_) {
-    if (c->IsDestroyed() || !c->inFrameList_) continue;
-    const int order = c->executionOrder();
-    auto pos = std::upper_bound(running_.begin(), running_.end(), order,
-                                [](int o, Component* x) { return o < x->executionOrder(); });
-    running_.insert(pos, c);
+    if (c->IsDestroyed() || !c->listed_) continue;
+    ForEachHook(c->hooks_, [&](size_t h) { callLists_[h].Join(*c); });
   }
   newlyListed_.clear();
 }
 
-void Runtime::ForEachRunning(void (Component::*hook)(), const char* name) {
-  const size_t n = running_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = running_[i];
-    if (c == nullptr || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+// Runs f on each component of the hook's list as it stood when the pass began; one that
+// leaves meanwhile is skipped, one that comes waits for the next pass.
+template <class F>
+void Runtime::Walk(BroadcastHook hook, F f) {
+  const std::vector<Component*>& slots = callLists_[static_cast<size_t>(hook)].slots();
+  struct Walking {
+    int& depth;
+    explicit Walking(int& d) : depth(d) { ++depth; }
+    ~Walking() { --depth; }
+  } walking(walking_);
+  const size_t n = slots.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = slots[i]) f(*c);
+}
+
+void Runtime::ForEachRunning(BroadcastHook hook, void (Component::*fn)(), const char* name) {
+  Walk(hook, [this, fn, name](Component& c) {
+    if (!c.started_ || !c.enabled_ || !c.owner_->activeInHierarchy_) return;
     try {
-      (c->*hook)();
+      (c.*fn)();
     } catch (const std::exception& e) {
-      ReportError(*c, name, e.what());
+      ReportError(c, name, e.what());
     } catch (...) {
-      ReportError(*c, name, "unknown error");
+      ReportError(c, name, "unknown error");
     }
-  }
+  });
 }
 
 void Runtime::SendToComponents(GameObject& obj, const char* hook, const std::function<void(Component&)>& f) {
@@ -225,9 +245,9 @@ void Runtime::SendToComponents(GameObject& obj, const char* hook, const std::fun
 }
 
 void Runtime::SendApplicationPause(bool paused) {
-  for (Component* c : running_)
-    if (c != nullptr && c->awoken_)
-      Call(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+  Walk(BroadcastHook::ApplicationPause, [&](Component& c) {
+    if (c.awoken_) Call(c, "OnApplicationPause", [&c, paused] { c.OnApplicationPause(paused); });
+  });
 }
 
 // ---------------------------------------------------------------- frame loop
@@ -265,7 +285,7 @@ void Runtime::RunFrame() {
     time_.fixedTime += Time::kFixedDeltaTime;
     time_.time = time_.fixedTime;
     ++time_.fixedStepCount;
-    ForEachRunning(&Component::FixedUpdate, "FixedUpdate");
+    ForEachRunning(BroadcastHook::FixedUpdate, &Component::FixedUpdate, "FixedUpdate");
     if (fixedStepHook_) fixedStepHook_(time_.fixedDeltaTime);
     MergeNewComponents();
     RunPendingStarts();
@@ -275,9 +295,9 @@ void Runtime::RunFrame() {
   time_.time = frameEnd_;
   time_.deltaTime = static_cast<float>(frameScaled_);
 
-  ForEachRunning(&Component::Update, "Update");
+  ForEachRunning(BroadcastHook::Update, &Component::Update, "Update");
   StepRoutines();
-  ForEachRunning(&Component::LateUpdate, "LateUpdate");
+  ForEachRunning(BroadcastHook::LateUpdate, &Component::LateUpdate, "LateUpdate");
   EndFrame();
 }
 
@@ -403,21 +423,30 @@ void Runtime::ProcessDestroys() {
   std::vector<PendingDestroy> later;
   for (auto& p : pendingDestroy_) (p.at <= time_.time + 1e-9 ? due : later).push_back(std::move(p));
   pendingDestroy_ = std::move(later);
-  for (auto& p : due)
-    if (auto obj = p.object.lock()) DestroyNow(*obj);
-}
-
-void Runtime::Unlist(Component& c) {
-  StopRoutines(c);
-  if (c.inFrameList_) {
-    c.inFrameList_ = false;
-    auto it = std::find(running_.begin(), running_.end(), &c);
-    if (it != running_.end()) {
-      *it = nullptr;
-      hasHoles_ = true;
+  std::vector<std::shared_ptr<Object>> held;  // freed once they are off the call lists
+  for (auto& p : due) {
+    if (auto obj = p.object.lock()) {
+      DestroyNow(*obj);
+      held.push_back(std::move(obj));
     }
   }
+  BlankGone();
+}
+
+// Marks c destroyed. Components leave the call lists in batches: whoever tears a batch down
+// holds it alive until BlankGone has taken them all off in one walk of each list.
+void Runtime::MarkGone(Component& c) {
+  StopRoutines(c);
+  if (c.listed_) {
+    c.listed_ = false;
+    goneFrom_ |= c.hooks_;
+  }
   c.destroyed_ = true;
+}
+
+void Runtime::BlankGone() {
+  ForEachHook(goneFrom_, [&](size_t h) { callLists_[h].BlankDestroyed(); });
+  goneFrom_ = 0;
 }
 
 void Runtime::TearDown(GameObject& root) {
@@ -442,7 +471,7 @@ void Runtime::TearDown(GameObject& root) {
     }
   }
   for (GameObject* o : objects) {
-    for (auto& c : o->components_) Unlist(*c);
+    for (auto& c : o->components_) MarkGone(*c);
     o->destroyed_ = true;
   }
 }
@@ -455,7 +484,7 @@ void Runtime::DestroyNow(Object& object) {
       Call(*c, "OnDisable", [c] { c->OnDisable(); });
     }
     if (c->awoken_) Call(*c, "OnDestroy", [c] { c->OnDestroy(); });
-    Unlist(*c);
+    MarkGone(*c);
     if (GameObject* owner = c->owner_) {
       if (c->IsInterface()) owner->CountInterface(-1);
       auto& v = owner->components_;
@@ -596,6 +625,7 @@ void Runtime::SwapScene(int buildIndex) {
     TearDown(*root);
     activeScene_->RemoveRoot(*root);
   }
+  BlankGone();  // `old` still holds them
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                      [](Component* c) { return c->IsDestroyed(); }),
                       pendingStart_.end());

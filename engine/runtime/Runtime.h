@@ -10,6 +10,7 @@
 //   pending Starts; fixed steps (each: FixedUpdate, the fixed-step hook with its contact
 //   callbacks) as many as the scaled clock holds; pending Starts; Update; routines; LateUpdate;
 //   deferred destroys; scene change.
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/runtime/CallList.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
@@ -135,12 +137,15 @@ class Runtime {
   void QueueStart(Component& c);
   void RunPendingStarts();
   void MergeNewComponents();
-  void ForEachRunning(void (Component::*hook)(), const char* name);
+  template <class F>
+  void Walk(BroadcastHook hook, F f);
+  void ForEachRunning(BroadcastHook hook, void (Component::*fn)(), const char* name);
   void StepRoutines();
   void ProcessDestroys();
   void DestroyNow(Object& object);
   void TearDown(GameObject& root);
-  void Unlist(Component& c);
+  void MarkGone(Component& c);
+  void BlankGone();
   void ProcessSceneChange();
   void SwapScene(int buildIndex);
   void EndFrame();
@@ -163,8 +168,11 @@ class Runtime {
 
   std::unique_ptr<Scene> activeScene_;
   std::unique_ptr<Scene> persistentScene_;
-  std::vector<Component*> running_;      // in execution order; nullptr = removed
-  std::vector<Component*> newlyListed_;  // joins running_ between phases
+  // Per broadcast hook, the awoken components that have it, in execution order.
+  std::array<CallList, static_cast<size_t>(BroadcastHook::Count)> callLists_;
+  std::vector<Component*> newlyListed_;  // join the call lists between phases
+  int walking_ = 0;                      // passes over a call list under way
+  HookSet goneFrom_ = 0;                 // lists holding components marked gone
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<PendingDestroy> pendingDestroy_;
@@ -174,7 +182,6 @@ class Runtime {
   std::vector<std::pair<std::shared_ptr<AsyncOperation>, int>> asyncLoads_;  // op, frames left
   std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
   int nextListenerId_ = 1;
-  bool hasHoles_ = false;
   bool inFrame_ = false;
 };
 

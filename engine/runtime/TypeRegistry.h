@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/runtime/Component.h"
+#include "engine/runtime/ComponentHooks.h"
 #include "engine/runtime/FieldCodec.h"
 
 namespace engine {
@@ -165,7 +166,13 @@ class TypeRegistry {
     info->name = std::move(name);
     info->cppType = typeid(T);
     info->isComponent = component;
-    info->make = [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); };
+    info->make = [] {
+      if constexpr (std::is_base_of_v<engine::Component, T>) {
+        return std::static_pointer_cast<Object>(MakeComponent<T>());
+      } else {
+        return std::static_pointer_cast<Object>(std::make_shared<T>());
+      }
+    };
     return Insert(std::move(info));
   }
   TypeInfo& Insert(std::unique_ptr<TypeInfo> info);
