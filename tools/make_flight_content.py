@@ -557,7 +557,10 @@ def readout_panel():
     for k, (name, text, value) in enumerate(rows):
         children.append(caption(name + "Caption", [0, 1], [10, -10 - 60 * k], text, (130, 56)))
         children.append(label(name, [0, 1], [150, -10 - 60 * k], value, size=(250, 56)))
-    return panel("Panel", [0, 1], [20, -20], [410, 260], children, color=(0, 0, 0, 0.35))
+    readouts = panel("Panel", [0, 1], [20, -20], [410, 260], children, color=(0, 0, 0, 0.35))
+    # A level mission hides the distance row (CAREER_ONLY): the background ends under the height.
+    readouts["components"].append({"type": "FitsShownRows"})
+    return readouts
 
 
 def info_panel():
@@ -649,6 +652,12 @@ def world_map_view():
     return {"type": "WorldMapView", "fields": {
         "hud": ref(UI, "InGameUIHandler"), "flight": ref(FC, "FlightController"),
         "route": ref("MinimapRoute", "MinimapLine"), "mapScale": MAP_SCALE, "mapCentre": list(MAP_CENTRE)}}
+
+
+# What only the career uses, hidden in a level mission: a level starts in the air and ends in the
+# air, with no job, no destination and no landing.
+CAREER_ONLY = ["Seatbelt", "Controls/Systems/Gear", "Controls/Systems/Brakes", "Panel/DistanceCaption",
+               "Panel/Distance"]
 
 
 def hud():
@@ -748,6 +757,7 @@ def hud():
         "LevelGoals": ref("Canvas/HUD/LevelGoals"),
         # The plane waits under the crash prompt (time stands still there anyway in a solo flight).
         "holdFlightWhileShown": [ref(hud_path + "Failure")],
+        "careerOnly": [ref(hud_path + part) for part in CAREER_ONLY],
         "destination": ref("Canvas/HUD/Info/Destination", "Text"),
         "Ground": ref("Canvas/HUD/Panel/Ground", "Text"),
         "Distance": ref("Canvas/HUD/Panel/Distance", "Text"),

@@ -246,6 +246,47 @@ TEST_F(LevelFlight, TheDestinationLineIsEmpty) {
     EXPECT_FALSE(Obj("Canvas/HUD/" + std::string(part)).activeInHierarchy()) << part;
 }
 
+// The career's own parts of the HUD (its seatbelt bonus, the gear and brakes of its runways, the
+// distance to a job's destination) show in the career and not in a level mission, through pause
+// and the world map too; what both flights use shows in both. The readouts' background ends under
+// the last row shown, with the margin it has in the career.
+TEST_F(LevelFlight, TheHudShowsTheCareersOwnPartsOnlyInTheCareer) {
+  const std::vector<std::string> careerOnly{"Seatbelt", "Controls/Systems/Gear", "Controls/Systems/Brakes",
+                                            "Panel/DistanceCaption", "Panel/Distance"};
+  const std::vector<std::string> both{
+      "Panel/Power", "Panel/Ground", "Controls/Systems/Lights", "Controls/Systems/Camera", "Controls/Map",
+      "Pause",       "Info/Coins"};
+  const auto expectShown = [&](const std::vector<std::string>& parts, bool shown, const char* flight) {
+    for (const auto& part : parts)
+      EXPECT_EQ(Obj("Canvas/HUD/" + part).activeInHierarchy(), shown) << flight << ": " << part;
+  };
+  const auto bottomOf = [&](const std::string& part) {
+    const auto& r = Comp<engine::UIRect>("Canvas/HUD/" + part);
+    return r.pivot.y * r.sizeDelta.y - r.anchoredPosition.y;
+  };
+  const auto panelHeight = [&] { return Comp<engine::UIRect>("Canvas/HUD/Panel").sizeDelta.y; };
+
+  StoreMenuChoice();
+  Fly();
+  expectShown(careerOnly, true, "career");
+  expectShown(both, true, "career");
+  const float margin = panelHeight() - bottomOf("Panel/Distance");
+  EXPECT_GT(margin, 0.f);
+
+  OpenMenuAndGenerate();
+  ASSERT_TRUE(StartRow(0));
+  expectShown(careerOnly, false, "level");
+  expectShown(both, true, "level");
+  EXPECT_FLOAT_EQ(panelHeight(), bottomOf("Panel/Ground") + margin);
+  Hud().OnPause();
+  Hud().OnResume();
+  Hud().OnWorldMapEnable();
+  Hud().OnWorldMapResume();
+  Frames(1);
+  expectShown(careerOnly, false, "level, after pause and map");
+  expectShown(both, true, "level, after pause and map");
+}
+
 // A first flight: the clock holds while the pilot chooses the controls and reads the hints, and
 // counts from the moment they can fly.
 TEST_F(LevelFlight, TheClockHoldsWhileTheFirstFlightsControlsAndHintsAreUp) {
