@@ -237,13 +237,18 @@ TEST_F(LevelFlight, TheCountdownRunningOutFailsTheMissionUntilItIsFlownAgain) {
   EXPECT_FALSE(Shown("LevelFail"));
 }
 
-// A level mission has no jobs: the HUD's destination line stays empty, with no note on where
-// the jobs are.
-TEST_F(LevelFlight, TheDestinationLineIsEmpty) {
+// A level mission has no jobs: the HUD's destination line names the mission flown, as the list
+// does, with no destination and no note on where the jobs are.
+TEST_F(LevelFlight, TheDestinationLineNamesTheMission) {
   OpenMenuAndGenerate();
   ASSERT_TRUE(StartRow(0));
-  for (const char* part : {"Info/DestinationCaption", "Info/Destination", "Info/NoJob"})
+  for (const char* part : {"Info/DestinationCaption", "Info/Destination"})
     EXPECT_FALSE(Obj("Canvas/HUD/" + std::string(part)).activeInHierarchy()) << part;
+  EXPECT_TRUE(Obj("Canvas/HUD/Info/NoJob").activeInHierarchy());
+  EXPECT_EQ(Label("Info/NoJob"), "Level 1");
+  FlyMission(2);
+  EXPECT_EQ(Label("Info/NoJob"), "Level 3");
+  EXPECT_TRUE(Obj("Canvas/HUD/Info/NoJob").activeInHierarchy());
 }
 
 // The career's own parts of the HUD (its seatbelt bonus, the gear and brakes of its runways, the
