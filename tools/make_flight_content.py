@@ -506,7 +506,7 @@ def settings_window(path=SETTINGS, covered=(), extra=None):
     fields.update(extra or {})
     o["components"].append({"type": "SettingsPanel", "fields": fields})
     o["components"].append(closes_on_back(go("Close")))
-    return o
+    return opaque_window(o)
 
 
 def closes_on_back(calls, only_over_another_window=False):
@@ -628,13 +628,13 @@ def covering_window(card, below, over_flight=BACKDROP):
 
 # The windows of the HUD that open over the flight or over each other.
 WINDOWS = ["JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs", "LevelFail", "Failure", "PausePanel",
-           "LevelsPausePanel", "InputSelectionWindow"]
+           "LevelsPausePanel", "InputSelectionWindow", "FirstFlightHints"]
 DIALOGS_UNDER_PAUSE = ["JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs", "LevelFail"]
 
 
-def opaque_windows(hud_obj):
-    """Cards and buttons of every window drawn opaque, so they read clearly over any picture;
-    the backdrops keep their dimming, the dividers their faintness."""
+def opaque_window(window):
+    """A window's card and buttons drawn opaque, so they read clearly over any picture; its
+    backdrop keeps its dimming, the dividers their faintness."""
     def walk(o):
         for c in o.get("components", []):
             f = c.get("fields", {})
@@ -642,10 +642,16 @@ def opaque_windows(hud_obj):
                 f["color"] = list(WINDOW_BUTTON) if list(f["color"]) == BUTTON else list(f["color"][:3]) + [1.0]
         for child in o.get("children", []):
             walk(child)
+    for child in window.get("children", []):
+        walk(child)
+    return window
+
+
+def opaque_windows(hud_obj):
+    """Cards and buttons of every window of the HUD drawn opaque (opaque_window)."""
     for window in hud_obj["children"]:
         if window["name"] in WINDOWS:
-            for child in window.get("children", []):
-                walk(child)
+            opaque_window(window)
 
 
 def world_map_view():
