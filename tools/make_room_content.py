@@ -17,8 +17,8 @@ import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
 from make_flight_content import (PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
-                                 covering_window, dialog, label, mesh, obj, panel, r, rect, ref, settings_window,
-                                 write)
+                                 covering_window, currency_icon, dialog, label, mesh, obj, panel, r, readout_panel,
+                                 rect, ref, settings_window, write)
 from make_plane_content import PLANES, engine_template  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
@@ -101,15 +101,17 @@ def cameras():
 # ---------------------------------------------------------------- HUD
 
 def hud():
-    readouts = panel("Panel", [0, 1], [20, -20], [360, 260], [
-        label("Power", [0, 1], [10, -10], "0 %"),
-        label("Speed", [0, 1], [10, -70], "0 mph"),
-        label("Ground", [0, 1], [10, -130], "0 ft"),
-        label("Distance", [0, 1], [10, -190], "0 ft"),
-    ], color=(0, 0, 0, 0.35))
-    info = panel("Info", [1, 1], [-20, -20], [420, 130], [
-        label("Coins", [1, 1], [-10, -10], "0", size=(400, 56)),
-        label("Cash", [1, 1], [-10, -70], "0", size=(400, 56)),
+    # The flight's readouts after their captions; a room has no destination, so no distance to it.
+    readouts = readout_panel()
+    for row in readouts["children"]:
+        if row["name"] in ("DistanceCaption", "Distance"):
+            row["active"] = False
+    # The balances after their coin and cash signs, as in the flight's info panel.
+    info = panel("Info", [1, 1], [-20, -20], [420, 122], [
+        currency_icon("CoinIcon", [0, 1], [40, -34], True),
+        label("Coins", [1, 1], [-10, -8], "0", size=(340, 52)),
+        currency_icon("CashIcon", [0, 1], [40, -88], False),
+        label("Cash", [1, 1], [-10, -62], "0", size=(340, 52)),
     ], color=(0, 0, 0, 0.35))
     joystick = panel("JoystickInput", [0, 0], [0, 0], [520, 520], [
         obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),

@@ -67,6 +67,28 @@ class RoomPause : public RoomGame {
   Peer* other = nullptr;
 };
 
+// The room's readouts and balances read as the flight's: each value after its caption or sign.
+// A room has no destination, so there is no distance row, and the readouts' background ends
+// under the height.
+TEST_F(RoomPause, TheReadoutsAndBalancesSayWhatTheyAre) {
+  StartWithAnother();
+  for (const char* part :
+       {"Panel/PowerCaption", "Panel/Power", "Panel/SpeedCaption", "Panel/Speed", "Panel/GroundCaption",
+        "Panel/Ground", "Info/CoinIcon", "Info/Coins", "Info/CashIcon", "Info/Cash"})
+    EXPECT_TRUE(Shown("Canvas/HUD/" + std::string(part))) << part;
+  for (const char* part : {"Panel/DistanceCaption", "Panel/Distance"})
+    EXPECT_FALSE(Shown("Canvas/HUD/" + std::string(part))) << part;
+  const auto rect = [&](const char* part) -> const engine::UIRect& {
+    return *Find(std::string("Canvas/HUD/") + part)->GetComponent<engine::UIRect>();
+  };
+  const auto bottomOf = [&](const char* part) {
+    const engine::UIRect& r = rect(part);
+    return r.pivot.y * r.sizeDelta.y - r.anchoredPosition.y;
+  };
+  EXPECT_GT(rect("Panel").sizeDelta.y, bottomOf("Panel/Ground"));
+  EXPECT_LT(rect("Panel").sizeDelta.y, bottomOf("Panel/Distance"));
+}
+
 // Opened by the pause key or the pause button, closed by back or Resume; the room never stops.
 TEST_F(RoomPause, OpensTheMenuWhileTheRoomFliesOn) {
   StartWithAnother();
