@@ -17,8 +17,8 @@ import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
 from make_flight_content import (PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
-                                 covering_window, currency_icon, dialog, label, mesh, obj, panel, r, readout_panel,
-                                 rect, ref, settings_window, write)
+                                 covering_window, currency_icon, dialog, label, mesh, obj, opaque_window, panel, r,
+                                 readout_panel, rect, ref, settings_window, write)
 from make_plane_content import PLANES, engine_template  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
@@ -138,6 +138,8 @@ def hud():
         button("Continue", [0.5, 0.5], [0, -60], "Continue", on_click=ui("OnRestart", True), size=(360, 140),
                color=PRIMARY),
     ], (0.25, 0.05, 0.05, 0.92)))
+    opaque_window(failure)
+    opaque_window(selection)
     pause = button("Pause", [0.5, 1], [0, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
     pause_panel, settings = pause_menu()
     handler = {"type": "InGameUIHandler", "fields": {
@@ -177,12 +179,13 @@ def pause_menu():
     pause_panel = covering_window(panel("PausePanel", [0.5, 0.5], [0, 0], [700, 600], [
         label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
         label("Hint", [0.5, 1], [0, -100], "The others fly on", size=(600, 50), font=30, align=0),
-        button("Resume", [0.5, 0.5], [0, 90], "Resume", on_click=ui("OnResume"), size=(420, 110)),
-        button("Settings", [0.5, 0.5], [0, -35], "Settings", on_click=[call(SETTINGS, "SettingsPanel", "Open")],
+        button("Resume", [0.5, 0.5], [0, 70], "Resume", on_click=ui("OnResume"), size=(420, 110)),
+        button("Settings", [0.5, 0.5], [0, -55], "Settings", on_click=[call(SETTINGS, "SettingsPanel", "Open")],
                size=(420, 110)),
-        button("Leave", [0.5, 0.5], [0, -160], "Leave room", on_click=[call(HUD, "RoomExit", "LeaveRoom")],
+        button("Leave", [0.5, 0.5], [0, -180], "Leave room", on_click=[call(HUD, "RoomExit", "LeaveRoom")],
                size=(420, 110)),
     ], active=False, color=(0.05, 0.07, 0.12, 0.92)), [])
+    opaque_window(pause_panel)
     pause_panel["components"].append(closes_on_back(ui("OnResume")))
     settings = settings_window(SETTINGS, covered=[PAUSE], extra={"hud": ref(HUD, "InGameUIHandler")})
     return pause_panel, settings

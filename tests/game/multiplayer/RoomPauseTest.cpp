@@ -89,6 +89,26 @@ TEST_F(RoomPause, TheReadoutsAndBalancesSayWhatTheyAre) {
   EXPECT_LT(rect("Panel").sizeDelta.y, bottomOf("Panel/Distance"));
 }
 
+// The room's windows draw their cards and buttons opaque, as the flight's do: nothing of the
+// picture behind shows through them.
+TEST_F(RoomPause, WindowsCardsAndButtonsAreOpaque) {
+  StartWithAnother();
+  for (const char* window : {"PausePanel", "Settings", "Failure", "InputSelectionWindow"}) {
+    SCOPED_TRACE(window);
+    engine::GameObject* root = Find(std::string("Canvas/HUD/") + window);
+    ASSERT_NE(root, nullptr);
+    int buttons = 0;
+    for (engine::Image* image : root->GetComponentsInChildren<engine::Image>(true)) {
+      engine::GameObject& o = image->gameObject();
+      const bool button = o.GetComponent<engine::Button>() != nullptr;
+      if (&o == root || !(button || o.name() == "Card")) continue;
+      EXPECT_EQ(image->color.a, 1.f) << o.Path();
+      buttons += button;
+    }
+    EXPECT_GT(buttons, 0);
+  }
+}
+
 // Opened by the pause key or the pause button, closed by back or Resume; the room never stops.
 TEST_F(RoomPause, OpensTheMenuWhileTheRoomFliesOn) {
   StartWithAnother();
