@@ -763,7 +763,7 @@ def hud():
         "LevelGoals": ref("Canvas/HUD/LevelGoals"),
         # The plane waits under the crash prompt (time stands still there anyway in a solo flight).
         "holdFlightWhileShown": [ref(hud_path + "Failure")],
-        "careerOnly": [ref(hud_path + part) for part in CAREER_ONLY],
+        "careerOnly": [ref(hud_path + piece) for piece in CAREER_ONLY],
         "destination": ref("Canvas/HUD/Info/Destination", "Text"),
         "Ground": ref("Canvas/HUD/Panel/Ground", "Text"),
         "Distance": ref("Canvas/HUD/Panel/Distance", "Text"),

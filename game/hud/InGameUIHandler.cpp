@@ -92,8 +92,8 @@ void InGameUIHandler::Start() {
   // Only the level mode counts goals; "MissionTypeGame" is exactly 1 there.
   if (engine::settings().GetInt(keys::MissionTypeGame) == 1) LevelGoals->SetActive(true);
   if (InLevelMission())
-    for (auto& part : careerOnly)
-      if (part) part->SetActive(false);
+    for (auto& piece : careerOnly)
+      if (piece) piece->SetActive(false);
 }
 
 void InGameUIHandler::LateUpdate() {

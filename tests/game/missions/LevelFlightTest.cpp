@@ -242,8 +242,8 @@ TEST_F(LevelFlight, TheCountdownRunningOutFailsTheMissionUntilItIsFlownAgain) {
 TEST_F(LevelFlight, TheDestinationLineNamesTheMission) {
   OpenMenuAndGenerate();
   ASSERT_TRUE(StartRow(0));
-  for (const char* part : {"Info/DestinationCaption", "Info/Destination"})
-    EXPECT_FALSE(Obj("Canvas/HUD/" + std::string(part)).activeInHierarchy()) << part;
+  for (const char* piece : {"Info/DestinationCaption", "Info/Destination"})
+    EXPECT_FALSE(Obj("Canvas/HUD/" + std::string(piece)).activeInHierarchy()) << piece;
   EXPECT_TRUE(Obj("Canvas/HUD/Info/NoJob").activeInHierarchy());
   EXPECT_EQ(Label("Info/NoJob"), "Level 1");
   FlyMission(2);
@@ -251,22 +251,22 @@ TEST_F(LevelFlight, TheDestinationLineNamesTheMission) {
   EXPECT_TRUE(Obj("Canvas/HUD/Info/NoJob").activeInHierarchy());
 }
 
-// The career's own parts of the HUD (its seatbelt bonus, the gear and brakes of its runways, the
+// The career's own pieces of the HUD (its seatbelt bonus, the gear and brakes of its runways, the
 // distance to a job's destination) show in the career and not in a level mission, through pause
 // and the world map too; what both flights use shows in both. The readouts' background ends under
 // the last row shown, with the margin it has in the career.
-TEST_F(LevelFlight, TheHudShowsTheCareersOwnPartsOnlyInTheCareer) {
+TEST_F(LevelFlight, TheHudShowsTheCareersOwnPiecesOnlyInTheCareer) {
   const std::vector<std::string> careerOnly{"Seatbelt", "Controls/Systems/Gear", "Controls/Systems/Brakes",
                                             "Panel/DistanceCaption", "Panel/Distance"};
   const std::vector<std::string> both{
       "Panel/Power", "Panel/Ground", "Controls/Systems/Lights", "Controls/Systems/Camera", "Controls/Map",
       "Pause",       "Info/Coins"};
-  const auto expectShown = [&](const std::vector<std::string>& parts, bool shown, const char* flight) {
-    for (const auto& part : parts)
-      EXPECT_EQ(Obj("Canvas/HUD/" + part).activeInHierarchy(), shown) << flight << ": " << part;
+  const auto expectShown = [&](const std::vector<std::string>& pieces, bool shown, const char* flight) {
+    for (const auto& piece : pieces)
+      EXPECT_EQ(Obj("Canvas/HUD/" + piece).activeInHierarchy(), shown) << flight << ": " << piece;
   };
-  const auto bottomOf = [&](const std::string& part) {
-    const auto& r = Comp<engine::UIRect>("Canvas/HUD/" + part);
+  const auto bottomOf = [&](const std::string& piece) {
+    const auto& r = Comp<engine::UIRect>("Canvas/HUD/" + piece);
     return r.pivot.y * r.sizeDelta.y - r.anchoredPosition.y;
   };
   const auto panelHeight = [&] { return Comp<engine::UIRect>("Canvas/HUD/Panel").sizeDelta.y; };

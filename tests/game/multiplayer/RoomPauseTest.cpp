@@ -72,17 +72,17 @@ class RoomPause : public RoomGame {
 // under the height.
 TEST_F(RoomPause, TheReadoutsAndBalancesSayWhatTheyAre) {
   StartWithAnother();
-  for (const char* part :
+  for (const char* piece :
        {"Panel/PowerCaption", "Panel/Power", "Panel/SpeedCaption", "Panel/Speed", "Panel/GroundCaption",
         "Panel/Ground", "Info/CoinIcon", "Info/Coins", "Info/CashIcon", "Info/Cash"})
-    EXPECT_TRUE(Shown("Canvas/HUD/" + std::string(part))) << part;
-  for (const char* part : {"Panel/DistanceCaption", "Panel/Distance"})
-    EXPECT_FALSE(Shown("Canvas/HUD/" + std::string(part))) << part;
-  const auto rect = [&](const char* part) -> const engine::UIRect& {
-    return *Find(std::string("Canvas/HUD/") + part)->GetComponent<engine::UIRect>();
+    EXPECT_TRUE(Shown("Canvas/HUD/" + std::string(piece))) << piece;
+  for (const char* piece : {"Panel/DistanceCaption", "Panel/Distance"})
+    EXPECT_FALSE(Shown("Canvas/HUD/" + std::string(piece))) << piece;
+  const auto rect = [&](const char* piece) -> const engine::UIRect& {
+    return *Find(std::string("Canvas/HUD/") + piece)->GetComponent<engine::UIRect>();
   };
-  const auto bottomOf = [&](const char* part) {
-    const engine::UIRect& r = rect(part);
+  const auto bottomOf = [&](const char* piece) {
+    const engine::UIRect& r = rect(piece);
     return r.pivot.y * r.sizeDelta.y - r.anchoredPosition.y;
   };
   EXPECT_GT(rect("Panel").sizeDelta.y, bottomOf("Panel/Ground"));
