@@ -506,7 +506,7 @@ def settings_window(path=SETTINGS, covered=(), extra=None):
     fields.update(extra or {})
     o["components"].append({"type": "SettingsPanel", "fields": fields})
     o["components"].append(closes_on_back(go("Close")))
-    return o
+    return opaque_window(o)
 
 
 def closes_on_back(calls, only_over_another_window=False):
@@ -557,7 +557,10 @@ def readout_panel():
     for k, (name, text, value) in enumerate(rows):
         children.append(caption(name + "Caption", [0, 1], [10, -10 - 60 * k], text, (130, 56)))
         children.append(label(name, [0, 1], [150, -10 - 60 * k], value, size=(250, 56)))
-    return panel("Panel", [0, 1], [20, -20], [410, 260], children, color=(0, 0, 0, 0.35))
+    readouts = panel("Panel", [0, 1], [20, -20], [410, 260], children, color=(0, 0, 0, 0.35))
+    # A level mission hides the distance row (CAREER_ONLY): the background ends under the height.
+    readouts["components"].append({"type": "FitsShownRows"})
+    return readouts
 
 
 def info_panel():
@@ -625,13 +628,13 @@ def covering_window(card, below, over_flight=BACKDROP):
 
 # The windows of the HUD that open over the flight or over each other.
 WINDOWS = ["JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs", "LevelFail", "Failure", "PausePanel",
-           "LevelsPausePanel", "InputSelectionWindow"]
+           "LevelsPausePanel", "InputSelectionWindow", "FirstFlightHints"]
 DIALOGS_UNDER_PAUSE = ["JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs", "LevelFail"]
 
 
-def opaque_windows(hud_obj):
-    """Cards and buttons of every window drawn opaque, so they read clearly over any picture;
-    the backdrops keep their dimming, the dividers their faintness."""
+def opaque_window(window):
+    """A window's card and buttons drawn opaque, so they read clearly over any picture; its
+    backdrop keeps its dimming, the dividers their faintness."""
     def walk(o):
         for c in o.get("components", []):
             f = c.get("fields", {})
@@ -639,16 +642,28 @@ def opaque_windows(hud_obj):
                 f["color"] = list(WINDOW_BUTTON) if list(f["color"]) == BUTTON else list(f["color"][:3]) + [1.0]
         for child in o.get("children", []):
             walk(child)
+    for child in window.get("children", []):
+        walk(child)
+    return window
+
+
+def opaque_windows(hud_obj):
+    """Cards and buttons of every window of the HUD drawn opaque (opaque_window)."""
     for window in hud_obj["children"]:
         if window["name"] in WINDOWS:
-            for child in window.get("children", []):
-                walk(child)
+            opaque_window(window)
 
 
 def world_map_view():
     return {"type": "WorldMapView", "fields": {
         "hud": ref(UI, "InGameUIHandler"), "flight": ref(FC, "FlightController"),
         "route": ref("MinimapRoute", "MinimapLine"), "mapScale": MAP_SCALE, "mapCentre": list(MAP_CENTRE)}}
+
+
+# What only the career uses, hidden in a level mission: a level starts in the air and ends in the
+# air, with no job, no destination and no landing.
+CAREER_ONLY = ["Seatbelt", "Controls/Systems/Gear", "Controls/Systems/Brakes", "Panel/DistanceCaption",
+               "Panel/Distance"]
 
 
 def hud():
@@ -748,6 +763,7 @@ def hud():
         "LevelGoals": ref("Canvas/HUD/LevelGoals"),
         # The plane waits under the crash prompt (time stands still there anyway in a solo flight).
         "holdFlightWhileShown": [ref(hud_path + "Failure")],
+        "careerOnly": [ref(hud_path + piece) for piece in CAREER_ONLY],
         "destination": ref("Canvas/HUD/Info/Destination", "Text"),
         "Ground": ref("Canvas/HUD/Panel/Ground", "Text"),
         "Distance": ref("Canvas/HUD/Panel/Distance", "Text"),

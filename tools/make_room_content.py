@@ -17,8 +17,8 @@ import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
 from make_flight_content import (PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
-                                 covering_window, dialog, label, mesh, obj, panel, r, rect, ref, settings_window,
-                                 write)
+                                 covering_window, currency_icon, dialog, label, mesh, obj, opaque_window, panel, r,
+                                 readout_panel, rect, ref, settings_window, write)
 from make_plane_content import PLANES, engine_template  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
@@ -101,15 +101,17 @@ def cameras():
 # ---------------------------------------------------------------- HUD
 
 def hud():
-    readouts = panel("Panel", [0, 1], [20, -20], [360, 260], [
-        label("Power", [0, 1], [10, -10], "0 %"),
-        label("Speed", [0, 1], [10, -70], "0 mph"),
-        label("Ground", [0, 1], [10, -130], "0 ft"),
-        label("Distance", [0, 1], [10, -190], "0 ft"),
-    ], color=(0, 0, 0, 0.35))
-    info = panel("Info", [1, 1], [-20, -20], [420, 130], [
-        label("Coins", [1, 1], [-10, -10], "0", size=(400, 56)),
-        label("Cash", [1, 1], [-10, -70], "0", size=(400, 56)),
+    # The flight's readouts after their captions; a room has no destination, so no distance to it.
+    readouts = readout_panel()
+    for row in readouts["children"]:
+        if row["name"] in ("DistanceCaption", "Distance"):
+            row["active"] = False
+    # The balances after their coin and cash signs, as in the flight's info panel.
+    info = panel("Info", [1, 1], [-20, -20], [420, 122], [
+        currency_icon("CoinIcon", [0, 1], [40, -34], True),
+        label("Coins", [1, 1], [-10, -8], "0", size=(340, 52)),
+        currency_icon("CashIcon", [0, 1], [40, -88], False),
+        label("Cash", [1, 1], [-10, -62], "0", size=(340, 52)),
     ], color=(0, 0, 0, 0.35))
     joystick = panel("JoystickInput", [0, 0], [0, 0], [520, 520], [
         obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
@@ -136,6 +138,8 @@ def hud():
         button("Continue", [0.5, 0.5], [0, -60], "Continue", on_click=ui("OnRestart", True), size=(360, 140),
                color=PRIMARY),
     ], (0.25, 0.05, 0.05, 0.92)))
+    opaque_window(failure)
+    opaque_window(selection)
     pause = button("Pause", [0.5, 1], [0, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
     pause_panel, settings = pause_menu()
     handler = {"type": "InGameUIHandler", "fields": {
@@ -175,12 +179,13 @@ def pause_menu():
     pause_panel = covering_window(panel("PausePanel", [0.5, 0.5], [0, 0], [700, 600], [
         label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
         label("Hint", [0.5, 1], [0, -100], "The others fly on", size=(600, 50), font=30, align=0),
-        button("Resume", [0.5, 0.5], [0, 90], "Resume", on_click=ui("OnResume"), size=(420, 110)),
-        button("Settings", [0.5, 0.5], [0, -35], "Settings", on_click=[call(SETTINGS, "SettingsPanel", "Open")],
+        button("Resume", [0.5, 0.5], [0, 70], "Resume", on_click=ui("OnResume"), size=(420, 110)),
+        button("Settings", [0.5, 0.5], [0, -55], "Settings", on_click=[call(SETTINGS, "SettingsPanel", "Open")],
                size=(420, 110)),
-        button("Leave", [0.5, 0.5], [0, -160], "Leave room", on_click=[call(HUD, "RoomExit", "LeaveRoom")],
+        button("Leave", [0.5, 0.5], [0, -180], "Leave room", on_click=[call(HUD, "RoomExit", "LeaveRoom")],
                size=(420, 110)),
     ], active=False, color=(0.05, 0.07, 0.12, 0.92)), [])
+    opaque_window(pause_panel)
     pause_panel["components"].append(closes_on_back(ui("OnResume")))
     settings = settings_window(SETTINGS, covered=[PAUSE], extra={"hud": ref(HUD, "InGameUIHandler")})
     return pause_panel, settings

@@ -4,6 +4,7 @@
 #include "engine/runtime/TypeRegistry.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/career/JobSystem.h"
+#include "game/missions/MissionHandler.h"
 #include "game/profile/StoredKeys.h"
 
 namespace game {
@@ -15,14 +16,16 @@ bool DestinationLine::HasDestination() const {
 
 void DestinationLine::Start() {
   levelMission_ = engine::settings().GetInt(keys::MissionTypeGame) == 1;
+  if (auto* note = noJob ? noJob->GetComponent<engine::Text>() : nullptr; note && levelMission_)
+    note->text = MissionHandler::Name(engine::settings().GetInt(keys::MissionIndex));
   Show();
 }
 
 void DestinationLine::Show() {
-  const bool has = HasDestination();
+  const bool has = HasDestination() && !levelMission_;
   if (caption) caption->SetActive(has);
   if (destination) destination->gameObject().SetActive(has);
-  if (noJob) noJob->SetActive(!has && !levelMission_);
+  if (noJob) noJob->SetActive(!has);
 }
 
 void DestinationLine::Register(engine::TypeRegistry& types) {

@@ -2,7 +2,7 @@
 // The destination line of the HUD's info panel. The career writes its label: a city while a
 // job runs, "None" while there is none. "Fly to None" reads badly, so without a job the caption
 // and the label give way to a note that says where the jobs are; the label keeps its text. A
-// level mission has no jobs and no destination: the line stays empty there.
+// level mission has no jobs and no destination: the note names the mission flown there instead.
 #include "engine/runtime/Component.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Ref.h"

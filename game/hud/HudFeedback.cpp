@@ -3,6 +3,7 @@
 #include "game/hud/BannerSpace.h"
 #include "game/hud/ClosesOnBack.h"
 #include "game/hud/DestinationLine.h"
+#include "game/hud/FitsShownRows.h"
 #include "game/hud/MinimapDestinationArrow.h"
 #include "game/hud/SystemButtonStates.h"
 #include "game/hud/WindowCover.h"
@@ -18,6 +19,7 @@ void RegisterHudFeedbackTypes(engine::TypeRegistry& types) {
   WindowCover::Register(types);
   ClosesOnBack::Register(types);
   DestinationLine::Register(types);
+  FitsShownRows::Register(types);
 }
 
 }  // namespace game

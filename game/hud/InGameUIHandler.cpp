@@ -91,6 +91,9 @@ void InGameUIHandler::Start() {
   SetTimeScale(kFlying);
   // Only the level mode counts goals; "MissionTypeGame" is exactly 1 there.
   if (engine::settings().GetInt(keys::MissionTypeGame) == 1) LevelGoals->SetActive(true);
+  if (InLevelMission())
+    for (auto& piece : careerOnly)
+      if (piece) piece->SetActive(false);
 }
 
 void InGameUIHandler::LateUpdate() {
@@ -385,6 +388,7 @@ void InGameUIHandler::Register(engine::TypeRegistry& types) {
       .Field("goalsCount", &H::goalsCount)
       .Field("pauseStopsTime", &H::pauseStopsTime)
       .Field("holdFlightWhileShown", &H::holdFlightWhileShown)
+      .Field("careerOnly", &H::careerOnly)
       .Operation("UpdateCurrency", &H::UpdateCurrency)
       .Operation("OnInputType", &H::OnInputType)
       .Operation("OpenInputSelectionWindow", &H::OpenInputSelectionWindow)

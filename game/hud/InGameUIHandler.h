@@ -102,11 +102,14 @@ class InGameUIHandler : public engine::Component {
   // Windows that hold the flight while they are up (the crash prompt): the plane stands where
   // it is (FlightController), in a room too, whose time runs on.
   std::vector<engine::Ref<engine::GameObject>> holdFlightWhileShown;
+  // What of the HUD only the career uses (its seatbelt bonus, the gear and brakes of its take-offs
+  // and landings, the distance to a job's destination): hidden in a level mission.
+  std::vector<engine::Ref<engine::GameObject>> careerOnly;
 
   // Asks for the top banner; nothing waits for it.
   void Awake() override;
   // Balances, the stored control scheme (or the choice of one), the banner, normal time, and
-  // the goal counter in a level mission.
+  // in a level mission the goal counter shown and the career's own pieces hidden.
   void Start() override;
   // The back inputs close the topmost window that closes on back (ClosesOnBack); the pause key
   // (Escape, a controller's Start) does the same, and pauses the flight when none is open.

@@ -98,7 +98,7 @@ void MissionHandler::DeployContentUnder(engine::GameObject& parent, int count) {
     row.SetName("MissionRow" + std::to_string(i));
     setup->SetData(missions[static_cast<size_t>(i)]);
     setup->missionIndex = i;
-    setup->Name->text = "Level " + std::to_string(i + 1);
+    setup->Name->text = Name(i);
     rows_.emplace_back(setup);
   }
   if (auto* layout = parent.GetComponent<engine::LayoutGroup>()) layout->Arrange();

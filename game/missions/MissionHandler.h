@@ -16,6 +16,7 @@
 //
 // Entries that are missing or unreadable when the list is built are generated anew (one
 // warning names them) before any row is made, so the list is never shown half-filled.
+#include <string>
 #include <vector>
 
 #include "engine/assets/Template.h"
@@ -54,6 +55,8 @@ class MissionHandler : public engine::Component {
   // Mission i of a chain, drawn from the shared generator: course, then coins, then
   // experience; the rewards grow by a fifth of their base with each mission.
   Mission Generate(int index) const;
+  // The name the list and the flight show for mission i: "Level " + (i + 1).
+  static std::string Name(int index) { return "Level " + std::to_string(index + 1); }
 
   static void Register(engine::TypeRegistry& types);
 

@@ -558,8 +558,9 @@ TEST_F(FlightHud, TheControlsChoiceOverTheFlightLeavesTheFlightAsItIs) {
 
 // Every window's card and buttons are opaque, whatever the picture behind them.
 TEST_F(FlightHud, WindowsCardsAndButtonsAreOpaque) {
-  for (const char* window : {"JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs", "LevelFail",
-                             "Failure", "PausePanel", "LevelsPausePanel", "InputSelectionWindow"}) {
+  for (const char* window :
+       {"JobSelection", "Reward", "FastTravel", "MissionReward", "RateUs", "LevelFail", "Failure",
+        "PausePanel", "LevelsPausePanel", "InputSelectionWindow", "FirstFlightHints", "Settings"}) {
     SCOPED_TRACE(window);
     const std::string root = std::string("Canvas/HUD/") + window;
     Obj(root).SetActive(true);

@@ -237,13 +237,59 @@ TEST_F(LevelFlight, TheCountdownRunningOutFailsTheMissionUntilItIsFlownAgain) {
   EXPECT_FALSE(Shown("LevelFail"));
 }
 
-// A level mission has no jobs: the HUD's destination line stays empty, with no note on where
-// the jobs are.
-TEST_F(LevelFlight, TheDestinationLineIsEmpty) {
+// A level mission has no jobs: the HUD's destination line names the mission flown, as the list
+// does, with no destination and no note on where the jobs are.
+TEST_F(LevelFlight, TheDestinationLineNamesTheMission) {
   OpenMenuAndGenerate();
   ASSERT_TRUE(StartRow(0));
-  for (const char* part : {"Info/DestinationCaption", "Info/Destination", "Info/NoJob"})
-    EXPECT_FALSE(Obj("Canvas/HUD/" + std::string(part)).activeInHierarchy()) << part;
+  for (const char* piece : {"Info/DestinationCaption", "Info/Destination"})
+    EXPECT_FALSE(Obj("Canvas/HUD/" + std::string(piece)).activeInHierarchy()) << piece;
+  EXPECT_TRUE(Obj("Canvas/HUD/Info/NoJob").activeInHierarchy());
+  EXPECT_EQ(Label("Info/NoJob"), "Level 1");
+  FlyMission(2);
+  EXPECT_EQ(Label("Info/NoJob"), "Level 3");
+  EXPECT_TRUE(Obj("Canvas/HUD/Info/NoJob").activeInHierarchy());
+}
+
+// The career's own pieces of the HUD (its seatbelt bonus, the gear and brakes of its runways, the
+// distance to a job's destination) show in the career and not in a level mission, through pause
+// and the world map too; what both flights use shows in both. The readouts' background ends under
+// the last row shown, with the margin it has in the career.
+TEST_F(LevelFlight, TheHudShowsTheCareersOwnPiecesOnlyInTheCareer) {
+  const std::vector<std::string> careerOnly{"Seatbelt", "Controls/Systems/Gear", "Controls/Systems/Brakes",
+                                            "Panel/DistanceCaption", "Panel/Distance"};
+  const std::vector<std::string> both{
+      "Panel/Power", "Panel/Ground", "Controls/Systems/Lights", "Controls/Systems/Camera", "Controls/Map",
+      "Pause",       "Info/Coins"};
+  const auto expectShown = [&](const std::vector<std::string>& pieces, bool shown, const char* flight) {
+    for (const auto& piece : pieces)
+      EXPECT_EQ(Obj("Canvas/HUD/" + piece).activeInHierarchy(), shown) << flight << ": " << piece;
+  };
+  const auto bottomOf = [&](const std::string& piece) {
+    const auto& r = Comp<engine::UIRect>("Canvas/HUD/" + piece);
+    return r.pivot.y * r.sizeDelta.y - r.anchoredPosition.y;
+  };
+  const auto panelHeight = [&] { return Comp<engine::UIRect>("Canvas/HUD/Panel").sizeDelta.y; };
+
+  StoreMenuChoice();
+  Fly();
+  expectShown(careerOnly, true, "career");
+  expectShown(both, true, "career");
+  const float margin = panelHeight() - bottomOf("Panel/Distance");
+  EXPECT_GT(margin, 0.f);
+
+  OpenMenuAndGenerate();
+  ASSERT_TRUE(StartRow(0));
+  expectShown(careerOnly, false, "level");
+  expectShown(both, true, "level");
+  EXPECT_FLOAT_EQ(panelHeight(), bottomOf("Panel/Ground") + margin);
+  Hud().OnPause();
+  Hud().OnResume();
+  Hud().OnWorldMapEnable();
+  Hud().OnWorldMapResume();
+  Frames(1);
+  expectShown(careerOnly, false, "level, after pause and map");
+  expectShown(both, true, "level, after pause and map");
 }
 
 // A first flight: the clock holds while the pilot chooses the controls and reads the hints, and

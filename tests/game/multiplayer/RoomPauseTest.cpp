@@ -67,6 +67,48 @@ class RoomPause : public RoomGame {
   Peer* other = nullptr;
 };
 
+// The room's readouts and balances read as the flight's: each value after its caption or sign.
+// A room has no destination, so there is no distance row, and the readouts' background ends
+// under the height.
+TEST_F(RoomPause, TheReadoutsAndBalancesSayWhatTheyAre) {
+  StartWithAnother();
+  for (const char* piece :
+       {"Panel/PowerCaption", "Panel/Power", "Panel/SpeedCaption", "Panel/Speed", "Panel/GroundCaption",
+        "Panel/Ground", "Info/CoinIcon", "Info/Coins", "Info/CashIcon", "Info/Cash"})
+    EXPECT_TRUE(Shown("Canvas/HUD/" + std::string(piece))) << piece;
+  for (const char* piece : {"Panel/DistanceCaption", "Panel/Distance"})
+    EXPECT_FALSE(Shown("Canvas/HUD/" + std::string(piece))) << piece;
+  const auto rect = [&](const char* piece) -> const engine::UIRect& {
+    return *Find(std::string("Canvas/HUD/") + piece)->GetComponent<engine::UIRect>();
+  };
+  const auto bottomOf = [&](const char* piece) {
+    const engine::UIRect& r = rect(piece);
+    return r.pivot.y * r.sizeDelta.y - r.anchoredPosition.y;
+  };
+  EXPECT_GT(rect("Panel").sizeDelta.y, bottomOf("Panel/Ground"));
+  EXPECT_LT(rect("Panel").sizeDelta.y, bottomOf("Panel/Distance"));
+}
+
+// The room's windows draw their cards and buttons opaque, as the flight's do: nothing of the
+// picture behind shows through them.
+TEST_F(RoomPause, WindowsCardsAndButtonsAreOpaque) {
+  StartWithAnother();
+  for (const char* window : {"PausePanel", "Settings", "Failure", "InputSelectionWindow"}) {
+    SCOPED_TRACE(window);
+    engine::GameObject* root = Find(std::string("Canvas/HUD/") + window);
+    ASSERT_NE(root, nullptr);
+    int buttons = 0;
+    for (engine::Image* image : root->GetComponentsInChildren<engine::Image>(true)) {
+      engine::GameObject& o = image->gameObject();
+      const bool button = o.GetComponent<engine::Button>() != nullptr;
+      if (&o == root || !(button || o.name() == "Card")) continue;
+      EXPECT_EQ(image->color.a, 1.f) << o.Path();
+      buttons += button;
+    }
+    EXPECT_GT(buttons, 0);
+  }
+}
+
 // Opened by the pause key or the pause button, closed by back or Resume; the room never stops.
 TEST_F(RoomPause, OpensTheMenuWhileTheRoomFliesOn) {
   StartWithAnother();
