@@ -36,8 +36,12 @@ std::string RoomQuickJoin::GeneratedNickName(int draw) {
 }
 
 bool RoomQuickJoin::Start(std::string& error) {
-  if (engine_.settings().GetString(game::keys::SelectedPlane).empty())
-    engine::log::Warning("no plane is selected in the hangar: the room game has no plane to build for you");
+  // The room game builds this player's plane from the hangar's choice: without one it would
+  // fly a plane with no model, so say what to do instead.
+  if (engine_.settings().GetString(game::keys::SelectedPlane).empty()) {
+    error = "this profile has no plane chosen yet: start once without --room and pick one in the hangar";
+    return false;
+  }
   engine::net::Client& client = ClientOf(engine_);
   client.AddCallbackTarget(this);
   client.SetNickName(GeneratedNickName(engine_.runtime().random().Range(0, 1000)));

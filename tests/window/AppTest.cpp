@@ -5,6 +5,8 @@
 
 #include "apps/kestrova/CommandLine.h"
 #include "apps/kestrova/InputScript.h"
+#include "apps/kestrova/RoomQuickJoin.h"
+#include "engine/app/Multiplayer.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace window_tests {
@@ -63,6 +65,17 @@ TEST(CommandLine, TheRoomServerIsGivenAsHostAndPort) {
     EXPECT_FALSE(Parse({"--server", bad}, &error)) << bad;
     EXPECT_NE(error.find("--server"), std::string::npos) << error;
   }
+}
+
+// --room on a profile that has never chosen a plane would fly one with no model: it is refused
+// before connecting, with what to do instead.
+TEST(RoomQuickJoin, AProfileWithoutAPlaneIsRefusedBeforeConnecting) {
+  testing_support::TestRuntime t;
+  app::RoomQuickJoin join(t.engine(), "Hangar7");
+  std::string error;
+  EXPECT_FALSE(join.Start(error));
+  EXPECT_NE(error.find("pick one in the hangar"), std::string::npos) << error;
+  EXPECT_EQ(t.engine().multiplayer().client().State(), engine::net::ClientState::Disconnected);
 }
 
 TEST(CommandLine, AScreenshotWithoutAWindowIsRefused) {
