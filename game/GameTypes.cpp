@@ -40,6 +40,7 @@
 #include "game/multiplayer/Launcher.h"
 #include "game/multiplayer/LobbyUI.h"
 #include "game/multiplayer/NetworkPlaneAssembler.h"
+#include "game/multiplayer/PilotRelay.h"
 #include "game/multiplayer/PlayerListItem.h"
 #include "game/multiplayer/PlayerManager.h"
 #include "game/multiplayer/RoomExit.h"
@@ -128,6 +129,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   SpawnPoint::Register(types);
   SpawnSystem::Register(types);
   NetworkPlaneAssembler::Register(types);
+  PilotRelay::Register(types);
   FlightScript::Register(types);
   test::Register(types);
   StickInput::Register(types);

@@ -16,7 +16,7 @@ import pathlib
 import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
-from make_flight_content import (PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
+from make_flight_content import (HOLD_PITCH, HOLD_ROLL, HOLD_YAW, PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
                                  covering_window, currency_icon, dialog, label, mesh, obj, opaque_window, panel, r,
                                  readout_panel, rect, ref, settings_window, write)
 from make_plane_content import PLANES, engine_template  # noqa: E402
@@ -100,6 +100,12 @@ def cameras():
 
 # ---------------------------------------------------------------- HUD
 
+def held(name, pos, caption, method, value):
+    """A held attitude button: down sends the value to the HUD's PilotRelay, up sends 0."""
+    return button(name, [0, 0], pos, caption, down=[call(HUD, "PilotRelay", method, value)],
+                  up=[call(HUD, "PilotRelay", method, 0.0)])
+
+
 def hud():
     # The flight's readouts after their captions; a room has no destination, so no distance to it.
     readouts = readout_panel()
@@ -118,8 +124,16 @@ def hud():
                             {"type": "Image", "fields": {"color": [1, 1, 1, 0.25]}},
                             {"type": "Joystick", "fields": {"radius": 130}}]),
     ], active=False)
+    # The flight's held attitude buttons, sent through the HUD's PilotRelay to whichever plane
+    # the room hands the controls; the keys fly too.
     keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [
-        label("Hint", [0, 0], [40, 40], "Keys: arrows or WASD, +/- throttle", size=(800, 56), font=30),
+        held("RollLeft", [40, 150], "Roll L", "OnLeftRoll", HOLD_ROLL),
+        held("RollRight", [360, 150], "Roll R", "OnRightRoll", -HOLD_ROLL),
+        held("PitchDown", [200, 280], "Nose Dn", "OnFrontPitch", HOLD_PITCH),
+        held("PitchUp", [200, 20], "Nose Up", "OnBackPitch", -HOLD_PITCH),
+        held("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -HOLD_YAW),
+        held("YawRight", [720, 20], "Yaw R", "OnRightYaw", HOLD_YAW),
+        label("Hint", [0, 0], [380, 320], "Keys: arrows or WASD, +/- throttle", size=(520, 56), font=26),
     ], active=False)
     throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
                                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])
@@ -165,7 +179,7 @@ def hud():
         # Time runs on in the room: a crashed plane waits where it crashed until Continue lifts it.
         "holdFlightWhileShown": [ref(HUD + "/Failure")]}}
     # Later children draw on top: a crash while the pause menu is open shows over it.
-    hud_obj = obj("HUD", comps=[handler, {"type": "RoomExit"}], children=[
+    hud_obj = obj("HUD", comps=[handler, {"type": "RoomExit"}, {"type": "PilotRelay"}], children=[
         readouts, info, controls, pause, goals, selection, pause_panel, settings, failure])
     return obj("Canvas", layer="UI", children=[hud_obj])
 

@@ -21,6 +21,7 @@
 #include "game/flight/PilotInput.h"
 #include "game/hud/InGameUIHandler.h"
 #include "game/menu/SettingsPanel.h"
+#include "game/multiplayer/PilotRelay.h"
 #include "game/planes/PlaneParameters.h"
 #include "game/planes/Stats.h"
 #include "game/profile/StoredKeys.h"
@@ -118,9 +119,15 @@ void NetworkPlaneAssembler::HandControlsToPilot() {
     if (!FC->slider) FC->slider = hud->Controls->GetComponentInChildren<engine::Slider>(true);
     if (auto* levelHandler = gameObject().GetComponent<LevelHandler>()) hud->levelHandler = levelHandler;
   }
+  auto* pilot = gameObject().GetComponent<PilotInput>();
   // The pause menu's settings reach this plane's pilot options, so a change steers at once.
-  if (auto* pilot = gameObject().GetComponent<PilotInput>())
+  if (pilot != nullptr)
     if (auto* settings = FindInScene<SettingsPanel>()) settings->pilot = pilot;
+  // The HUD's held attitude buttons steer this plane.
+  if (auto* relay = FindInScene<PilotRelay>()) {
+    relay->pilot = pilot;
+    relay->flight = FC.get();
+  }
 }
 
 // Another player's plane: its owner flies it; here it only follows the stream.

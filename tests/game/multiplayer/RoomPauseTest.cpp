@@ -211,6 +211,41 @@ TEST_F(RoomPause, SettingsFromThePauseMenuSteerThePlaneAtOnce) {
   stick.Release();
 }
 
+// The room's on-screen attitude buttons steer this player's plane, which the room builds only
+// once its game starts: pitch and roll with the pilot's options, yaw straight; each lets go
+// when the finger comes up.
+TEST_F(RoomPause, TheHeldAttitudeButtonsSteerThePlaneTheRoomBuilt) {
+  StartWithAnother();
+  game::FlightController& flight = OwnFlight();
+  const float sensitivity = game::options::kDefaultSensitivity;
+  struct Case {
+    const char* button;
+    float expected;
+    float (*read)(const game::FlightController&);
+  };
+  const auto roll = [](const game::FlightController& f) { return f.A + f.D; };
+  const auto pitch = [](const game::FlightController& f) { return f.W + f.S; };
+  const auto yaw = [](const game::FlightController& f) { return f.Q + f.E; };
+  const Case cases[] = {
+      {"RollLeft", 1.5f * sensitivity, roll},
+      {"RollRight", -1.5f * sensitivity, roll},
+      {"PitchUp", -1.5f * sensitivity, pitch},
+      {"PitchDown", 1.5f * sensitivity, pitch},
+      {"YawLeft", -1.f, yaw},
+      {"YawRight", 1.f, yaw},
+  };
+  const std::string buttons = "Canvas/HUD/Controls/ButtonInput/";
+  ASSERT_TRUE(Shown(buttons + "RollLeft")) << "the buttons scheme shows no attitude buttons";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto* button = Find(buttons + c.button)->GetComponent<engine::Button>();
+    ASSERT_TRUE(button->PointerDown());
+    EXPECT_FLOAT_EQ(c.read(flight), c.expected);
+    ASSERT_TRUE(button->PointerUp());
+    EXPECT_FLOAT_EQ(c.read(flight), 0.f);
+  }
+}
+
 TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
   StartWithAnother();
   ASSERT_TRUE(Until([&] { return PlanesTheOtherSees() == 1; }));
