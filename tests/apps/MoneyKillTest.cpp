@@ -209,7 +209,12 @@ TEST_F(MoneyPath, KillsAtRandomMomentsNeverLoseOrRepeatAPayment) {
       {Start::AtTheStation, took}, {Start::OnAJob, took}, {Start::WithARewardOwed, took}};
 
   int killed = 0, paid = 0, owed = 0, running = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  // On a machine busy enough to stretch the start-up over most of a round, few kills land in
+  // the shorter parts of the cycle: rounds go on, up to twice as many, until one has in each.
+  const auto covered = [&] { return killed > 0 && paid > 0 && owed > 0 && running > 0; };
+  int rounds = 0;
+  for (; rounds < kRounds || (!covered() && rounds < 2 * kRounds); ++rounds) {
+    const int round = rounds;
     const Start start = StartOf(before);
     const int takeAt = TakeFrames(start)(rng);
     const auto killAfter = std::chrono::microseconds(
@@ -275,7 +280,7 @@ TEST_F(MoneyPath, KillsAtRandomMomentsNeverLoseOrRepeatAPayment) {
   RecordProperty("paid", paid);
   RecordProperty("owed", owed);
   RecordProperty("running", running);
-  std::cout << "rounds " << kRounds << ", killed " << killed << ", paid " << paid << ", owed " << owed
+  std::cout << "rounds " << rounds << ", killed " << killed << ", paid " << paid << ", owed " << owed
             << ", on a job " << running << "\n";
 }
 
