@@ -258,6 +258,17 @@ def pilot(method, arg=None):
     return [call(FC, "PilotInput", method, arg)]
 
 
+# The held attitude buttons of the buttons scheme: name, place, caption, handler and value.
+ATTITUDE_BUTTONS = [
+    ("RollLeft", [40, 150], "Roll L", "OnLeftRoll", HOLD_ROLL),
+    ("RollRight", [360, 150], "Roll R", "OnRightRoll", -HOLD_ROLL),
+    ("PitchDown", [200, 280], "Nose Dn", "OnFrontPitch", HOLD_PITCH),
+    ("PitchUp", [200, 20], "Nose Up", "OnBackPitch", -HOLD_PITCH),
+    ("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -HOLD_YAW),
+    ("YawRight", [720, 20], "Yaw R", "OnRightYaw", HOLD_YAW),
+]
+
+
 def hold(name, pos, caption, method, value):
     """A held attitude button. Pitch and roll pass the plane's PilotInput (the pilot's options and
     the trim); yaw goes straight to the flight model."""
@@ -669,14 +680,7 @@ CAREER_ONLY = ["Seatbelt", "Controls/Systems/Gear", "Controls/Systems/Brakes", "
 def hud():
     readouts = readout_panel()
     info = info_panel()
-    keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [
-        hold("RollLeft", [40, 150], "Roll L", "OnLeftRoll", HOLD_ROLL),
-        hold("RollRight", [360, 150], "Roll R", "OnRightRoll", -HOLD_ROLL),
-        hold("PitchDown", [200, 280], "Nose Dn", "OnFrontPitch", HOLD_PITCH),
-        hold("PitchUp", [200, 20], "Nose Up", "OnBackPitch", -HOLD_PITCH),
-        hold("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -HOLD_YAW),
-        hold("YawRight", [720, 20], "Yaw R", "OnRightYaw", HOLD_YAW),
-    ], active=False)
+    keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [hold(*b) for b in ATTITUDE_BUTTONS], active=False)
     joystick = panel("JoystickInput", [0, 0], [0, 0], [520, 520], [
         obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
                             {"type": "Image", "fields": {"color": [1, 1, 1, 0.25]}},

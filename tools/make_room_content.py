@@ -16,7 +16,7 @@ import pathlib
 import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
-from make_flight_content import (HOLD_PITCH, HOLD_ROLL, HOLD_YAW, PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
+from make_flight_content import (ATTITUDE_BUTTONS, PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
                                  covering_window, currency_icon, dialog, label, mesh, obj, opaque_window, panel, r,
                                  readout_panel, rect, ref, settings_window, write)
 from make_plane_content import PLANES, engine_template  # noqa: E402
@@ -126,13 +126,7 @@ def hud():
     ], active=False)
     # The flight's held attitude buttons, sent through the HUD's PilotRelay to whichever plane
     # the room hands the controls; the keys fly too.
-    keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [
-        held("RollLeft", [40, 150], "Roll L", "OnLeftRoll", HOLD_ROLL),
-        held("RollRight", [360, 150], "Roll R", "OnRightRoll", -HOLD_ROLL),
-        held("PitchDown", [200, 280], "Nose Dn", "OnFrontPitch", HOLD_PITCH),
-        held("PitchUp", [200, 20], "Nose Up", "OnBackPitch", -HOLD_PITCH),
-        held("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -HOLD_YAW),
-        held("YawRight", [720, 20], "Yaw R", "OnRightYaw", HOLD_YAW),
+    keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [held(*b) for b in ATTITUDE_BUTTONS] + [
         label("Hint", [0, 0], [380, 320], "Keys: arrows or WASD, +/- throttle", size=(520, 56), font=26),
     ], active=False)
     throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
