@@ -176,10 +176,19 @@ struct BackgroundCheckpoints::State {
   int pages = 0;
   std::mutex mutex;
   std::condition_variable wake;
+  // Held through each checkpoint. SQLite lets one checkpoint run at a time and a passive one
+  // that finds another running gives up at once, so a commit that must fold the WAL in waits
+  // here for the thread's checkpoint to end instead of failing behind it.
+  std::mutex checkpointing;
   bool wanted = false;
   bool stopping = false;
   std::atomic<int64_t> done{0};
   std::thread thread;
+
+  int Checkpoint(sqlite3* db) {
+    std::lock_guard hold(checkpointing);
+    return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
 
   void Run() {
     std::unique_ptr<Connection> own;
@@ -197,8 +206,7 @@ struct BackgroundCheckpoints::State {
           own->QueryText("SELECT count(*) FROM sqlite_master");
         }
         // Passive: copies what no reader still needs and never waits for, or blocks, a writer.
-        const int rc =
-            sqlite3_wal_checkpoint_v2(own->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        const int rc = Checkpoint(own->handle());
         if (rc != SQLITE_OK && rc != SQLITE_BUSY) own->Fail(rc);
         ++done;
       } catch (const std::exception& e) {
@@ -237,9 +245,11 @@ int BackgroundCheckpoints::OnCommit(void* state, sqlite3* db, const char*, int p
   auto* s = static_cast<State*>(state);
   // The WAL starts again from its beginning only once a checkpoint has caught up with every
   // commit. Commits in a long unbroken run outpace the thread; past four times the mark this
-  // commit folds the WAL in itself, as SQLite's own checkpoint would, so it stays bounded.
+  // commit folds the WAL in itself, as SQLite's own checkpoint would, so it stays bounded. It
+  // waits for a checkpoint of the thread's still running (one slowed by a busy disk, say), or
+  // it would find it running every time and the WAL would grow without end.
   if (pages >= 4 * s->pages) {
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    s->Checkpoint(db);
     return SQLITE_OK;
   }
   if (pages >= s->pages) {
