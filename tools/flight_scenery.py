@@ -43,15 +43,15 @@ WOODS_CLEAR = 1000  # and no woods, the city's streets reaching 900 out
 HILL_REACH = 130 + 260  # a hill's footprint half-width and its skirt
 
 
-def landscape(tiles_min, tiles_max, hills, cities):
+def landscape(tiles_min, tiles_max, hills, cities, lakes=LAKES, hill_half_width=130, hill_skirt=260):
     """The surface over the ground tiles, reaching a little past them before the coast."""
     margin = 400
     cx, cz = (tiles_min[0] + tiles_max[0]) / 2, (tiles_min[1] + tiles_max[1]) / 2
     size = (tiles_max[0] - tiles_min[0] + 2 * margin, tiles_max[1] - tiles_min[1] + 2 * margin)
     return obj("Landscape", comps=[{"type": "Landscape", "fields": {
         "center": [cx, cz], "size": list(size), "shore": 500, "cellSize": 60,
-        "hills": [[x, z, h] for x, z, h in hills], "hillHalfWidth": 130, "hillSkirt": 260,
-        "lakes": [list(lake) for lake in LAKES],
+        "hills": [[x, z, h] for x, z, h in hills], "hillHalfWidth": hill_half_width, "hillSkirt": hill_skirt,
+        "lakes": [list(lake) for lake in lakes],
         "clearings": [[x, z, CITY_CLEARING] for _, x, z, _ in cities]}}])
 
 
@@ -66,17 +66,17 @@ def runway_corridor(px, pz, cities, half_width):
     return False
 
 
-def clear_of_everything(x, z, radius, cities, hills, extra=0):
+def clear_of_everything(x, z, radius, cities, hills, extra=0, lakes=LAKES):
     if any(math.hypot(x - cx, z - cz) < WOODS_CLEAR + radius + extra for _, cx, cz, _ in cities):
         return False
     if any(math.hypot(x - hx, z - hz) < HILL_REACH * 1.2 + radius for hx, hz, _ in hills):
         return False
-    if any(math.hypot(x - lx, z - lz) < lr * 1.3 + radius + 40 for lx, lz, lr in LAKES):
+    if any(math.hypot(x - lx, z - lz) < lr * 1.3 + radius + 40 for lx, lz, lr in lakes):
         return False
     return not runway_corridor(x, z, cities, 300 + radius)
 
 
-def woods(tiles_min, tiles_max, hills, cities, spacing=700, density=0.0014):
+def woods(tiles_min, tiles_max, hills, cities, spacing=700, density=0.0014, lakes=LAKES):
     """Woods on a jittered grid over the land, none on a city, a hill, a lake or a runway's line."""
     found = []
     k = 0
@@ -89,7 +89,7 @@ def woods(tiles_min, tiles_max, hills, cities, spacing=700, density=0.0014):
                 wx = x + (unit(k, 2) - 0.5) * spacing * 0.6
                 wz = z + (unit(k, 3) - 0.5) * spacing * 0.6
                 radius = 130 + 150 * unit(k, 4)
-                if clear_of_everything(wx, wz, radius, cities, hills):
+                if clear_of_everything(wx, wz, radius, cities, hills, lakes=lakes):
                     count = int(density * math.pi * radius * radius)
                     found.append(obj("Wood%d" % len(found), pos=(wx, 0, wz), comps=[{"type": "Forest", "fields": {
                         "radius": r(radius), "count": count, "seed": k, "treeHeight": r(11 + 8 * unit(k, 5)),
@@ -129,6 +129,7 @@ PAINT = (0.95, 0.95, 0.9)
 TAXI_YELLOW = (0.9, 0.72, 0.12)
 GREEN_LIGHT = (0.3, 1.0, 0.45)
 WHITE_LIGHT = (1.0, 0.95, 0.8)
+EDGE_LIGHT = (1.0, 0.85, 0.4)
 
 # The segments of each digit as a seven-segment figure: a, b, c, d, e, f, g.
 DIGITS = {"0": "abcdef", "1": "bc", "2": "abdeg", "3": "abcdg", "4": "bcfg", "5": "acdfg", "6": "acdefg",
@@ -154,9 +155,21 @@ def designator(heading):
     return "%02d" % (36 if n == 0 else n)
 
 
-def runway_markings(length, width, heading):
+def runway_paint(length, width, heading, approach_ends="SN"):
+    """Everything drawn on and along a runway (in its own frame, its top at y 0.5): the centre
+    line's stripes every 30, the edge lights every 40, and the markings at both ends."""
+    stripes = [obj("Stripe%d" % k, pos=(0, 0.51, -length / 2 + 20 + k * 30),
+                   comps=[shape("box", (0.8, 0.02, 12), PAINT)]) for k in range(int((length - 40) / 30) + 1)]
+    edges = [obj("EdgeLight%d%s" % (k, side), pos=((width / 2 + 0.6) * (1 if side == "R" else -1), 0.7, -length / 2 + k * 40),
+                 comps=[shape("sphere", (0.6, 0.6, 0.6), EDGE_LIGHT, emissive=True)])
+             for k in range(int(length / 40) + 1) for side in ("L", "R")]
+    return stripes + edges + runway_markings(length, width, heading, approach_ends)
+
+
+def runway_markings(length, width, heading, approach_ends="SN"):
     """Paint on the runway (in its own frame, its top at y 0.5): threshold bars, numbers and
-    aiming points at both ends, and lights across both thresholds and before them."""
+    aiming points at both ends, and lights across both thresholds; approach lights before the
+    ends named in approach_ends ("S" is the end at -z, "N" the one at +z)."""
     half = length / 2
     out = []
     for end, facing, rwy in (("S", 1, designator(heading)), ("N", -1, designator(heading + 180))):
@@ -173,6 +186,8 @@ def runway_markings(length, width, heading):
         for k in range(9):
             out.append(obj("Threshold%s%d" % (end, k), pos=(-width / 2 + 1 + k * (width - 2) / 8, 0.75, z0 - facing * 0.8),
                             comps=[shape("sphere", (0.5, 0.5, 0.5), GREEN_LIGHT, emissive=True)]))
+        if end not in approach_ends:
+            continue  # something else lies before this end (an apron)
         # Approach lights: a line of lamps reaching out before the threshold, with a bar across.
         for k in range(1, 9):
             out.append(obj("Approach%s%d" % (end, k), pos=(0, 1.1, z0 - facing * 30 * k),

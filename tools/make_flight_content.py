@@ -106,17 +106,11 @@ def city_object(name, x, z, heading):
         obj("JobStation", pos=along(APRON_AT, JOB_STATION_SIDE, RUNWAY_TOP)),
         obj("DestinationMarker", pos=along(DELIVERY_AT, 0, RUNWAY_TOP)),
     ]
-    stripes = [obj("Stripe%d" % k, pos=(0, 0.51, -RUNWAY_LENGTH / 2 + 20 + k * 30),
-                   comps=[mesh("box", (0.8, 0.02, 12), [0.95, 0.95, 0.9])]) for k in range(13)]
-    edges = [obj("EdgeLight%d%s" % (k, side), pos=((RUNWAY_WIDTH / 2 + 0.6) * (1 if side == "R" else -1), 0.7,
-                                                  -RUNWAY_LENGTH / 2 + k * 40),
-                 comps=[mesh("sphere", (0.6, 0.6, 0.6), [1.0, 0.85, 0.4], emissive=True)])
-             for k in range(11) for side in ("L", "R")]
     runway = obj("Runway", pos=(x, -0.4, z), rot=(0, heading, 0), layer="Landing",
                  comps=[box((RUNWAY_WIDTH, 1, RUNWAY_LENGTH)), mesh("box", (RUNWAY_WIDTH, 1, RUNWAY_LENGTH), [0.22, 0.23, 0.25])],
                  children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt",
-                               comps=[box((RUNWAY_WIDTH, 0.1, RUNWAY_LENGTH))])] + stripes + edges +
-                 scenery.runway_markings(RUNWAY_LENGTH, RUNWAY_WIDTH, heading))
+                               comps=[box((RUNWAY_WIDTH, 0.1, RUNWAY_LENGTH))])] +
+                 scenery.runway_paint(RUNWAY_LENGTH, RUNWAY_WIDTH, heading))
     apron = obj("Apron", pos=along(APRON_AT, APRON_SIDE, -0.4), rot=(0, heading, 0), layer="Landing",
                 comps=[box((APRON_SIZE[0], 1, APRON_SIZE[1])), mesh("box", (APRON_SIZE[0], 1, APRON_SIZE[1]), [0.26, 0.27, 0.29])],
                 children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt",

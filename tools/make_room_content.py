@@ -3,8 +3,9 @@
 "NetTemplates/PlayerManager" and "NetTemplates/NetPlane".
 
 The room is an airfield to fly from: a round apron with the players' spawn points on a ring,
-every plane facing the middle (so each pilot sees the others from the start), two runways
-leading away from it, open ground and a few hills. The first spawn point, at the head of the
+every plane facing the middle (so each pilot sees the others from the start), two painted and
+lit runways leading away from it, a terminal, tower and hangars between them, and the flight's
+landscape round it all: fields, woods, a few hills and a lake, and the sea past the land. The first spawn point, at the head of the
 north runway, is never handed out; the ring holds one point for each of a room's eight players.
 The HUD is the flight HUD's readouts, throttle, joystick and crash prompt; the keys fly too.
 Its pause menu (the pause button, Escape, a controller's Start) does not stop the room, where the
@@ -20,6 +21,7 @@ from make_flight_content import (ATTITUDE_BUTTONS, PRIMARY, answered_only_by_its
                                  covering_window, currency_icon, dialog, label, mesh, obj, opaque_window, panel, r,
                                  readout_panel, rect, ref, settings_window, write)
 from make_plane_content import PLANES, engine_template  # noqa: E402
+import flight_scenery as scenery  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
@@ -33,6 +35,11 @@ SPAWN_HEIGHT = 0.85  # on the surface, as the flight's runway start
 RUNWAY_LENGTH = 600
 RUNWAY_WIDTH = 24
 GROUND_SIZE = 8000
+HILLS = [(-900, 700, 120), (1100, 1300, 150), (-600, -1200, 100), (1500, -800, 130)]
+HILL_HALF_WIDTH = 100  # each hill's collider is 200 square
+LAKES = [(-1700, -300, 260)]
+# Where each runway's middle lies and where it points: the woods keep off both, and off their lines.
+RUNWAYS = [("North", 0, APRON_RADIUS + RUNWAY_LENGTH / 2, 0), ("East", APRON_RADIUS + RUNWAY_LENGTH / 2, 0, 90)]
 BODY_PLANE = "CoastRunner"  # the networked plane's physical body: a mid-size plane's
 HUD = "Canvas/HUD"
 
@@ -43,25 +50,48 @@ def ui(method, arg=None):
 
 # ---------------------------------------------------------------- world
 
-def surface(name, pos, size, rot=(0, 0, 0), color=(0.22, 0.23, 0.25)):
+def surface(name, pos, size, rot=(0, 0, 0), color=(0.22, 0.23, 0.25), paint=()):
     """A landing surface with the ground probe's asphalt on top, as the flight's runways."""
     w, d = size
     return obj(name, pos=(pos[0], -0.4, pos[1]), rot=rot, layer="Landing",
                comps=[box((w, 1, d)), mesh("box", (w, 1, d), list(color))],
-               children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt", comps=[box((w, 0.1, d))])])
+               children=[obj("Surface", pos=(0, 0.35, 0), layer="Asphalt", comps=[box((w, 0.1, d))])] + list(paint))
+
+
+def runway(name, x, z, heading):
+    # Each runway starts at the apron's edge: its approach lights stand only at its far end.
+    return surface("Runway" + name, (x, z), (RUNWAY_WIDTH, RUNWAY_LENGTH), rot=(0, heading, 0),
+                   paint=scenery.runway_paint(RUNWAY_LENGTH, RUNWAY_WIDTH, heading, approach_ends="N"))
+
+
+def airport():
+    """The flight's airport buildings beside the north runway, between the two runways' lines;
+    drawn only, as in the flight. Its first hangar stands on a block of its own here."""
+    name, x, z, heading = RUNWAYS[0]
+    port = scenery.airport(x, z, heading, RUNWAY_WIDTH)
+    port["children"].append(obj("Hangar0", pos=(70, 8, -60), comps=[mesh("box", (40, 16, 30), [0.72, 0.75, 0.8])]))
+    return port
+
+
+def scenery_objects():
+    # The land reaches to 600 inside the ground's edge, and its shore to the sea stays over it.
+    half = GROUND_SIZE / 2 - 1000
+    land = scenery.landscape((-half, -half), (half, half), HILLS, RUNWAYS, lakes=LAKES,
+                             hill_half_width=HILL_HALF_WIDTH, hill_skirt=HILL_HALF_WIDTH)
+    woods = scenery.woods((-half, -half), (half, half), HILLS, RUNWAYS, lakes=LAKES)
+    return obj("Scenery", children=[land, woods, airport()])
 
 
 def world():
-    ground = obj("Ground", pos=(0, -1, 0), tag="Ground",
-                 comps=[box((GROUND_SIZE, 2, GROUND_SIZE)), mesh("box", (GROUND_SIZE, 2, GROUND_SIZE), [0.33, 0.55, 0.3])])
+    # The ground's collider; the landscape draws the land over it.
+    ground = obj("Ground", pos=(0, -1, 0), tag="Ground", comps=[box((GROUND_SIZE, 2, GROUND_SIZE))])
     apron = surface("Apron", (0, 0), (2 * APRON_RADIUS, 2 * APRON_RADIUS), color=(0.3, 0.31, 0.33))
-    north = surface("RunwayNorth", (0, APRON_RADIUS + RUNWAY_LENGTH / 2), (RUNWAY_WIDTH, RUNWAY_LENGTH))
-    east = surface("RunwayEast", (APRON_RADIUS + RUNWAY_LENGTH / 2, 0), (RUNWAY_WIDTH, RUNWAY_LENGTH), rot=(0, 90, 0))
+    runways = [runway(name, x, z, heading) for name, x, z, heading in RUNWAYS]
+    # The hills' colliders; the landscape raises each hill over its collider.
     hills = obj("Hills", children=[
-        obj("Hill%d" % k, pos=(x, h / 2, z), layer="Obstacles",
-            comps=[box((200, h, 200)), mesh("cone", (400, h, 400), [0.36, 0.42, 0.28])])
-        for k, (x, z, h) in enumerate([(-900, 700, 120), (1100, 1300, 150), (-600, -1200, 100), (1500, -800, 130)])])
-    return [ground, apron, north, east, hills]
+        obj("Hill%d" % k, pos=(x, h / 2, z), layer="Obstacles", comps=[box((200, h, 200))])
+        for k, (x, z, h) in enumerate(HILLS)])
+    return [ground, apron, *runways, hills, scenery_objects()]
 
 
 def spawn_point(k, pos, heading):
