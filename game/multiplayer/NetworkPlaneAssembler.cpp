@@ -55,10 +55,10 @@ bool NetworkPlaneAssembler::IsOwnPlane() const {
 }
 
 std::string NetworkPlaneAssembler::OwnersPlaneName() const {
-  const std::string stored = engine::settings().GetString(keys::SelectedPlane);
+  std::string stored = engine::settings().GetString(keys::SelectedPlane);
   const auto* view = gameObject().GetComponent<engine::NetView>();
   if (view == nullptr || view->data().empty()) return stored;
-  const std::string carried(view->data().begin(), view->data().end());
+  std::string carried(view->data().begin(), view->data().end());
   if (IsPlaneName(carried)) return carried;
   // The name comes from another player and becomes a resource path: only a plain name.
   engine::log::Warning("networked plane {}: the plane name it carries is not one; showing '{}'",
