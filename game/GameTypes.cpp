@@ -59,6 +59,7 @@
 #include "game/services/AdManager.h"
 #include "game/sound/FlightSounds.h"
 #include "game/sound/GameSounds.h"
+#include "game/sound/RemotePlaneSound.h"
 
 namespace game {
 
@@ -103,6 +104,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   TriggerNewLevel::Register(types);
   InGameUIHandler::Register(types);
   FlightSounds::Register(types);
+  RemotePlaneSound::Register(types);
   sound::InstallInterfaceClicks();  // every button of every scene clicks
   MinimapMarker::Register(types);
   RegisterHudFeedbackTypes(types);

@@ -25,6 +25,7 @@
 #include "game/planes/PlaneParameters.h"
 #include "game/planes/Stats.h"
 #include "game/profile/StoredKeys.h"
+#include "game/sound/RemotePlaneSound.h"
 
 namespace game {
 namespace {
@@ -139,6 +140,9 @@ void NetworkPlaneAssembler::LeaveToStream() {
   // own plane: a copy has no business with the world's trigger volumes.
   if (auto* level = gameObject().GetComponent<LevelHandler>()) level->SetEnabled(false);
   if (auto* probe = gameObject().GetComponent<engine::SphereCollider>()) probe->SetEnabled(false);
+  // Its engine is heard from here, near or far, as its owner flies it.
+  if (planeEngine && planeEngine->GetComponent<RemotePlaneSound>() == nullptr)
+    planeEngine->AddComponent<RemotePlaneSound>();
 }
 
 void NetworkPlaneAssembler::Register(engine::TypeRegistry& types) {

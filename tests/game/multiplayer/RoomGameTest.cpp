@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Presentation.h"
 #include "game/flight/FlightController.h"
@@ -13,6 +14,8 @@
 #include "game/multiplayer/SpawnPoint.h"
 #include "game/multiplayer/SpawnSystem.h"
 #include "game/profile/StoredKeys.h"
+#include "game/sound/GameSounds.h"
+#include "game/sound/RemotePlaneSound.h"
 #include "tests/game/multiplayer/RoomGameSupport.h"
 
 namespace room_tests {
@@ -124,6 +127,35 @@ TEST_F(RoomScene, GraphicsAtOneTenthAndTheCameraStaysWithThisClientsPlane) {
   EXPECT_FALSE(Objects().Find(ann)->GetComponent<engine::SphereCollider>()->enabled()) << "no trigger probe";
   EXPECT_TRUE(own->GetComponent<engine::SphereCollider>()->enabled());
   EXPECT_FALSE(assembler.planeEngine->GetComponent<engine::Rigidbody>()->isKinematic);
+}
+
+// Other players' engines are heard from this client's camera while they are near, and fall
+// silent when they leave; this client's own plane has its flight sounds instead.
+TEST_F(RoomScene, AnotherPlayersEngineIsHeardNearByUntilThePlayerLeaves) {
+  StartWithTwoOthers();
+  engine::GameObject* own = OwnPlane();
+  ASSERT_NE(own, nullptr);
+  const uint32_t ann = PeerFlies(*peers[0], "Wrenlet", ToNet(SpawnAt(2).position()));
+  const engine::Vec3 farAway = SpawnAt(3).position() + engine::Vec3{0.f, 0.f, 5000.f};
+  const uint32_t bo = PeerFlies(*peers[1], "CargoMule", ToNet(farAway));
+  ASSERT_TRUE(Until([&] { return Objects().Find(ann) != nullptr && Objects().Find(bo) != nullptr; }));
+  game.Frames(3);
+  auto soundOf = [&](uint32_t view) {
+    return AssemblerOf(*Objects().Find(view)).planeEngine->GetComponent<game::RemotePlaneSound>();
+  };
+  EXPECT_EQ(AssemblerOf(*own).planeEngine->GetComponent<game::RemotePlaneSound>(), nullptr);
+  ASSERT_NE(soundOf(ann), nullptr);
+  ASSERT_NE(soundOf(bo), nullptr);
+  EXPECT_TRUE(soundOf(ann)->playing()) << "a plane on the next spot of the ring";
+  EXPECT_FALSE(soundOf(bo)->playing()) << "a plane out of hearing holds no voice";
+  auto& mixer = game.engine().audio().mixer();
+  const auto& note = game.engine().audio().Get(game::sound::kEngine);
+  const int withAnn = mixer.VoicesPlaying(note);
+
+  ASSERT_TRUE(peers[0]->client.LeaveRoom(false));
+  ASSERT_TRUE(Until([&] { return Objects().Find(ann) == nullptr; }, 10));
+  game.Frames(1);
+  EXPECT_EQ(mixer.VoicesPlaying(note), withAnn - 1) << "her engine stopped with her plane";
 }
 
 TEST_F(RoomScene, ThisClientsPlaneStreamsWhereItsBodyIs) {
