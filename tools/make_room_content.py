@@ -36,7 +36,7 @@ RUNWAY_LENGTH = 600
 RUNWAY_WIDTH = 24
 GROUND_SIZE = 8000
 HILLS = [(-900, 700, 120), (1100, 1300, 150), (-600, -1200, 100), (1500, -800, 130)]
-HILL_HALF_WIDTH = 100  # each hill's collider is 200 square
+HILL_HALF_WIDTH = 100  # each hill's collider is 200 square; its slopes reach twice as far
 LAKES = [(-1700, -300, 260)]
 # Where each runway's middle lies and where it points: the woods keep off both, and off their lines.
 RUNWAYS = [("North", 0, APRON_RADIUS + RUNWAY_LENGTH / 2, 0), ("East", APRON_RADIUS + RUNWAY_LENGTH / 2, 0, 90)]
@@ -77,7 +77,7 @@ def scenery_objects():
     # The land reaches to 600 inside the ground's edge, and its shore to the sea stays over it.
     half = GROUND_SIZE / 2 - 1000
     land = scenery.landscape((-half, -half), (half, half), HILLS, RUNWAYS, lakes=LAKES,
-                             hill_half_width=HILL_HALF_WIDTH, hill_skirt=HILL_HALF_WIDTH)
+                             hill_half_width=HILL_HALF_WIDTH, hill_skirt=2 * HILL_HALF_WIDTH)
     woods = scenery.woods((-half, -half), (half, half), HILLS, RUNWAYS, lakes=LAKES)
     return obj("Scenery", children=[land, woods, airport()])
 
