@@ -361,7 +361,7 @@ void ModelPass::Draw(const View& view, int& drawCalls) {
   gl::Uniform1i(program_.baseColor, 1);
   // Thin parts (control surfaces, blades) are seen from either side.
   gl::Disable(GL_CULL_FACE);
-  DrawVisible(program_, view.viewProj, {view.light.cameraPos, view.pixelAtUnit, view.orthographic},
+  DrawVisible(program_, view.viewProj, {view.light.eye, view.pixelAtUnit, view.orthographic},
               PartsFor::Picture, drawCalls);
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, 0);

@@ -361,17 +361,19 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   view.fogDensity = camera.orthographic ? 0.f : std::max(kFogDensity, 2.2f / std::max(camera.farClip, 1.f));
   view.frustum = Frustum(view.viewProj);
   view.uiScale = std::max(pixelsPerUnit, 0.25f);
-  ShapeLighting& light = view.light;
-  light.cameraPos = view.position;
-  light.sunDir = content.sun.direction;
-  light.sunColor = Rgb(content.sun.color) * kSunStrength;
-  light.skyAmbient = kSkyAmbient;
-  light.groundAmbient = kGroundAmbient;
-  light.fogColor = kHorizon;
-  light.fogDensity = view.fogDensity;
-  light.shadowMap = shadowTexture_;
-  light.shadowOn = shadowValid_;
-  light.PickLights(content.lights);
+  // One daylight for the shapes, the models and the scenery.
+  Daylight day;
+  day.eye = view.position;
+  day.sunDirection = content.sun.direction;
+  day.sunColor = Rgb(content.sun.color) * kSunStrength;
+  day.skyAmbient = kSkyAmbient;
+  day.groundAmbient = kGroundAmbient;
+  day.fogDensity = view.fogDensity;
+  day.shadowTexture = shadowTexture_;
+  day.shadowOn = shadowValid_;
+  static_cast<Daylight&>(view.light) = day;
+  view.light.fogColor = kHorizon;
+  view.light.PickLights(content.lights);
 
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl::Viewport(x0, y0, x1 - x0, y1 - y0);
@@ -382,21 +384,14 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
 
   // Sky, then the scenery, then the shapes.
   WorldView world;
+  static_cast<Daylight&>(world) = day;
   world.viewProj = view.viewProj;
   world.viewportWidth = static_cast<float>(x1 - x0);
-  world.eye = view.position;
   world.frustum = ViewFrustum(view.viewProj);
-  world.sunDirection = content.sun.direction;
-  world.sunColor = Rgb(content.sun.color) * kSunStrength;
-  world.skyAmbient = kSkyAmbient;
-  world.groundAmbient = kGroundAmbient;
   world.zenith = kZenith;
   world.horizon = kHorizon;
-  world.fogDensity = view.fogDensity;
   world.seconds = content.seconds;
-  world.shadowTexture = shadowTexture_;
   world.shadowMatrix = shadowMatrix_;
-  world.shadowOn = shadowValid_;
   world_->DrawSky(world, stats.drawCalls);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
