@@ -146,20 +146,6 @@ void main() {
 }
 )";
 
-struct Frustum {
-  std::array<glm::vec4, 6> planes;
-  explicit Frustum(const Mat4& m) {
-    const glm::mat4 t = glm::transpose(m);
-    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (auto& p : planes) p /= glm::length(Vec3(p));
-  }
-  bool Sees(const Vec3& c, float r) const {
-    for (const auto& p : planes)
-      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-    return true;
-  }
-};
-
 Vec3 Rgb(const Color& c) {
   return {c.r, c.g, c.b};
 }
@@ -179,8 +165,11 @@ struct SceneRenderer::ViewSetup {
   float pixelAtUnit = 0.f;  // world size of a pixel one unit away (perspective) or anywhere (orthographic)
   float fogDensity = 0.f;
   float uiScale = 1.f;  // screen pixels per reference pixel
-  Frustum frustum{Mat4(1.f)};
+  ViewFrustum frustum;
   ShapeLighting light;  // for the shapes and the models
+
+  // World size of a pixel at distance from the eye.
+  float PixelAt(float distance) const { return pixelAtUnit * (orthographic ? 1.f : distance); }
 };
 
 GLint SceneRenderer::Program::Uniform(const char* name) const {
@@ -336,7 +325,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   if (!camera.orthographic) {
     // The depth buffer's precision follows the near plane: it moves out to half the distance
     // of the nearest shape in view, so the ground and what lies on it stay apart when flying high.
-    const Frustum seen(view.viewProj);
+    const ViewFrustum seen(view.viewProj);
     const Vec3 eye = camera.transform().position();
     float nearest = kNearPlaneMax * 2.f;
     for (const auto& list : content.shapes)
@@ -359,7 +348,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
                                          : 2.f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) /
                                                static_cast<float>(y1 - y0);
   view.fogDensity = camera.orthographic ? 0.f : std::max(kFogDensity, 2.2f / std::max(camera.farClip, 1.f));
-  view.frustum = Frustum(view.viewProj);
+  view.frustum = ViewFrustum(view.viewProj);
   view.uiScale = std::max(pixelsPerUnit, 0.25f);
   // One daylight for the shapes, the models and the scenery.
   Daylight day;
@@ -453,7 +442,7 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
   const Mat4 lightProj = glm::orthoLH_NO(-reach, reach, -reach, reach, 1.f, kBack * 2.f);
   const Mat4 lightViewProj = lightProj * lightView;
 
-  const Frustum frustum(lightViewProj);
+  const ViewFrustum frustum(lightViewProj);
   for (auto& b : buckets_) b.clear();
   for (int m = 0; m < kMeshCount; ++m) {
     const auto mesh = static_cast<Mesh>(m);
@@ -552,8 +541,7 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
         continue;
       if (!transparent && s.flat != (pass == Pass::Flat)) continue;
       // Shapes smaller than about a pixel are not worth their triangles.
-      const float pixel =
-          view.pixelAtUnit * (view.orthographic ? 1.f : glm::length(s.center - view.position));
+      const float pixel = view.PixelAt(glm::length(s.center - view.position));
       if (s.radius < kSmallestPixels * pixel) continue;
       const int level = DetailLevel(mesh, s, view.position, view.pixelAtUnit, view.orthographic);
       Instance i;
@@ -598,9 +586,7 @@ void SceneRenderer::DrawModels(const ViewSetup& view, RenderStats& stats) {
 
 void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content, RenderStats& stats) {
   lineVertices_.clear();
-  auto vertex = [&](const Vec3& p, const Color& c, float v) {
-    lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, 0.f, v});
-  };
+  auto vertex = [this](const Vec3& p, const Color& c, float v) { AddLineVertex(p, c, {0.f, v}); };
   for (const ScenePolyline& line : content.worldLines) {
     for (size_t s = 0; s + 1 < line.points.size(); ++s) {
       const Vec3 a = line.points[s], b = line.points[s + 1];
@@ -615,7 +601,7 @@ void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content
         Vec3 side = glm::cross(along, look);
         if (glm::length(side) < 1e-6f) side = view.right;
         side = glm::normalize(side);
-        const float pixel = view.pixelAtUnit * (view.orthographic ? 1.f : dist);
+        const float pixel = view.PixelAt(dist);
         const float half = std::clamp(line.width * 0.5f, kLineMinPixels * 0.5f * pixel * view.uiScale,
                                       kLineMaxPixels * 0.5f * pixel * view.uiScale);
         // Drawn a little towards the camera, so a line lying on the ground is not lost in it.
@@ -631,19 +617,7 @@ void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content
       }
     }
   }
-  if (lineVertices_.empty()) return;
-  gl::UseProgram(lineProgram_.id);
-  gl::UniformMatrix4fv(lineProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
-  gl::Uniform3fv(lineProgram_.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
-  gl::Uniform3fv(lineProgram_.Uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
-  gl::Uniform1f(lineProgram_.Uniform("uFogDensity"), view.fogDensity);
-  gl::Uniform1f(lineProgram_.Uniform("uGlow"), 0.f);
-  gl::BindVertexArray(lineVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
-  gl::UploadBuffer(GL_ARRAY_BUFFER, lineVertices_.size() * sizeof(float), lineVertices_.data(),
-                   GL_STREAM_DRAW);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size() / 9));
-  ++stats.drawCalls;
+  DrawLineVertices(view, 0.f, stats);
 }
 
 void SceneRenderer::DrawGlows(const ViewSetup& view, const SceneContent& content, RenderStats& stats) {
@@ -652,7 +626,7 @@ void SceneRenderer::DrawGlows(const ViewSetup& view, const SceneContent& content
     const Vec3 to = light.position - view.position;
     const float dist = glm::length(to);
     if (!view.frustum.Sees(light.position, light.range)) continue;
-    const float pixel = view.pixelAtUnit * (view.orthographic ? 1.f : dist);
+    const float pixel = view.PixelAt(dist);
     const float size = std::max(light.range * 0.12f, 8.f * pixel);
     // Out of the surface it sits on, towards the camera, so half of it is not buried.
     const Vec3 c = view.orthographic
@@ -663,17 +637,23 @@ void SceneRenderer::DrawGlows(const ViewSetup& view, const SceneContent& content
                     1.f};
     const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
     const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int k : {0, 1, 2, 0, 2, 3})
-      lineVertices_.insert(lineVertices_.end(), {corners[k].x, corners[k].y, corners[k].z, col.r, col.g,
-                                                 col.b, col.a, uv[k].x, uv[k].y});
+    for (int k : {0, 1, 2, 0, 2, 3}) AddLineVertex(corners[k], col, uv[k]);
   }
+  DrawLineVertices(view, 1.f, stats);
+}
+
+void SceneRenderer::AddLineVertex(const Vec3& p, const Color& c, Vec2 uv) {
+  lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+}
+
+void SceneRenderer::DrawLineVertices(const ViewSetup& view, float glow, RenderStats& stats) {
   if (lineVertices_.empty()) return;
   gl::UseProgram(lineProgram_.id);
   gl::UniformMatrix4fv(lineProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
   gl::Uniform3fv(lineProgram_.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
   gl::Uniform3fv(lineProgram_.Uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
   gl::Uniform1f(lineProgram_.Uniform("uFogDensity"), view.fogDensity);
-  gl::Uniform1f(lineProgram_.Uniform("uGlow"), 1.f);
+  gl::Uniform1f(lineProgram_.Uniform("uGlow"), glow);
   gl::BindVertexArray(lineVao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
   gl::UploadBuffer(GL_ARRAY_BUFFER, lineVertices_.size() * sizeof(float), lineVertices_.data(),
