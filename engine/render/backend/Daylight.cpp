@@ -4,6 +4,17 @@
 
 namespace engine::render_backend {
 
+const char* const kDaylightGlsl = R"(
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uFogDensity;
+uniform float uShadowOn;
+uniform sampler2DShadow uShadowMap;
+)";
+
 DaylightUniforms::DaylightUniforms(GLuint p) {
   const auto at = [p](const char* name) { return gl::GetUniformLocation(p, name); };
   cameraPos = at("uCameraPos");

@@ -1,7 +1,7 @@
 #pragma once
 // The day's light as every lit program takes it: the scenery's shaders (WorldShading) and the
-// shapes' and models' (ShapeShading) name these uniforms alike, so one struct holds them and
-// one call sets them.
+// shapes' and models' (ShapeShading) take these uniforms alike, so one struct holds them, one
+// GLSL chunk declares them and one call sets them.
 #include "engine/render/backend/Gl.h"
 #include "engine/runtime/Math.h"
 
@@ -16,6 +16,9 @@ struct Daylight {
   GLuint shadowTexture = 0;
   bool shadowOn = false;
 };
+
+// Declares the uniforms below; the shading chunks that take daylight start with it.
+extern const char* const kDaylightGlsl;
 
 // Where a program's daylight uniforms are, looked up once.
 struct DaylightUniforms {

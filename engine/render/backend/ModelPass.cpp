@@ -265,7 +265,7 @@ ModelPass::Program ModelPass::Link(const ProgramBuilder& build, const char* vert
                                    const char* fragment) const {
   const std::string slots = "#define SLOTS " + std::to_string(library_.slotLimit()) + "\n";
   const std::string v = slots + vertex;
-  const std::string f = std::string(kShapeShadingGlsl) + fragment;
+  const std::string f = kShapeShadingGlsl + fragment;
   Program p;
   p.id = build(v.c_str(), f.c_str());
   const auto at = [&p](const char* name) { return gl::GetUniformLocation(p.id, name); };

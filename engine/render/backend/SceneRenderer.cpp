@@ -185,7 +185,7 @@ SceneRenderer::Program SceneRenderer::Build(const char* vertex, const char* frag
 }
 
 SceneRenderer::SceneRenderer(bool gles, std::filesystem::path assetsRoot) : gles_(gles) {
-  meshProgram_ = Build(kMeshVertex, (std::string(kShapeShadingGlsl) + kMeshFragment).c_str());
+  meshProgram_ = Build(kMeshVertex, (kShapeShadingGlsl + kMeshFragment).c_str());
   meshShading_ = ShapeShadingUniforms(meshProgram_.id);
   models_ = std::make_unique<ModelPass>(
       std::move(assetsRoot), [this](const char* v, const char* f) { return Build(v, f).id; },

@@ -3,22 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 namespace engine::render_backend {
 
-const char* const kShapeShadingGlsl = R"(
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
+const std::string kShapeShadingGlsl = std::string(kDaylightGlsl) + R"(
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
-uniform float uShadowOn;
-uniform sampler2DShadow uShadowMap;
 
 float ShapeShadow(vec4 shadowPos) {
   if (uShadowOn < 0.5) return 1.0;

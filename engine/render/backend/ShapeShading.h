@@ -3,6 +3,7 @@
 // sky and ground ambient, the sun with its soft shadow, the nearest lamps and the haze. One
 // GLSL chunk declares the uniforms and the functions; ShapeLighting fills them.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/render/backend/Daylight.h"
@@ -13,7 +14,7 @@ namespace engine::render_backend {
 
 // Declares the uniforms below and ShapeShadow(shadowPos), ShapeLight(n, world, shadow) and
 // ShapeFog(world, scale); a fragment shader includes it after the version line.
-extern const char* const kShapeShadingGlsl;
+extern const std::string kShapeShadingGlsl;
 
 inline constexpr int kShapeMaxLights = 8;
 

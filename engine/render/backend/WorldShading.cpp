@@ -1,6 +1,7 @@
 #include "engine/render/backend/WorldShading.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 namespace engine::render_backend {
 
@@ -25,19 +26,11 @@ bool ViewFrustum::SeesBox(const Vec3& lo, const Vec3& hi) const {
   return true;
 }
 
-const char* const kWorldShadingGlsl = R"(
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
+const std::string kWorldShadingGlsl = std::string(kDaylightGlsl) + R"(
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
-uniform float uFogDensity;
 uniform float uTime;
-uniform float uShadowOn;
 uniform mat4 uShadowMatrix;
-uniform sampler2DShadow uShadowMap;
 
 const float kCloudHeight = 1400.0;
 

@@ -3,6 +3,7 @@
 // the day's light and haze, and the GLSL they all include (noise, fog, the sky's colour,
 // clouds, soft shadows and the look of water), so land, water and sky meet without a seam.
 #include <array>
+#include <string>
 
 #include "engine/render/backend/Daylight.h"
 #include "engine/render/backend/Gl.h"
@@ -31,7 +32,7 @@ struct WorldView : Daylight {
 };
 
 // The GLSL every scenery shader starts with (after the version line).
-extern const char* const kWorldShadingGlsl;
+extern const std::string kWorldShadingGlsl;
 
 // Where a program's uniforms from kWorldShadingGlsl are, looked up once.
 struct WorldShadingUniforms : DaylightUniforms {
