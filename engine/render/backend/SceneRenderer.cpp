@@ -35,11 +35,10 @@ constexpr int kShadowSize = 2048;
 // camera's distance from it, so the plane close by gets sharp shadows.
 constexpr float kShadowReachPerDistance = 4.f;
 constexpr float kShadowReachMin = 8.f, kShadowReachMax = 80.f;
-constexpr float kNearPlaneMax = 50.f;    // the farthest the near plane moves out
-constexpr float kSmallestPixels = 0.6f;  // shapes whose bounding sphere is smaller are left out
-constexpr float kLineMinPixels = 3.f;    // guide lines stay visible far away,
-constexpr float kLineMaxPixels = 10.f;   // and do not fill the view close by (reference pixels)
-constexpr int kLinePieces = 24;          // per segment, so the width can follow the distance
+constexpr float kNearPlaneMax = 50.f;   // the farthest the near plane moves out
+constexpr float kLineMinPixels = 3.f;   // guide lines stay visible far away,
+constexpr float kLineMaxPixels = 10.f;  // and do not fill the view close by (reference pixels)
+constexpr int kLinePieces = 24;         // per segment, so the width can follow the distance
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -158,18 +157,13 @@ struct SceneRenderer::Instance {
   glm::vec4 color;
 };
 
-struct SceneRenderer::ViewSetup {
+struct SceneRenderer::ViewSetup : PixelCulling {
   Mat4 viewProj;
-  Vec3 position, right, up;
-  bool orthographic = false;
-  float pixelAtUnit = 0.f;  // world size of a pixel one unit away (perspective) or anywhere (orthographic)
+  Vec3 right, up;
   float fogDensity = 0.f;
   float uiScale = 1.f;  // screen pixels per reference pixel
   ViewFrustum frustum;
   ShapeLighting light;  // for the shapes and the models
-
-  // World size of a pixel at distance from the eye.
-  float PixelAt(float distance) const { return pixelAtUnit * (orthographic ? 1.f : distance); }
 };
 
 GLint SceneRenderer::Program::Uniform(const char* name) const {
@@ -340,7 +334,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
           camera.ViewMatrix();
   }
   const Transform& t = camera.transform();
-  view.position = t.position();
+  view.eye = t.position();
   view.right = t.right();
   view.up = t.up();
   view.orthographic = camera.orthographic;
@@ -352,7 +346,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   view.uiScale = std::max(pixelsPerUnit, 0.25f);
   // One daylight for the shapes, the models and the scenery.
   Daylight day;
-  day.eye = view.position;
+  day.eye = view.eye;
   day.sunDirection = content.sun.direction;
   day.sunColor = Rgb(content.sun.color) * kSunStrength;
   day.skyAmbient = kSkyAmbient;
@@ -540,10 +534,8 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
       if ((s.color.a < 1.f) != transparent || s.color.a <= 0.f || !view.frustum.Sees(s.center, s.radius))
         continue;
       if (!transparent && s.flat != (pass == Pass::Flat)) continue;
-      // Shapes smaller than about a pixel are not worth their triangles.
-      const float pixel = view.PixelAt(glm::length(s.center - view.position));
-      if (s.radius < kSmallestPixels * pixel) continue;
-      const int level = DetailLevel(mesh, s, view.position, view.pixelAtUnit, view.orthographic);
+      if (view.TooSmall(s.center, s.radius)) continue;
+      const int level = DetailLevel(mesh, s, view.eye, view.pixelAtUnit, view.orthographic);
       Instance i;
       i.model = DetailFrame(mesh, level, s.model);
       const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(i.model)));
@@ -595,7 +587,7 @@ void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content
       Vec3 prevL{}, prevR{};
       for (int k = 0; k <= kLinePieces; ++k) {
         const Vec3 p = a + along * (static_cast<float>(k) / kLinePieces);
-        const Vec3 toPoint = view.orthographic ? glm::cross(view.right, view.up) : p - view.position;
+        const Vec3 toPoint = view.orthographic ? glm::cross(view.right, view.up) : p - view.eye;
         const float dist = glm::length(toPoint);
         const Vec3 look = toPoint / std::max(dist, 1e-4f);
         Vec3 side = glm::cross(along, look);
@@ -623,7 +615,7 @@ void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content
 void SceneRenderer::DrawGlows(const ViewSetup& view, const SceneContent& content, RenderStats& stats) {
   lineVertices_.clear();
   for (const PointLight& light : content.lights) {
-    const Vec3 to = light.position - view.position;
+    const Vec3 to = light.position - view.eye;
     const float dist = glm::length(to);
     if (!view.frustum.Sees(light.position, light.range)) continue;
     const float pixel = view.PixelAt(dist);
@@ -650,7 +642,7 @@ void SceneRenderer::DrawLineVertices(const ViewSetup& view, float glow, RenderSt
   if (lineVertices_.empty()) return;
   gl::UseProgram(lineProgram_.id);
   gl::UniformMatrix4fv(lineProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
-  gl::Uniform3fv(lineProgram_.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
+  gl::Uniform3fv(lineProgram_.Uniform("uCameraPos"), 1, glm::value_ptr(view.eye));
   gl::Uniform3fv(lineProgram_.Uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
   gl::Uniform1f(lineProgram_.Uniform("uFogDensity"), view.fogDensity);
   gl::Uniform1f(lineProgram_.Uniform("uGlow"), glow);
