@@ -4,6 +4,7 @@
 // Post may be called from any thread; everything else belongs to the main thread.
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/services/AdService.h"
@@ -34,6 +35,18 @@ class AdEventQueue {
   std::vector<AdEvent> pending_;
   std::vector<std::shared_ptr<Slot>> listeners_;
   AdListenerId nextId_ = 1;
+};
+
+// An ad service whose events wait in an AdEventQueue: the listener plumbing every service
+// shares. A service posts to events_ as its outcomes happen.
+class QueuedAdService : public IAdService {
+ public:
+  AdListenerId AddListener(AdListener listener) final { return events_.AddListener(std::move(listener)); }
+  void RemoveListener(AdListenerId id) final { events_.RemoveListener(id); }
+  void Pump() final { events_.Pump(); }
+
+ protected:
+  AdEventQueue events_;
 };
 
 }  // namespace engine::services

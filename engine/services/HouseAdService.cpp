@@ -165,16 +165,4 @@ void HouseAdService::OnApplicationPause(bool paused) {
   paused_ = paused;
 }
 
-AdListenerId HouseAdService::AddListener(AdListener listener) {
-  return events_.AddListener(std::move(listener));
-}
-
-void HouseAdService::RemoveListener(AdListenerId id) {
-  events_.RemoveListener(id);
-}
-
-void HouseAdService::Pump() {
-  events_.Pump();
-}
-
 }  // namespace engine::services

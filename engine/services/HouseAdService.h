@@ -36,7 +36,7 @@ struct BannerState {
   std::string placement;
 };
 
-class HouseAdService final : public IAdService {
+class HouseAdService final : public QueuedAdService {
  public:
   explicit HouseAdService(HouseAdSettings settings);
 
@@ -58,10 +58,6 @@ class HouseAdService final : public IAdService {
 
   void OnApplicationPause(bool paused) override;
 
-  AdListenerId AddListener(AdListener listener) override;
-  void RemoveListener(AdListenerId id) override;
-  void Pump() override;
-
   // The advertisement on screen, or null.
   const AdOverlay* ActiveOverlay() const { return overlay_ ? &*overlay_ : nullptr; }
   // Plays the overlay on by real seconds; nothing moves while the app is paused.
@@ -78,7 +74,6 @@ class HouseAdService final : public IAdService {
   bool RefuseWhileShowing(AdEventKind failKind, std::string_view placement);
 
   HouseAdSettings settings_;
-  AdEventQueue events_;
   bool initialized_ = false;
   bool paused_ = false;
   bool interstitialReady_ = false;

@@ -26,7 +26,6 @@ namespace {
 using engine::services::ProgressionStatus;
 
 constexpr float kLevelStartBehind = 50.f;
-constexpr float kGraphicsScale = 0.1f;
 
 int Increment(std::string_view key) {
   auto& store = engine::settings();
@@ -77,20 +76,13 @@ void PlaneLoader::BuildPlane() {
   engine::GameObject& engineObj = rt.Instantiate(
       engine::resources().RequireTemplate(plane_paths::EngineTemplate(activePlaneName)), &plane->transform());
   planeEngine = &engineObj;
-  engine::GameObject& graphics =
-      rt.Instantiate(engine::resources().RequireTemplate(plane_paths::GraphicsTemplate(activePlaneName)),
-                     &engineObj.transform());
-  planeGraphics = &graphics;
+  BuildGraphics(engineObj.transform());
 
   // The plane flies as one rigid body on its engine object, its wheels idling.
   if (engineObj.GetComponent<engine::Rigidbody>() == nullptr) engineObj.AddComponent<engine::Rigidbody>();
   engineObj.AddComponent<WheelDrive>();
 
-  FC->dragPoint = &rt.Instantiate(*dragPoint, &engineObj.transform());
-  FC->planeEngine = &engineObj;
-  graphics.transform().SetLocalScale(engine::Vec3(kGraphicsScale));
-  graphics.transform().GetChild(1).gameObject().SetActive(false);
-  engineObj.AddComponent<DamageHandler>();
+  HandToFlight(engineObj);
   CVC->follow = &engineObj;
   CVC->lookAt = &engineObj;
   if (engine::Transform* wheels = engineObj.transform().Find("WheelColliders")) {

@@ -3,30 +3,17 @@
 // starts: places the plane root at the flight's start point, builds the engine and graphics
 // templates under it, hands the engine and a drag point to the flight model, and points the
 // cameras at it. In a level mission it also builds the mission's course.
-#include <string>
-
-#include "engine/render/Presentation.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Ref.h"
+#include "game/flight/PlaneAssembly.h"
 
 namespace game {
 
-class FlightController;
-class GamePlaneOffset;
 class CityHandler;
 
-class PlaneLoader : public engine::Component {
+class PlaneLoader : public PlaneAssembly {
  public:
-  engine::Ref<engine::GameObject> planeGraphics;
-  engine::Ref<engine::GameObject> planeEngine;
-  std::string activePlaneName;
-  engine::Ref<engine::GameObject> plane;
-  engine::Ref<engine::GameObject> dragPoint;
-  engine::Ref<FlightController> FC;
-  engine::Ref<engine::VirtualCameraRig> CVC;
-  engine::Ref<GamePlaneOffset> camPositioning;
   engine::Ref<CityHandler> cityHandler;
-  engine::Ref<engine::GameObject> safety;
   engine::Ref<engine::GameObject> missionTypeSpawnPosition;
 
   void Awake() override;

@@ -30,7 +30,6 @@
 namespace game {
 namespace {
 
-constexpr float kGraphicsScale = 0.1f;
 constexpr size_t kMaxPlaneName = 64;
 
 // The first component of this type in the active scene, inactive objects included.
@@ -71,16 +70,8 @@ void NetworkPlaneAssembler::Awake() {
   auto& rt = engine::runtime();
   const bool own = IsOwnPlane();
   activePlaneName = OwnersPlaneName();
-  engine::GameObject& graphics =
-      rt.Instantiate(engine::resources().RequireTemplate(plane_paths::GraphicsTemplate(activePlaneName)),
-                     &plane->transform());
-  planeGraphics = &graphics;
-  FC->dragPoint = &rt.Instantiate(*dragPoint, &planeEngine->transform());
-  FC->planeEngine = planeEngine;
-  graphics.transform().SetLocalScale(engine::Vec3(kGraphicsScale));
-  // The graphics' second child is the hangar stand's shadow, hidden wherever a plane flies.
-  if (graphics.transform().childCount() > 1) graphics.transform().GetChild(1).gameObject().SetActive(false);
-  planeEngine->AddComponent<DamageHandler>();
+  BuildGraphics(plane->transform());
+  HandToFlight(*planeEngine);
   if (own) FindSceneParts();
   if (own) FollowWithCameras();
   rt.Instantiate(*safety, &planeEngine->transform());

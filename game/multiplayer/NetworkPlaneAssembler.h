@@ -7,9 +7,7 @@
 // follow their owner's stream.
 #include <string>
 
-#include "engine/render/Presentation.h"
-#include "engine/runtime/Component.h"
-#include "engine/runtime/Ref.h"
+#include "game/flight/PlaneAssembly.h"
 
 namespace engine {
 class TypeRegistry;
@@ -17,21 +15,8 @@ class TypeRegistry;
 
 namespace game {
 
-class FlightController;
-class GamePlaneOffset;
-
-class NetworkPlaneAssembler : public engine::Component {
+class NetworkPlaneAssembler : public PlaneAssembly {
  public:
-  engine::Ref<engine::GameObject> planeGraphics;
-  engine::Ref<engine::GameObject> planeEngine;
-  std::string activePlaneName;
-  engine::Ref<engine::GameObject> plane;
-  engine::Ref<engine::GameObject> dragPoint;
-  engine::Ref<FlightController> FC;
-  engine::Ref<engine::VirtualCameraRig> CVC;
-  engine::Ref<GamePlaneOffset> camPositioning;
-  engine::Ref<engine::GameObject> safety;
-
   void Awake() override;
 
   // A plane name fit for a resource path: letters, digits and underscores, at most 64.

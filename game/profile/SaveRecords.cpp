@@ -1,17 +1,20 @@
 #include "game/profile/SaveRecords.h"
 
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "engine/runtime/TypeRegistry.h"
 
 namespace game {
 namespace {
 
+// Into out as it is: a nested record keeps the members the stored one lacks.
 template <class J, class T>
 void Take(const J& j, const char* name, T& out) {
-  if (auto it = j.find(name); it != j.end()) out = it->template get<T>();
+  if (auto it = j.find(name); it != j.end()) it->get_to(out);
 }
 
 // Counts and amounts are written as whole 32-bit numbers, and only those are read back: the
@@ -42,87 +45,105 @@ void RequireObject(const nlohmann::json& j, const char* record) {
         302, std::string(record) + " must be a JSON object, not " + j.type_name(), nullptr);
 }
 
+// Each record's members, named as stored and in the order written: one list serves writing
+// and reading, so the two cannot drift apart. R is the record, const when it is written.
+template <class R, class Record>
+concept RecordOf = std::same_as<std::remove_const_t<R>, Record>;
+
+template <RecordOf<MissionParameters> R, class Visit>
+void EachMember(R& m, Visit&& visit) {
+  visit("destination", m.destination);
+  visit("type", m.type);
+  visit("passangers", m.passangers);
+  visit("cargo", m.cargo);
+  visit("rewardType", m.rewardType);
+  visit("rewardCoin", m.rewardCoin);
+  visit("rewardCash", m.rewardCash);
+  visit("rewardExp", m.rewardExp);
+}
+
+template <RecordOf<Mission> R, class Visit>
+void EachMember(R& m, Visit&& visit) {
+  visit("pathIndex", m.pathIndex);
+  visit("rewardCoin", m.rewardCoin);
+  visit("rewardExp", m.rewardExp);
+  visit("isLocked", m.isLocked);
+}
+
+template <RecordOf<PlayerData> R, class Visit>
+void EachMember(R& p, Visit&& visit) {
+  visit("currentCoin", p.currentCoin);
+  visit("currentCash", p.currentCash);
+  visit("currentExp", p.currentExp);
+  visit("currentLvl", p.currentLvl);
+  visit("defaultPlane", p.defaultPlane);
+}
+
+template <RecordOf<PlaneData> R, class Visit>
+void EachMember(R& p, Visit&& visit) {
+  visit("ownedPlanes", p.ownedPlanes);
+}
+
+// A nested record is read into the one already there, so its own missing members keep theirs.
+template <RecordOf<Initialization> R, class Visit>
+void EachMember(R& i, Visit&& visit) {
+  visit("isInitialized", i.isInitialized);
+  visit("player", i.player);
+  visit("plane", i.plane);
+}
+
+template <class J, class R>
+void Write(J& j, const R& record) {
+  j = J::object();
+  EachMember(record, [&j](const char* name, const auto& value) { j[name] = value; });
+}
+
+template <class R>
+void Read(const nlohmann::json& j, const char* name, R& record) {
+  RequireObject(j, name);
+  EachMember(record, [&j](const char* member, auto& value) { Take(j, member, value); });
+}
+
 }  // namespace
 
 void to_json(nlohmann::ordered_json& j, const MissionParameters& m) {
-  j = nlohmann::ordered_json::object();
-  j["destination"] = m.destination;
-  j["type"] = m.type;
-  j["passangers"] = m.passangers;
-  j["cargo"] = m.cargo;
-  j["rewardType"] = m.rewardType;
-  j["rewardCoin"] = m.rewardCoin;
-  j["rewardCash"] = m.rewardCash;
-  j["rewardExp"] = m.rewardExp;
+  Write(j, m);
 }
 
 void from_json(const nlohmann::json& j, MissionParameters& m) {
-  RequireObject(j, "MissionParameters");
-  Take(j, "destination", m.destination);
-  Take(j, "type", m.type);
-  Take(j, "passangers", m.passangers);
-  Take(j, "cargo", m.cargo);
-  Take(j, "rewardType", m.rewardType);
-  Take(j, "rewardCoin", m.rewardCoin);
-  Take(j, "rewardCash", m.rewardCash);
-  Take(j, "rewardExp", m.rewardExp);
+  Read(j, "MissionParameters", m);
 }
 
 void to_json(nlohmann::json& j, const Mission& m) {
-  j = {{"pathIndex", m.pathIndex},
-       {"rewardCoin", m.rewardCoin},
-       {"rewardExp", m.rewardExp},
-       {"isLocked", m.isLocked}};
+  Write(j, m);
 }
 
 void from_json(const nlohmann::json& j, Mission& m) {
-  RequireObject(j, "Mission");
-  Take(j, "pathIndex", m.pathIndex);
-  Take(j, "rewardCoin", m.rewardCoin);
-  Take(j, "rewardExp", m.rewardExp);
-  Take(j, "isLocked", m.isLocked);
+  Read(j, "Mission", m);
 }
 
 void to_json(nlohmann::ordered_json& j, const PlayerData& p) {
-  j = nlohmann::ordered_json::object();
-  j["currentCoin"] = p.currentCoin;
-  j["currentCash"] = p.currentCash;
-  j["currentExp"] = p.currentExp;
-  j["currentLvl"] = p.currentLvl;
-  j["defaultPlane"] = p.defaultPlane;
+  Write(j, p);
 }
 
 void from_json(const nlohmann::json& j, PlayerData& p) {
-  RequireObject(j, "PlayerData");
-  Take(j, "currentCoin", p.currentCoin);
-  Take(j, "currentCash", p.currentCash);
-  Take(j, "currentExp", p.currentExp);
-  Take(j, "currentLvl", p.currentLvl);
-  Take(j, "defaultPlane", p.defaultPlane);
+  Read(j, "PlayerData", p);
 }
 
 void to_json(nlohmann::ordered_json& j, const PlaneData& p) {
-  j = nlohmann::ordered_json::object();
-  j["ownedPlanes"] = p.ownedPlanes;
+  Write(j, p);
 }
 
 void from_json(const nlohmann::json& j, PlaneData& p) {
-  RequireObject(j, "PlaneData");
-  Take(j, "ownedPlanes", p.ownedPlanes);
+  Read(j, "PlaneData", p);
 }
 
 void to_json(nlohmann::ordered_json& j, const Initialization& i) {
-  j = nlohmann::ordered_json::object();
-  j["isInitialized"] = i.isInitialized;
-  j["player"] = i.player;
-  j["plane"] = i.plane;
+  Write(j, i);
 }
 
 void from_json(const nlohmann::json& j, Initialization& i) {
-  RequireObject(j, "Initialization");
-  Take(j, "isInitialized", i.isInitialized);
-  if (auto it = j.find("player"); it != j.end()) from_json(*it, i.player);
-  if (auto it = j.find("plane"); it != j.end()) from_json(*it, i.plane);
+  Read(j, "Initialization", i);
 }
 
 void PlayerCurrency::Register(engine::TypeRegistry& types) {

@@ -36,14 +36,6 @@ Rect Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size,
   return PlaceRect(r, parent);
 }
 
-json RectAt(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-  return Component("UIRect", {{"anchorMin", {anchor.x, anchor.y}},
-                              {"anchorMax", {anchor.x, anchor.y}},
-                              {"pivot", {pivot.x, pivot.y}},
-                              {"anchoredPosition", {position.x, position.y}},
-                              {"sizeDelta", {size.x, size.y}}});
-}
-
 TEST(Canvas, IsAlways1080HighAndAsWideAsTheScreen) {
   EXPECT_FLOAT_EQ(Canvas::ForScreen({1920, 1080}).size.x, 1920.f);
   EXPECT_FLOAT_EQ(Canvas::ForScreen({1280, 720}).size.x, 1920.f);

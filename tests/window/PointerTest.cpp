@@ -18,26 +18,18 @@ using engine::ui_backend::Canvas;
 using engine::ui_backend::LayoutInterface;
 using engine::ui_backend::PointerRouter;
 
-json At(Vec2 min, Vec2 size) {
-  return Component("UIRect", {{"anchorMin", {0, 0}},
-                              {"anchorMax", {0, 0}},
-                              {"pivot", {0, 0}},
-                              {"anchoredPosition", {min.x, min.y}},
-                              {"sizeDelta", {size.x, size.y}}});
-}
-
 class Pointers : public testing::Test {
  protected:
   Pointers()
       : scene_(json::array({
-            Object("Fire", {At({0, 0}, {200, 100}), Component("Image"), Component("Button")}),
-            Object("Locked", {At({300, 0}, {200, 100}), Component("Image"),
+            Object("Fire", {RectAt({0, 0}, {200, 100}), Component("Image"), Component("Button")}),
+            Object("Locked", {RectAt({300, 0}, {200, 100}), Component("Image"),
                               Component("Button", {{"interactable", false}})}),
-            Object("Throttle",
-                   {At({1700, 100}, {100, 500}), Component("Slider", {{"minValue", 0}, {"maxValue", 2.5}})}),
-            Object("Balance", {At({600, 0}, {400, 100}),
+            Object("Throttle", {RectAt({1700, 100}, {100, 500}),
+                                Component("Slider", {{"minValue", 0}, {"maxValue", 2.5}})}),
+            Object("Balance", {RectAt({600, 0}, {400, 100}),
                                Component("Slider", {{"minValue", -1}, {"maxValue", 1}}), Component("Image")}),
-            Object("Stick", {At({100, 300}, {300, 300}), Component("Image"),
+            Object("Stick", {RectAt({100, 300}, {300, 300}), Component("Image"),
                              Component("Joystick", {{"radius", 100}})}),
         })) {
     scene_.Load();

@@ -17,21 +17,13 @@ using engine::ui_backend::Canvas;
 using engine::ui_backend::LayoutInterface;
 using engine::ui_backend::PointerRouter;
 
-json At(Vec2 min, Vec2 size) {
-  return Component("UIRect", {{"anchorMin", {0, 0}},
-                              {"anchorMax", {0, 0}},
-                              {"pivot", {0, 0}},
-                              {"anchoredPosition", {min.x, min.y}},
-                              {"sizeDelta", {size.x, size.y}}});
-}
-
 class TextFields : public testing::Test {
  protected:
   TextFields()
       : scene_(json::array({
-            Object("Name", {At({0, 0}, {400, 100}), Component("InputField", {{"characterLimit", 6}})}),
-            Object("Room", {At({500, 0}, {400, 100}), Component("InputField")}),
-            Object("Backdrop", {At({0, 400}, {400, 100}), Component("Image")}),
+            Object("Name", {RectAt({0, 0}, {400, 100}), Component("InputField", {{"characterLimit", 6}})}),
+            Object("Room", {RectAt({500, 0}, {400, 100}), Component("InputField")}),
+            Object("Backdrop", {RectAt({0, 400}, {400, 100}), Component("Image")}),
         })) {
     scene_.Load();
   }

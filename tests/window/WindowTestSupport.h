@@ -67,6 +67,20 @@ inline json Component(const std::string& type, json fields = json::object()) {
   return {{"type", type}, {"fields", std::move(fields)}};
 }
 
+// A UIRect of size, its pivot at position from one anchor point of its parent.
+inline json RectAt(engine::Vec2 anchor, engine::Vec2 pivot, engine::Vec2 position, engine::Vec2 size) {
+  return Component("UIRect", {{"anchorMin", {anchor.x, anchor.y}},
+                              {"anchorMax", {anchor.x, anchor.y}},
+                              {"pivot", {pivot.x, pivot.y}},
+                              {"anchoredPosition", {position.x, position.y}},
+                              {"sizeDelta", {size.x, size.y}}});
+}
+
+// One whose lower left corner is at min, from the parent's lower left.
+inline json RectAt(engine::Vec2 min, engine::Vec2 size) {
+  return RectAt({0, 0}, {0, 0}, min, size);
+}
+
 inline json Object(const std::string& name, json components, json extra = json::object()) {
   json o = {{"name", name}, {"components", std::move(components)}};
   for (auto& [k, v] : extra.items()) o[k] = v;

@@ -254,7 +254,7 @@ void WritePart(const BuildingPass::Instance& part, const MeshData& mesh,
 }  // namespace
 
 BuildingPass::BuildingPass(bool gles) {
-  const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
+  const std::string fragment = kWorldShadingGlsl + kFragment;
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
   viewProjUniform_ = gl::GetUniformLocation(program_, "uViewProj");
   rangeUniform_ = gl::GetUniformLocation(program_, "uRange");

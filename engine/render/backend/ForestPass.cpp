@@ -226,7 +226,7 @@ void ForestPass::Scatter(const Forest& forest, uint32_t id, Cells& out) {
 }
 
 ForestPass::ForestPass(bool gles) {
-  const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
+  const std::string fragment = kWorldShadingGlsl + kFragment;
   for (size_t facing = 0; facing < programs_.size(); ++facing) {
     const std::string vertex = std::string(facing != 0 ? "#define FACING\n" : "") + kVertex;
     Program& p = programs_[facing];

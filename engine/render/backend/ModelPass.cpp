@@ -89,7 +89,6 @@ constexpr int kFloatsPerVertex = 9;  // position, normal, uv, slot
 constexpr int kVectorsPerSlot = 8;   // model matrix, normal matrix, colour
 constexpr int kOtherVectors = 16;    // the view's matrices and the rest
 constexpr int kMaxSlots = 64;
-constexpr float kSmallestPixels = 0.6f;  // models whose bounding sphere is smaller are left out
 
 // The image and its halvings down to one pixel, each a box filter of the one above.
 std::vector<ImageRgba> MipChain(ImageRgba image) {
@@ -265,7 +264,7 @@ ModelPass::Program ModelPass::Link(const ProgramBuilder& build, const char* vert
                                    const char* fragment) const {
   const std::string slots = "#define SLOTS " + std::to_string(library_.slotLimit()) + "\n";
   const std::string v = slots + vertex;
-  const std::string f = std::string(kShapeShadingGlsl) + fragment;
+  const std::string f = kShapeShadingGlsl + fragment;
   Program p;
   p.id = build(v.c_str(), f.c_str());
   const auto at = [&p](const char* name) { return gl::GetUniformLocation(p.id, name); };
@@ -313,16 +312,13 @@ void ModelPass::Prepare(const SceneContent& content) {
   GroupInstances(parts_, instances_);
 }
 
-void ModelPass::DrawVisible(const Program& program, const Mat4& viewProj, const Culling& culling,
+void ModelPass::DrawVisible(const Program& program, const Mat4& viewProj, const PixelCulling& culling,
                             PartsFor pass, int& drawCalls) {
   const ViewFrustum frustum(viewProj);
   chosen_.clear();
   for (const ModelInstance& instance : instances_) {
     if (!frustum.Sees(instance.center, instance.radius)) continue;
-    // Models smaller than about a pixel are not worth their triangles.
-    const float pixel =
-        culling.pixelAtUnit * (culling.orthographic ? 1.f : glm::length(instance.center - culling.eye));
-    if (instance.radius < kSmallestPixels * pixel) continue;
+    if (culling.TooSmall(instance.center, instance.radius)) continue;
     chosen_.push_back(&instance);
   }
   std::stable_sort(chosen_.begin(), chosen_.end(),
@@ -361,7 +357,7 @@ void ModelPass::Draw(const View& view, int& drawCalls) {
   gl::Uniform1i(program_.baseColor, 1);
   // Thin parts (control surfaces, blades) are seen from either side.
   gl::Disable(GL_CULL_FACE);
-  DrawVisible(program_, view.viewProj, {view.light.cameraPos, view.pixelAtUnit, view.orthographic},
+  DrawVisible(program_, view.viewProj, {view.light.eye, view.pixelAtUnit, view.orthographic},
               PartsFor::Picture, drawCalls);
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, 0);

@@ -14,6 +14,7 @@
 #include "engine/assets/ModelFile.h"
 #include "engine/render/backend/Gl.h"
 #include "engine/render/backend/ModelBatches.h"
+#include "engine/render/backend/PixelCulling.h"
 #include "engine/render/backend/SceneContent.h"
 #include "engine/render/backend/ShapeShading.h"
 #include "engine/render/backend/WorldShading.h"
@@ -108,13 +109,8 @@ class ModelPass {
     ShapeShadingUniforms shading;
   };
   Program Link(const ProgramBuilder& build, const char* vertex, const char* fragment) const;
-  struct Culling {
-    Vec3 eye{0.f};
-    float pixelAtUnit = 0.f;  // 0: keep the smallest too
-    bool orthographic = false;
-  };
   // The instances the frustum holds, by batch, as many to a draw as the slots allow.
-  void DrawVisible(const Program& program, const Mat4& viewProj, const Culling& culling, PartsFor pass,
+  void DrawVisible(const Program& program, const Mat4& viewProj, const PixelCulling& culling, PartsFor pass,
                    int& drawCalls);
 
   ModelLibrary library_;

@@ -35,11 +35,10 @@ constexpr int kShadowSize = 2048;
 // camera's distance from it, so the plane close by gets sharp shadows.
 constexpr float kShadowReachPerDistance = 4.f;
 constexpr float kShadowReachMin = 8.f, kShadowReachMax = 80.f;
-constexpr float kNearPlaneMax = 50.f;    // the farthest the near plane moves out
-constexpr float kSmallestPixels = 0.6f;  // shapes whose bounding sphere is smaller are left out
-constexpr float kLineMinPixels = 3.f;    // guide lines stay visible far away,
-constexpr float kLineMaxPixels = 10.f;   // and do not fill the view close by (reference pixels)
-constexpr int kLinePieces = 24;          // per segment, so the width can follow the distance
+constexpr float kNearPlaneMax = 50.f;   // the farthest the near plane moves out
+constexpr float kLineMinPixels = 3.f;   // guide lines stay visible far away,
+constexpr float kLineMaxPixels = 10.f;  // and do not fill the view close by (reference pixels)
+constexpr int kLinePieces = 24;         // per segment, so the width can follow the distance
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -146,20 +145,6 @@ void main() {
 }
 )";
 
-struct Frustum {
-  std::array<glm::vec4, 6> planes;
-  explicit Frustum(const Mat4& m) {
-    const glm::mat4 t = glm::transpose(m);
-    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (auto& p : planes) p /= glm::length(Vec3(p));
-  }
-  bool Sees(const Vec3& c, float r) const {
-    for (const auto& p : planes)
-      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-    return true;
-  }
-};
-
 Vec3 Rgb(const Color& c) {
   return {c.r, c.g, c.b};
 }
@@ -172,14 +157,12 @@ struct SceneRenderer::Instance {
   glm::vec4 color;
 };
 
-struct SceneRenderer::ViewSetup {
+struct SceneRenderer::ViewSetup : PixelCulling {
   Mat4 viewProj;
-  Vec3 position, right, up;
-  bool orthographic = false;
-  float pixelAtUnit = 0.f;  // world size of a pixel one unit away (perspective) or anywhere (orthographic)
+  Vec3 right, up;
   float fogDensity = 0.f;
   float uiScale = 1.f;  // screen pixels per reference pixel
-  Frustum frustum{Mat4(1.f)};
+  ViewFrustum frustum;
   ShapeLighting light;  // for the shapes and the models
 };
 
@@ -196,7 +179,7 @@ SceneRenderer::Program SceneRenderer::Build(const char* vertex, const char* frag
 }
 
 SceneRenderer::SceneRenderer(bool gles, std::filesystem::path assetsRoot) : gles_(gles) {
-  meshProgram_ = Build(kMeshVertex, (std::string(kShapeShadingGlsl) + kMeshFragment).c_str());
+  meshProgram_ = Build(kMeshVertex, (kShapeShadingGlsl + kMeshFragment).c_str());
   meshShading_ = ShapeShadingUniforms(meshProgram_.id);
   models_ = std::make_unique<ModelPass>(
       std::move(assetsRoot), [this](const char* v, const char* f) { return Build(v, f).id; },
@@ -336,7 +319,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
   if (!camera.orthographic) {
     // The depth buffer's precision follows the near plane: it moves out to half the distance
     // of the nearest shape in view, so the ground and what lies on it stay apart when flying high.
-    const Frustum seen(view.viewProj);
+    const ViewFrustum seen(view.viewProj);
     const Vec3 eye = camera.transform().position();
     float nearest = kNearPlaneMax * 2.f;
     for (const auto& list : content.shapes)
@@ -351,7 +334,7 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
           camera.ViewMatrix();
   }
   const Transform& t = camera.transform();
-  view.position = t.position();
+  view.eye = t.position();
   view.right = t.right();
   view.up = t.up();
   view.orthographic = camera.orthographic;
@@ -359,19 +342,21 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
                                          : 2.f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) /
                                                static_cast<float>(y1 - y0);
   view.fogDensity = camera.orthographic ? 0.f : std::max(kFogDensity, 2.2f / std::max(camera.farClip, 1.f));
-  view.frustum = Frustum(view.viewProj);
+  view.frustum = ViewFrustum(view.viewProj);
   view.uiScale = std::max(pixelsPerUnit, 0.25f);
-  ShapeLighting& light = view.light;
-  light.cameraPos = view.position;
-  light.sunDir = content.sun.direction;
-  light.sunColor = Rgb(content.sun.color) * kSunStrength;
-  light.skyAmbient = kSkyAmbient;
-  light.groundAmbient = kGroundAmbient;
-  light.fogColor = kHorizon;
-  light.fogDensity = view.fogDensity;
-  light.shadowMap = shadowTexture_;
-  light.shadowOn = shadowValid_;
-  light.PickLights(content.lights);
+  // One daylight for the shapes, the models and the scenery.
+  Daylight day;
+  day.eye = view.eye;
+  day.sunDirection = content.sun.direction;
+  day.sunColor = Rgb(content.sun.color) * kSunStrength;
+  day.skyAmbient = kSkyAmbient;
+  day.groundAmbient = kGroundAmbient;
+  day.fogDensity = view.fogDensity;
+  day.shadowTexture = shadowTexture_;
+  day.shadowOn = shadowValid_;
+  static_cast<Daylight&>(view.light) = day;
+  view.light.fogColor = kHorizon;
+  view.light.PickLights(content.lights);
 
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl::Viewport(x0, y0, x1 - x0, y1 - y0);
@@ -382,21 +367,14 @@ void SceneRenderer::DrawCamera(const SceneContent& content, const Camera& camera
 
   // Sky, then the scenery, then the shapes.
   WorldView world;
+  static_cast<Daylight&>(world) = day;
   world.viewProj = view.viewProj;
   world.viewportWidth = static_cast<float>(x1 - x0);
-  world.eye = view.position;
   world.frustum = ViewFrustum(view.viewProj);
-  world.sunDirection = content.sun.direction;
-  world.sunColor = Rgb(content.sun.color) * kSunStrength;
-  world.skyAmbient = kSkyAmbient;
-  world.groundAmbient = kGroundAmbient;
   world.zenith = kZenith;
   world.horizon = kHorizon;
-  world.fogDensity = view.fogDensity;
   world.seconds = content.seconds;
-  world.shadowTexture = shadowTexture_;
   world.shadowMatrix = shadowMatrix_;
-  world.shadowOn = shadowValid_;
   world_->DrawSky(world, stats.drawCalls);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
@@ -458,7 +436,7 @@ void SceneRenderer::RenderShadowMap(const SceneContent& content, const Camera& c
   const Mat4 lightProj = glm::orthoLH_NO(-reach, reach, -reach, reach, 1.f, kBack * 2.f);
   const Mat4 lightViewProj = lightProj * lightView;
 
-  const Frustum frustum(lightViewProj);
+  const ViewFrustum frustum(lightViewProj);
   for (auto& b : buckets_) b.clear();
   for (int m = 0; m < kMeshCount; ++m) {
     const auto mesh = static_cast<Mesh>(m);
@@ -556,11 +534,8 @@ void SceneRenderer::DrawShapes(const ViewSetup& view, const SceneContent& conten
       if ((s.color.a < 1.f) != transparent || s.color.a <= 0.f || !view.frustum.Sees(s.center, s.radius))
         continue;
       if (!transparent && s.flat != (pass == Pass::Flat)) continue;
-      // Shapes smaller than about a pixel are not worth their triangles.
-      const float pixel =
-          view.pixelAtUnit * (view.orthographic ? 1.f : glm::length(s.center - view.position));
-      if (s.radius < kSmallestPixels * pixel) continue;
-      const int level = DetailLevel(mesh, s, view.position, view.pixelAtUnit, view.orthographic);
+      if (view.TooSmall(s.center, s.radius)) continue;
+      const int level = DetailLevel(mesh, s, view.eye, view.pixelAtUnit, view.orthographic);
       Instance i;
       i.model = DetailFrame(mesh, level, s.model);
       const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(i.model)));
@@ -603,9 +578,7 @@ void SceneRenderer::DrawModels(const ViewSetup& view, RenderStats& stats) {
 
 void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content, RenderStats& stats) {
   lineVertices_.clear();
-  auto vertex = [&](const Vec3& p, const Color& c, float v) {
-    lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, 0.f, v});
-  };
+  auto vertex = [this](const Vec3& p, const Color& c, float v) { AddLineVertex(p, c, {0.f, v}); };
   for (const ScenePolyline& line : content.worldLines) {
     for (size_t s = 0; s + 1 < line.points.size(); ++s) {
       const Vec3 a = line.points[s], b = line.points[s + 1];
@@ -614,13 +587,13 @@ void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content
       Vec3 prevL{}, prevR{};
       for (int k = 0; k <= kLinePieces; ++k) {
         const Vec3 p = a + along * (static_cast<float>(k) / kLinePieces);
-        const Vec3 toPoint = view.orthographic ? glm::cross(view.right, view.up) : p - view.position;
+        const Vec3 toPoint = view.orthographic ? glm::cross(view.right, view.up) : p - view.eye;
         const float dist = glm::length(toPoint);
         const Vec3 look = toPoint / std::max(dist, 1e-4f);
         Vec3 side = glm::cross(along, look);
         if (glm::length(side) < 1e-6f) side = view.right;
         side = glm::normalize(side);
-        const float pixel = view.pixelAtUnit * (view.orthographic ? 1.f : dist);
+        const float pixel = view.PixelAt(dist);
         const float half = std::clamp(line.width * 0.5f, kLineMinPixels * 0.5f * pixel * view.uiScale,
                                       kLineMaxPixels * 0.5f * pixel * view.uiScale);
         // Drawn a little towards the camera, so a line lying on the ground is not lost in it.
@@ -636,28 +609,16 @@ void SceneRenderer::DrawLines(const ViewSetup& view, const SceneContent& content
       }
     }
   }
-  if (lineVertices_.empty()) return;
-  gl::UseProgram(lineProgram_.id);
-  gl::UniformMatrix4fv(lineProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
-  gl::Uniform3fv(lineProgram_.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
-  gl::Uniform3fv(lineProgram_.Uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
-  gl::Uniform1f(lineProgram_.Uniform("uFogDensity"), view.fogDensity);
-  gl::Uniform1f(lineProgram_.Uniform("uGlow"), 0.f);
-  gl::BindVertexArray(lineVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
-  gl::UploadBuffer(GL_ARRAY_BUFFER, lineVertices_.size() * sizeof(float), lineVertices_.data(),
-                   GL_STREAM_DRAW);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size() / 9));
-  ++stats.drawCalls;
+  DrawLineVertices(view, 0.f, stats);
 }
 
 void SceneRenderer::DrawGlows(const ViewSetup& view, const SceneContent& content, RenderStats& stats) {
   lineVertices_.clear();
   for (const PointLight& light : content.lights) {
-    const Vec3 to = light.position - view.position;
+    const Vec3 to = light.position - view.eye;
     const float dist = glm::length(to);
     if (!view.frustum.Sees(light.position, light.range)) continue;
-    const float pixel = view.pixelAtUnit * (view.orthographic ? 1.f : dist);
+    const float pixel = view.PixelAt(dist);
     const float size = std::max(light.range * 0.12f, 8.f * pixel);
     // Out of the surface it sits on, towards the camera, so half of it is not buried.
     const Vec3 c = view.orthographic
@@ -668,17 +629,23 @@ void SceneRenderer::DrawGlows(const ViewSetup& view, const SceneContent& content
                     1.f};
     const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
     const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int k : {0, 1, 2, 0, 2, 3})
-      lineVertices_.insert(lineVertices_.end(), {corners[k].x, corners[k].y, corners[k].z, col.r, col.g,
-                                                 col.b, col.a, uv[k].x, uv[k].y});
+    for (int k : {0, 1, 2, 0, 2, 3}) AddLineVertex(corners[k], col, uv[k]);
   }
+  DrawLineVertices(view, 1.f, stats);
+}
+
+void SceneRenderer::AddLineVertex(const Vec3& p, const Color& c, Vec2 uv) {
+  lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+}
+
+void SceneRenderer::DrawLineVertices(const ViewSetup& view, float glow, RenderStats& stats) {
   if (lineVertices_.empty()) return;
   gl::UseProgram(lineProgram_.id);
   gl::UniformMatrix4fv(lineProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
-  gl::Uniform3fv(lineProgram_.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
+  gl::Uniform3fv(lineProgram_.Uniform("uCameraPos"), 1, glm::value_ptr(view.eye));
   gl::Uniform3fv(lineProgram_.Uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
   gl::Uniform1f(lineProgram_.Uniform("uFogDensity"), view.fogDensity);
-  gl::Uniform1f(lineProgram_.Uniform("uGlow"), 1.f);
+  gl::Uniform1f(lineProgram_.Uniform("uGlow"), glow);
   gl::BindVertexArray(lineVao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
   gl::UploadBuffer(GL_ARRAY_BUFFER, lineVertices_.size() * sizeof(float), lineVertices_.data(),

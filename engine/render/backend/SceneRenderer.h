@@ -68,6 +68,10 @@ class SceneRenderer {
   void DrawModels(const ViewSetup& view, RenderStats& stats);
   void DrawLines(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
   void DrawGlows(const ViewSetup& view, const SceneContent& content, RenderStats& stats);
+  // One vertex of lineVertices_: position, colour, and where it lies across the ribbon or glow.
+  void AddLineVertex(const Vec3& p, const Color& c, Vec2 uv);
+  // Draws lineVertices_ with the line program, as ribbons (glow 0) or glows (glow 1).
+  void DrawLineVertices(const ViewSetup& view, float glow, RenderStats& stats);
   // meshLevel: the mesh's kind times kDetailLevels plus its level of detail.
   void DrawInstanced(size_t meshLevel, size_t first, size_t count, RenderStats& stats);
   // Lays buckets_ end to end in instances_, each one's range in ranges_.

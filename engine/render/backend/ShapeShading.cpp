@@ -3,22 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 namespace engine::render_backend {
 
-const char* const kShapeShadingGlsl = R"(
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
+const std::string kShapeShadingGlsl = std::string(kDaylightGlsl) + R"(
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
-uniform float uShadowOn;
-uniform sampler2DShadow uShadowMap;
 
 float ShapeShadow(vec4 shadowPos) {
   if (uShadowOn < 0.5) return 1.0;
@@ -63,7 +56,7 @@ void ShapeLighting::PickLights(const std::vector<PointLight>& lights) {
   const size_t n = std::min<size_t>(near.size(), kShapeMaxLights);
   std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end(),
                     [&](const PointLight* a, const PointLight* b) {
-                      return glm::length(a->position - cameraPos) < glm::length(b->position - cameraPos);
+                      return glm::length(a->position - eye) < glm::length(b->position - eye);
                     });
   lightPos = {};
   lightColor = {};
@@ -74,37 +67,19 @@ void ShapeLighting::PickLights(const std::vector<PointLight>& lights) {
   lightCount = static_cast<int>(n);
 }
 
-ShapeShadingUniforms::ShapeShadingUniforms(GLuint p) {
-  const auto at = [p](const char* name) { return gl::GetUniformLocation(p, name); };
-  cameraPos = at("uCameraPos");
-  sunDir = at("uSunDir");
-  sunColor = at("uSunColor");
-  skyAmbient = at("uSkyAmbient");
-  groundAmbient = at("uGroundAmbient");
-  fogColor = at("uFogColor");
-  fogDensity = at("uFogDensity");
-  lightCount = at("uLightCount");
-  lightPos = at("uLightPos");
-  lightColor = at("uLightColor");
-  shadowOn = at("uShadowOn");
-  shadowMap = at("uShadowMap");
+ShapeShadingUniforms::ShapeShadingUniforms(GLuint p) : DaylightUniforms(p) {
+  fogColor = gl::GetUniformLocation(p, "uFogColor");
+  lightCount = gl::GetUniformLocation(p, "uLightCount");
+  lightPos = gl::GetUniformLocation(p, "uLightPos");
+  lightColor = gl::GetUniformLocation(p, "uLightColor");
 }
 
 void SetShapeShading(const ShapeShadingUniforms& at, const ShapeLighting& l) {
-  gl::Uniform3fv(at.cameraPos, 1, glm::value_ptr(l.cameraPos));
-  gl::Uniform3fv(at.sunDir, 1, glm::value_ptr(l.sunDir));
-  gl::Uniform3fv(at.sunColor, 1, glm::value_ptr(l.sunColor));
-  gl::Uniform3fv(at.skyAmbient, 1, glm::value_ptr(l.skyAmbient));
-  gl::Uniform3fv(at.groundAmbient, 1, glm::value_ptr(l.groundAmbient));
+  SetDaylight(at, l);
   gl::Uniform3fv(at.fogColor, 1, glm::value_ptr(l.fogColor));
-  gl::Uniform1f(at.fogDensity, l.fogDensity);
   gl::Uniform1i(at.lightCount, l.lightCount);
   gl::Uniform4fv(at.lightPos, kShapeMaxLights, glm::value_ptr(l.lightPos[0]));
   gl::Uniform4fv(at.lightColor, kShapeMaxLights, glm::value_ptr(l.lightColor[0]));
-  gl::Uniform1f(at.shadowOn, l.shadowOn ? 1.f : 0.f);
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, l.shadowMap);
-  gl::Uniform1i(at.shadowMap, 0);
 }
 
 }  // namespace engine::render_backend

@@ -57,7 +57,7 @@ void main() {
 }  // namespace
 
 SkyPass::SkyPass(bool gles) {
-  const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
+  const std::string fragment = kWorldShadingGlsl + kFragment;
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
   invViewProjAt_ = gl::GetUniformLocation(program_, "uInvViewProj");
   world_ = WorldShadingUniforms(program_);

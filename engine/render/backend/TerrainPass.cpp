@@ -148,7 +148,7 @@ struct TerrainPass::Cached {
 };
 
 TerrainPass::TerrainPass(bool gles) {
-  const std::string fragment = std::string(kWorldShadingGlsl) + kFragment;
+  const std::string fragment = kWorldShadingGlsl + kFragment;
   program_ = BuildProgram(gles, kVertex, fragment.c_str());
   viewProjAt_ = gl::GetUniformLocation(program_, "uViewProj");
   world_ = WorldShadingUniforms(program_);

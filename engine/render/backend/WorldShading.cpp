@@ -1,6 +1,7 @@
 #include "engine/render/backend/WorldShading.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 namespace engine::render_backend {
 
@@ -25,19 +26,11 @@ bool ViewFrustum::SeesBox(const Vec3& lo, const Vec3& hi) const {
   return true;
 }
 
-const char* const kWorldShadingGlsl = R"(
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
+const std::string kWorldShadingGlsl = std::string(kDaylightGlsl) + R"(
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
-uniform float uFogDensity;
 uniform float uTime;
-uniform float uShadowOn;
 uniform mat4 uShadowMatrix;
-uniform sampler2DShadow uShadowMap;
 
 const float kCloudHeight = 1400.0;
 
@@ -141,37 +134,19 @@ vec3 Daylight(vec3 n, vec3 p, float shadow) {
 }
 )";
 
-WorldShadingUniforms::WorldShadingUniforms(GLuint p) {
-  const auto at = [p](const char* name) { return gl::GetUniformLocation(p, name); };
-  cameraPos = at("uCameraPos");
-  sunDir = at("uSunDir");
-  sunColor = at("uSunColor");
-  skyAmbient = at("uSkyAmbient");
-  groundAmbient = at("uGroundAmbient");
-  zenith = at("uZenith");
-  horizon = at("uHorizon");
-  fogDensity = at("uFogDensity");
-  time = at("uTime");
-  shadowOn = at("uShadowOn");
-  shadowMatrix = at("uShadowMatrix");
-  shadowMap = at("uShadowMap");
+WorldShadingUniforms::WorldShadingUniforms(GLuint p) : DaylightUniforms(p) {
+  zenith = gl::GetUniformLocation(p, "uZenith");
+  horizon = gl::GetUniformLocation(p, "uHorizon");
+  time = gl::GetUniformLocation(p, "uTime");
+  shadowMatrix = gl::GetUniformLocation(p, "uShadowMatrix");
 }
 
 void SetWorldUniforms(const WorldShadingUniforms& at, const WorldView& v) {
-  gl::Uniform3fv(at.cameraPos, 1, glm::value_ptr(v.eye));
-  gl::Uniform3fv(at.sunDir, 1, glm::value_ptr(v.sunDirection));
-  gl::Uniform3fv(at.sunColor, 1, glm::value_ptr(v.sunColor));
-  gl::Uniform3fv(at.skyAmbient, 1, glm::value_ptr(v.skyAmbient));
-  gl::Uniform3fv(at.groundAmbient, 1, glm::value_ptr(v.groundAmbient));
+  SetDaylight(at, v);
   gl::Uniform3fv(at.zenith, 1, glm::value_ptr(v.zenith));
   gl::Uniform3fv(at.horizon, 1, glm::value_ptr(v.horizon));
-  gl::Uniform1f(at.fogDensity, v.fogDensity);
   gl::Uniform1f(at.time, v.seconds);
-  gl::Uniform1f(at.shadowOn, v.shadowOn ? 1.f : 0.f);
   gl::UniformMatrix4fv(at.shadowMatrix, 1, GL_FALSE, glm::value_ptr(v.shadowMatrix));
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, v.shadowTexture);
-  gl::Uniform1i(at.shadowMap, 0);
 }
 
 }  // namespace engine::render_backend

@@ -3,7 +3,9 @@
 // the day's light and haze, and the GLSL they all include (noise, fog, the sky's colour,
 // clouds, soft shadows and the look of water), so land, water and sky meet without a seam.
 #include <array>
+#include <string>
 
+#include "engine/render/backend/Daylight.h"
 #include "engine/render/backend/Gl.h"
 #include "engine/runtime/Math.h"
 
@@ -19,31 +21,24 @@ struct ViewFrustum {
   bool SeesBox(const Vec3& lo, const Vec3& hi) const;
 };
 
-struct WorldView {
+// The eye, the sun, the ambient, the haze's density and the shadow map come from Daylight.
+struct WorldView : Daylight {
   Mat4 viewProj{1.f};
   float viewportWidth = 1.f;  // pixels
-  Vec3 eye{0.f};
   ViewFrustum frustum;
-  Vec3 sunDirection{0.f, -1.f, 0.f};  // the way the light travels
-  Vec3 sunColor{1.f};                 // as it lights a surface facing it
-  Vec3 skyAmbient{0.4f}, groundAmbient{0.3f};
   Vec3 zenith{0.2f, 0.4f, 0.8f}, horizon{0.7f, 0.8f, 0.9f};  // the horizon's colour is the haze's
-  float fogDensity = 0.f;
   float seconds = 0.f;  // for what moves by itself: ripples, clouds, leaves
-  GLuint shadowTexture = 0;
   Mat4 shadowMatrix{1.f};
-  bool shadowOn = false;
 };
 
 // The GLSL every scenery shader starts with (after the version line).
-extern const char* const kWorldShadingGlsl;
+extern const std::string kWorldShadingGlsl;
 
 // Where a program's uniforms from kWorldShadingGlsl are, looked up once.
-struct WorldShadingUniforms {
+struct WorldShadingUniforms : DaylightUniforms {
   WorldShadingUniforms() = default;
   explicit WorldShadingUniforms(GLuint program);
-  GLint cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1, zenith = -1,
-        horizon = -1, fogDensity = -1, time = -1, shadowOn = -1, shadowMatrix = -1, shadowMap = -1;
+  GLint zenith = -1, horizon = -1, time = -1, shadowMatrix = -1;
 };
 
 // Sets them on the program in use, binding the shadow map to texture unit 0.

@@ -98,16 +98,4 @@ void ScriptedAdService::OnApplicationPause(bool paused) {
   calls_.Add(fmt::format("OnApplicationPause({})", paused));
 }
 
-AdListenerId ScriptedAdService::AddListener(AdListener listener) {
-  return events_.AddListener(std::move(listener));
-}
-
-void ScriptedAdService::RemoveListener(AdListenerId id) {
-  events_.RemoveListener(id);
-}
-
-void ScriptedAdService::Pump() {
-  events_.Pump();
-}
-
 }  // namespace engine::services::testing

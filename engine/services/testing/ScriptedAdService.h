@@ -21,7 +21,7 @@ enum class RewardedOutcome {
   Unavailable,  // IsRewardedVideoAvailable() is false and showing fails
 };
 
-class ScriptedAdService final : public IAdService {
+class ScriptedAdService final : public QueuedAdService {
  public:
   void SetRewardedOutcome(RewardedOutcome outcome) { rewardedOutcome_ = outcome; }
   void SetReward(AdReward reward) { reward_ = std::move(reward); }
@@ -51,13 +51,9 @@ class ScriptedAdService final : public IAdService {
   void HideBanner() override;
   void DestroyBanner() override;
   void OnApplicationPause(bool paused) override;
-  AdListenerId AddListener(AdListener listener) override;
-  void RemoveListener(AdListenerId id) override;
-  void Pump() override;
 
  private:
   mutable CallLog calls_;
-  AdEventQueue events_;
   RewardedOutcome rewardedOutcome_ = RewardedOutcome::Completes;
   AdReward reward_{"Reward", 1};
   bool interstitialLoads_ = true;
