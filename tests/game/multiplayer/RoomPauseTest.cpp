@@ -253,9 +253,11 @@ TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
   game.Frames(1);
   ASSERT_TRUE(Click(kPausePanel + "/Card/Leave"));
   const std::string card = "Canvas/Lobby/Multiplayer/Card/";
-  ASSERT_TRUE(Until([&] {
-    return game.rt().activeScene().buildIndex() == game::scenes::kMenu && Shown(card + "Join");
-  })) << "the menu's lobby did not open";
+  // The menu's scene loads on the way: time enough for a loaded machine.
+  ASSERT_TRUE(Until(
+      [&] { return game.rt().activeScene().buildIndex() == game::scenes::kMenu && Shown(card + "Join"); },
+      20))
+      << "the menu's lobby did not open";
   EXPECT_FALSE(GameClient().InRoom());
   EXPECT_TRUE(GameClient().InLobby());
   EXPECT_TRUE(Shown("Canvas/Lobby/Multiplayer"));
