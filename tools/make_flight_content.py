@@ -267,6 +267,9 @@ ATTITUDE_BUTTONS = [
     ("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -HOLD_YAW),
     ("YawRight", [720, 20], "Yaw R", "OnRightYaw", HOLD_YAW),
 ]
+# The stick pitches and rolls; the joystick scheme has the yaw buttons beside it, in the buttons
+# scheme's places, to steer on the ground.
+YAW_BUTTONS = [b for b in ATTITUDE_BUTTONS if b[0].startswith("Yaw")]
 
 
 def hold(name, pos, caption, method, value):
@@ -681,11 +684,11 @@ def hud():
     readouts = readout_panel()
     info = info_panel()
     keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [hold(*b) for b in ATTITUDE_BUTTONS], active=False)
-    joystick = panel("JoystickInput", [0, 0], [0, 0], [520, 520], [
+    joystick = panel("JoystickInput", [0, 0], [0, 0], [900, 520], [
         obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
                             {"type": "Image", "fields": {"color": [1, 1, 1, 0.25]}},
                             {"type": "Joystick", "fields": {"radius": 130}}]),
-    ], active=False)
+    ] + [hold(*b) for b in YAW_BUTTONS], active=False)
     throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
                                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])
     systems = system_buttons()
