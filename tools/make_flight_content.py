@@ -358,8 +358,9 @@ def fast_travel_offer():
         label("Title", [0.5, 1], [0, -30], "Fast travel to your destination?", size=(940, 70), font=48, align=0),
         label("Hint", [0.5, 1], [0, -120], "Fly there now for 200 XP, or keep flying for 500 XP", size=(940, 50),
               font=30, align=0),
+        # Fast travel plays an advertisement: it wears the colour of the game's video offers.
         button("Go", [0.5, 0], [-230, 50], "Fast travel", on_click=ui("OnFastTravelOptionSelection", True),
-               size=(400, 130), color=PRIMARY),
+               size=(400, 130), color=AD_OFFER),
         button("Stay", [0.5, 0], [230, 50], "Keep flying", on_click=ui("OnFastTravelOptionSelection", False),
                size=(400, 130)),
     ], DIALOG)
