@@ -610,6 +610,21 @@ def system_button(name, pos, text, method):
     return o
 
 
+def level_up_notice():
+    """The level-up's notice at the top, under the Pause and Map buttons (where a level mission's
+    ring count is; a level mission pays only as it ends). Drawn over the dialog that paid it; it
+    takes no touches."""
+    body = label("Text", [0.5, 0.5], [0, 0], "", size=(1060, 70), font=38, align=0)
+    text_colour = [1.0, 0.88, 0.3, 1]
+    body["components"][1]["fields"]["color"] = text_colour
+    holder = panel("LevelUp", None, None, None, [
+        panel("Notice", [0.5, 1], [0, -150], [1100, 84], [body], active=False, color=(0.05, 0.07, 0.12, 1))])
+    holder["components"].append({"type": "LevelUpNotice", "fields": {
+        "notice": ref("Canvas/HUD/LevelUp/Notice"), "text": ref("Canvas/HUD/LevelUp/Notice/Text", "Text"),
+        "bank": ref("Managers", "CurrencyManager")}})
+    return holder
+
+
 def system_buttons():
     """Two rows of two beside the throttle (a row of four would run into the yaw buttons on a
     4:3 screen, whose canvas is only 1440 wide); gear, brakes and lights lit while on."""
@@ -792,7 +807,7 @@ def hud():
         # choice opens from the pause panel.
         readouts, info, controls, pause, goals, seatbelt, world_map, back, job_board(), job_reward(),
         fast_travel_offer(), level_reward(), rate_us(), level_fail(), pause_panel, levels_pause, failure,
-        selection, first_flight_hints(), settings_window(
+        selection, first_flight_hints(), level_up_notice(), settings_window(
             SETTINGS, covered=[hud_path + "PausePanel", hud_path + "LevelsPausePanel"],
             extra={"hud": ref("Canvas/HUD", "InGameUIHandler"), "pilot": ref("Plane", "PilotInput")})])
     opaque_windows(hud_obj)
