@@ -611,14 +611,14 @@ def system_button(name, pos, text, method):
 
 
 def level_up_notice():
-    """The level-up's notice at the top, under the Pause and Map buttons (where a level mission's
-    ring count is; a level mission pays only as it ends). Drawn over the dialog that paid it; it
+    """The level-up's notice at the top, under the Pause and Map buttons, in the place and size of a
+    level mission's ring count (a level mission pays only as it ends). Drawn over the dialog that paid it; it
     takes no touches."""
-    body = label("Text", [0.5, 0.5], [0, 0], "", size=(1060, 70), font=38, align=0)
+    body = label("Text", [0.5, 0.5], [0, 0], "", size=(500, 76), font=28, align=0)
     text_colour = [1.0, 0.88, 0.3, 1]
     body["components"][1]["fields"]["color"] = text_colour
     holder = panel("LevelUp", None, None, None, [
-        panel("Notice", [0.5, 1], [0, -150], [1100, 84], [body], active=False, color=(0.05, 0.07, 0.12, 1))])
+        panel("Notice", [0.5, 1], [0, -150], [520, 80], [body], active=False, color=(0.05, 0.07, 0.12, 1))])
     holder["components"].append({"type": "LevelUpNotice", "fields": {
         "notice": ref("Canvas/HUD/LevelUp/Notice"), "text": ref("Canvas/HUD/LevelUp/Notice/Text", "Text"),
         "bank": ref("Managers", "CurrencyManager")}})

@@ -11,7 +11,7 @@
 namespace game {
 
 std::string LevelUpNotice::Message(int level, int coins, int cash) {
-  return "Level " + engine::text::FormatInt(level) + " reached: +" + engine::text::FormatMoney(coins) +
+  return "Level " + engine::text::FormatInt(level) + " reached!\n+" + engine::text::FormatMoney(coins) +
          " coins and +" + engine::text::FormatMoney(cash) + " cash";
 }
 

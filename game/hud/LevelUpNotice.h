@@ -27,7 +27,7 @@ class LevelUpNotice : public engine::Component {
   void Start() override;
   void Update() override;
 
-  // "Level 3 reached: +50,000 coins and +5,000 cash".
+  // "Level 3 reached!" over "+50,000 coins and +5,000 cash".
   static std::string Message(int level, int coins, int cash);
 
   static void Register(engine::TypeRegistry& types);

@@ -52,7 +52,7 @@ TEST_F(LevelUp, ARiseInFlightIsToldWithItsBonusOverAStoppedClockAndThenGoes) {
   t.Frames(1);
   ASSERT_TRUE(NoticeShown());
   EXPECT_EQ(Find(kNotice + "/Text")->GetComponent<engine::Text>()->text,
-            "Level 2 reached: +50,000 coins and +5,000 cash");
+            "Level 2 reached!\n+50,000 coins and +5,000 cash");
   t.Frames(180);  // 3 s
   EXPECT_TRUE(NoticeShown());
   t.Frames(70);
