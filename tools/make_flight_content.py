@@ -610,6 +610,14 @@ def system_button(name, pos, text, method):
     return o
 
 
+def scheme_hints():
+    """Under the two choices of the controls' window, what each gives: the card is 420 high, its
+    buttons 140 high at 40 below its middle."""
+    return [label("JoystickHint", [0.5, 0.5], [-220, -150], "Drag a stick to steer", size=(380, 50), font=26, align=0),
+            label("KeysHint", [0.5, 0.5], [220, -150], "Hold a button for each move", size=(380, 50), font=26,
+                  align=0)]
+
+
 def level_up_notice():
     """The level-up's notice at the top, under the Pause and Map buttons, in the place and size of a
     level mission's ring count (a level mission pays only as it ends). Drawn over the dialog that paid it; it
@@ -715,7 +723,8 @@ def hud():
         label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44, align=0),
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
         button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.98)), ["PausePanel", "LevelsPausePanel"], over_flight=(0, 0, 0, 0))
+    ] + scheme_hints(), active=False, color=(0.05, 0.07, 0.12, 0.98)), ["PausePanel", "LevelsPausePanel"],
+        over_flight=(0, 0, 0, 0))
     # Over the pause menu back returns to it; the first flight's choice has to be made.
     selection["components"].append(closes_on_back(ui("CloseInputSelectionWindow"), only_over_another_window=True))
     failure = answered_only_by_its_buttons(dialog("Failure", [900, 460], [

@@ -18,7 +18,7 @@ import sys
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
 from make_flight_content import (ATTITUDE_BUTTONS, PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
                                  YAW_BUTTONS, covering_window, currency_icon, dialog, label, mesh, obj, opaque_window, panel, r,
-                                 readout_panel, rect, ref, settings_window, write)
+                                 readout_panel, rect, ref, scheme_hints, settings_window, write)
 from make_plane_content import PLANES, engine_template  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
@@ -136,7 +136,7 @@ def hud():
         label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44, align=0),
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
         button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.98), modal=True)
+    ] + scheme_hints(), active=False, color=(0.05, 0.07, 0.12, 0.98), modal=True)
     goals = panel("LevelGoals", [0.5, 1], [0, -150], [520, 80], [
         label("CurrentGoals", [0, 0.5], [20, 0], "0 / 8", size=(240, 70), font=44, pivot=[0, 0.5])],
         active=False, color=(0, 0, 0, 0.35))

@@ -213,7 +213,7 @@ TEST_P(FlightWindowsLayout, SettingsHintsAndTrimAreOnScreenAndClearOfEachOther) 
     SCOPED_TRACE("trim");
     ExpectClearAndOnScreen(LayoutInterface(t.rt(), canvas), "Canvas/HUD/Controls", canvas);
   }
-  for (const char* window : {"Settings", "FirstFlightHints"}) {
+  for (const char* window : {"Settings", "FirstFlightHints", "InputSelectionWindow"}) {
     SCOPED_TRACE(window);
     engine::GameObject* panel = t.rt().activeScene().Find(std::string("Canvas/HUD/") + window);
     ASSERT_NE(panel, nullptr);
