@@ -610,6 +610,16 @@ def system_button(name, pos, text, method):
     return o
 
 
+def joystick_input(yaw_buttons):
+    """The joystick scheme's controls: the stick at the bottom left, the yaw buttons beside it. The
+    stick's disc is dark, so its light ring and knob show over the runway's white markings too."""
+    return panel("JoystickInput", [0, 0], [0, 0], [900, 520], [
+        obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
+                            {"type": "Image", "fields": {"color": [0.05, 0.07, 0.12, 0.45]}},
+                            {"type": "Joystick", "fields": {"radius": 130}}]),
+    ] + yaw_buttons, active=False)
+
+
 def scheme_hints():
     """Under the two choices of the controls' window, what each gives: the card is 420 high, its
     buttons 140 high at 40 below its middle."""
@@ -708,11 +718,7 @@ def hud():
     readouts = readout_panel()
     info = info_panel()
     keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [hold(*b) for b in ATTITUDE_BUTTONS], active=False)
-    joystick = panel("JoystickInput", [0, 0], [0, 0], [900, 520], [
-        obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
-                            {"type": "Image", "fields": {"color": [1, 1, 1, 0.25]}},
-                            {"type": "Joystick", "fields": {"radius": 130}}]),
-    ] + [hold(*b) for b in YAW_BUTTONS], active=False)
+    joystick = joystick_input([hold(*b) for b in YAW_BUTTONS])
     throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
                                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])
     systems = system_buttons()

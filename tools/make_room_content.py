@@ -17,7 +17,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
 from make_flight_content import (ATTITUDE_BUTTONS, PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
-                                 YAW_BUTTONS, covering_window, currency_icon, dialog, label, mesh, obj, opaque_window, panel, r,
+                                 YAW_BUTTONS, covering_window, currency_icon, dialog, joystick_input, label, mesh, obj, opaque_window, panel, r,
                                  readout_panel, rect, ref, scheme_hints, settings_window, write)
 from make_plane_content import PLANES, engine_template  # noqa: E402
 
@@ -119,11 +119,7 @@ def hud():
         currency_icon("CashIcon", [0, 1], [40, -88], False),
         label("Cash", [1, 1], [-10, -62], "0", size=(340, 52)),
     ], color=(0, 0, 0, 0.35))
-    joystick = panel("JoystickInput", [0, 0], [0, 0], [900, 520], [
-        obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
-                            {"type": "Image", "fields": {"color": [1, 1, 1, 0.25]}},
-                            {"type": "Joystick", "fields": {"radius": 130}}]),
-    ] + [held(*b) for b in YAW_BUTTONS], active=False)
+    joystick = joystick_input([held(*b) for b in YAW_BUTTONS])
     # The flight's held attitude buttons, sent through the HUD's PilotRelay to whichever plane
     # the room hands the controls; the keys fly too.
     keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [held(*b) for b in ATTITUDE_BUTTONS] + [
