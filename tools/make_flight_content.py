@@ -261,6 +261,9 @@ ATTITUDE_BUTTONS = [
     ("YawLeft", [560, 20], "Yaw L", "OnLeftYaw", -HOLD_YAW),
     ("YawRight", [720, 20], "Yaw R", "OnRightYaw", HOLD_YAW),
 ]
+# The stick pitches and rolls; the joystick scheme has the yaw buttons beside it, in the buttons
+# scheme's places, to steer on the ground.
+YAW_BUTTONS = [b for b in ATTITUDE_BUTTONS if b[0].startswith("Yaw")]
 
 
 def hold(name, pos, caption, method, value):
@@ -349,8 +352,9 @@ def fast_travel_offer():
         label("Title", [0.5, 1], [0, -30], "Fast travel to your destination?", size=(940, 70), font=48, align=0),
         label("Hint", [0.5, 1], [0, -120], "Fly there now for 200 XP, or keep flying for 500 XP", size=(940, 50),
               font=30, align=0),
+        # Fast travel plays an advertisement: it wears the colour of the game's video offers.
         button("Go", [0.5, 0], [-230, 50], "Fast travel", on_click=ui("OnFastTravelOptionSelection", True),
-               size=(400, 130), color=PRIMARY),
+               size=(400, 130), color=AD_OFFER),
         button("Stay", [0.5, 0], [230, 50], "Keep flying", on_click=ui("OnFastTravelOptionSelection", False),
                size=(400, 130)),
     ], DIALOG)
@@ -600,6 +604,39 @@ def system_button(name, pos, text, method):
     return o
 
 
+def joystick_input(yaw_buttons):
+    """The joystick scheme's controls: the stick at the bottom left, the yaw buttons beside it. The
+    stick's disc is dark, so its light ring and knob show over the runway's white markings too."""
+    return panel("JoystickInput", [0, 0], [0, 0], [900, 520], [
+        obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
+                            {"type": "Image", "fields": {"color": [0.05, 0.07, 0.12, 0.45]}},
+                            {"type": "Joystick", "fields": {"radius": 130}}]),
+    ] + yaw_buttons, active=False)
+
+
+def scheme_hints():
+    """Under the two choices of the controls' window, what each gives: the card is 420 high, its
+    buttons 140 high at 40 below its middle."""
+    return [label("JoystickHint", [0.5, 0.5], [-220, -150], "Drag a stick to steer", size=(380, 50), font=26, align=0),
+            label("KeysHint", [0.5, 0.5], [220, -150], "Hold a button for each move", size=(380, 50), font=26,
+                  align=0)]
+
+
+def level_up_notice():
+    """The level-up's notice at the top, under the Pause and Map buttons, in the place and size of a
+    level mission's ring count (a level mission pays only as it ends). Drawn over the dialog that paid it; it
+    takes no touches."""
+    body = label("Text", [0.5, 0.5], [0, 0], "", size=(500, 76), font=28, align=0)
+    text_colour = [1.0, 0.88, 0.3, 1]
+    body["components"][1]["fields"]["color"] = text_colour
+    holder = panel("LevelUp", None, None, None, [
+        panel("Notice", [0.5, 1], [0, -150], [520, 80], [body], active=False, color=(0.05, 0.07, 0.12, 1))])
+    holder["components"].append({"type": "LevelUpNotice", "fields": {
+        "notice": ref("Canvas/HUD/LevelUp/Notice"), "text": ref("Canvas/HUD/LevelUp/Notice/Text", "Text"),
+        "bank": ref("Managers", "CurrencyManager")}})
+    return holder
+
+
 def system_buttons():
     """Two rows of two beside the throttle (a row of four would run into the yaw buttons on a
     4:3 screen, whose canvas is only 1440 wide); gear, brakes and lights lit while on."""
@@ -675,11 +712,7 @@ def hud():
     readouts = readout_panel()
     info = info_panel()
     keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [hold(*b) for b in ATTITUDE_BUTTONS], active=False)
-    joystick = panel("JoystickInput", [0, 0], [0, 0], [520, 520], [
-        obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
-                            {"type": "Image", "fields": {"color": [1, 1, 1, 0.25]}},
-                            {"type": "Joystick", "fields": {"radius": 130}}]),
-    ], active=False)
+    joystick = joystick_input([hold(*b) for b in YAW_BUTTONS])
     throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
                                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])
     systems = system_buttons()
@@ -690,7 +723,8 @@ def hud():
         label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44, align=0),
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
         button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.98)), ["PausePanel", "LevelsPausePanel"], over_flight=(0, 0, 0, 0))
+    ] + scheme_hints(), active=False, color=(0.05, 0.07, 0.12, 0.98)), ["PausePanel", "LevelsPausePanel"],
+        over_flight=(0, 0, 0, 0))
     # Over the pause menu back returns to it; the first flight's choice has to be made.
     selection["components"].append(closes_on_back(ui("CloseInputSelectionWindow"), only_over_another_window=True))
     failure = answered_only_by_its_buttons(dialog("Failure", [900, 460], [
@@ -782,7 +816,7 @@ def hud():
         # choice opens from the pause panel.
         readouts, info, controls, pause, goals, seatbelt, world_map, back, job_board(), job_reward(),
         fast_travel_offer(), level_reward(), rate_us(), level_fail(), pause_panel, levels_pause, failure,
-        selection, first_flight_hints(), settings_window(
+        selection, first_flight_hints(), level_up_notice(), settings_window(
             SETTINGS, covered=[hud_path + "PausePanel", hud_path + "LevelsPausePanel"],
             extra={"hud": ref("Canvas/HUD", "InGameUIHandler"), "pilot": ref("Plane", "PilotInput")})])
     opaque_windows(hud_obj)

@@ -298,9 +298,12 @@ def modal(name, size, children, active=False, color=DIALOG):
 
 def pop_up():
     content = label("PopUpContent", [0.5, 1], [0, -40], "", size=(1000, 220), font=44, align=0)
+    # Under the message, shown only for a price above the balance: the amount missing.
+    detail = label("PopUpDetail", [0.5, 1], [0, -270], "", size=(1000, 100), font=30, align=0)
+    detail["active"] = False
     ok = button("PopUpButton", [0.5, 0], [0, 40], "OK", size=(420, 130), color=PRIMARY)
     ok["children"][0]["name"] = "PopUpButtonText"
-    return modal("PopUpPanel", [1100, 460], [content, ok])
+    return modal("PopUpPanel", [1100, 560], [content, detail, ok])
 
 
 def career_pop_up():
@@ -417,6 +420,7 @@ def controller():
         "PopUpButton": ref(c + "PopUpPanel/Card/PopUpButton", "Button"),
         "PopUpContent": ref(c + "PopUpPanel/Card/PopUpContent", "Text"),
         "PopUpButtonText": ref(c + "PopUpPanel/Card/PopUpButton/PopUpButtonText", "Text"),
+        "PopUpDetail": ref(c + "PopUpPanel/Card/PopUpDetail", "Text"),
         "playerCoin": ref(c + "Currency/Coins", "Text"), "playerCash": ref(c + "Currency/Cash", "Text"),
         "playerExp": ref(c + "Currency/Exp", "Text"), "playerLevel": ref(c + "Currency/Level", "Text"),
         "costCash": ref(c + "Buy/costCash", "Text"), "costCoin": ref(c + "Buy/costCoin", "Text"),

@@ -18,8 +18,8 @@ import sys
 
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
 from make_flight_content import (ATTITUDE_BUTTONS, PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
-                                 covering_window, currency_icon, dialog, label, mesh, obj, opaque_window, panel, r,
-                                 readout_panel, rect, ref, settings_window, write)
+                                 YAW_BUTTONS, covering_window, currency_icon, dialog, joystick_input, label, mesh, obj, opaque_window, panel, r,
+                                 readout_panel, rect, ref, scheme_hints, settings_window, write)
 from make_plane_content import PLANES, engine_template  # noqa: E402
 import flight_scenery as scenery  # noqa: E402
 
@@ -149,11 +149,7 @@ def hud():
         currency_icon("CashIcon", [0, 1], [40, -88], False),
         label("Cash", [1, 1], [-10, -62], "0", size=(340, 52)),
     ], color=(0, 0, 0, 0.35))
-    joystick = panel("JoystickInput", [0, 0], [0, 0], [520, 520], [
-        obj("Stick", comps=[rect([0, 0], [260, 260], [300, 300], pivot=[0.5, 0.5]),
-                            {"type": "Image", "fields": {"color": [1, 1, 1, 0.25]}},
-                            {"type": "Joystick", "fields": {"radius": 130}}]),
-    ], active=False)
+    joystick = joystick_input([held(*b) for b in YAW_BUTTONS])
     # The flight's held attitude buttons, sent through the HUD's PilotRelay to whichever plane
     # the room hands the controls; the keys fly too.
     keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [held(*b) for b in ATTITUDE_BUTTONS] + [
@@ -166,7 +162,7 @@ def hud():
         label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44, align=0),
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
         button("UseKeys", [0.5, 0.5], [220, -40], "Buttons", on_click=ui("OnInputType", False), size=(360, 140)),
-    ], active=False, color=(0.05, 0.07, 0.12, 0.98), modal=True)
+    ] + scheme_hints(), active=False, color=(0.05, 0.07, 0.12, 0.98), modal=True)
     goals = panel("LevelGoals", [0.5, 1], [0, -150], [520, 80], [
         label("CurrentGoals", [0, 0.5], [20, 0], "0 / 8", size=(240, 70), font=44, pivot=[0, 0.5])],
         active=False, color=(0, 0, 0, 0.35))

@@ -4,6 +4,7 @@
 #include "game/hud/ClosesOnBack.h"
 #include "game/hud/DestinationLine.h"
 #include "game/hud/FitsShownRows.h"
+#include "game/hud/LevelUpNotice.h"
 #include "game/hud/MinimapDestinationArrow.h"
 #include "game/hud/SystemButtonStates.h"
 #include "game/hud/WindowCover.h"
@@ -20,6 +21,7 @@ void RegisterHudFeedbackTypes(engine::TypeRegistry& types) {
   ClosesOnBack::Register(types);
   DestinationLine::Register(types);
   FitsShownRows::Register(types);
+  LevelUpNotice::Register(types);
 }
 
 }  // namespace game

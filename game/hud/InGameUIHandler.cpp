@@ -278,6 +278,7 @@ void InGameUIHandler::OnFastTravelOptionSelection(bool option) {
   FastTravel->SetActive(false);
   levelHandler->HandleFastTravelOption(option);
   jobSystem->GiveEXP(option ? kFastTravelExp : kKeepFlyingExp);
+  UpdateCurrency();  // a level-up's bonus
   SetTimeScale(kFlying);
 }
 
@@ -313,6 +314,7 @@ void InGameUIHandler::NextMission() {
 void InGameUIHandler::OnSeatbeltExpReward() {
   if (seatbeltReward) return;
   jobSystem->GiveEXP(kSeatbeltExp);
+  UpdateCurrency();  // a level-up's bonus
   seatbeltReward = true;
   seatbeltText->SetActive(false);
 }

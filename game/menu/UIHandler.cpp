@@ -215,6 +215,7 @@ void UIHandler::Register(engine::TypeRegistry& types) {
       .Field("PopUpButton", &H::PopUpButton)
       .Field("PopUpContent", &H::PopUpContent)
       .Field("PopUpButtonText", &H::PopUpButtonText)
+      .Field("PopUpDetail", &H::PopUpDetail)
       .Field("playerCoin", &H::playerCoin)
       .Field("playerCash", &H::playerCash)
       .Field("playerExp", &H::playerExp)

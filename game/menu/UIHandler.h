@@ -36,6 +36,9 @@ class UIHandler : public engine::Component {
   Ob CoinsOrCashBuyButtonHolder, PopUpPanel;
   engine::Ref<engine::Button> PopUpButton;
   Label PopUpContent, PopUpButtonText;
+  // A line under the pop-up's message, shown only when a plane costs more than the balance:
+  // how much is missing and where more comes from.
+  Label PopUpDetail;
   Label playerCoin, playerCash, playerExp, playerLevel;
   Label costCash, costCoin, bonusReward, Name;
   engine::Ref<RadialFill> seats, enginePower, fuelCapacity, fuelConsumption, cargoCarryCapacity;
@@ -89,6 +92,8 @@ class UIHandler : public engine::Component {
   PlaneAssembler& Assembler() const;
   // Charges the shown market plane's price in the kind, then makes it owned.
   void BuyShownPlane(int price, const std::string& kind);
+  // The pop-up's detail line: shown with the text, or hidden when the text is empty.
+  void SetPopUpDetail(const std::string& text);
   // The prices and the five dials of the stats, as the stat panel shows them.
   void FillPricesAndDials(const game::Stats& stats);
   void HideCareerWindows();

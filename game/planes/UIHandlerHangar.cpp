@@ -18,6 +18,16 @@ void SetShown(std::initializer_list<const UIHandler::Ob*> objects, bool shown) {
   for (const UIHandler::Ob* o : objects) (*o)->SetActive(shown);
 }
 
+// What a player short of a plane's price is told under the message: the amount missing in
+// the kind of money, and where more comes from.
+std::string Shortfall(int price, const std::string& kind) {
+  const bool coins = kind == currency::COIN;
+  const int balance = engine::settings().GetInt(coins ? keys::PlayerCoins : keys::PlayerCash);
+  const int missing = price - balance;
+  const char* what = !coins ? " more cash" : missing == 1 ? " more coin" : " more coins";
+  return "You need " + engine::text::FormatMoney(missing) + what + "\nFly jobs or watch a video to earn more";
+}
+
 // 25 points per star above the first.
 int BonusPercent(int rating) {
   return (rating * 100 - 100) / 4;
@@ -62,12 +72,19 @@ void UIHandler::DisplayPopUp(const std::string& Context, const std::string& Butt
   button.onClick.RemoveAllListeners();
   PopUpContent->text = Context;
   PopUpButtonText->text = ButtonText;
+  SetPopUpDetail("");
   if (action) button.onClick.AddListener(std::move(action));
   engine::Ref<UIHandler> self(this);
   button.onClick.AddListener([self] {
     if (self) self->ClosePopUp();
   });
   PopUpPanel->SetActive(true);
+}
+
+void UIHandler::SetPopUpDetail(const std::string& text) {
+  if (!PopUpDetail) return;
+  PopUpDetail->text = text;
+  PopUpDetail->gameObject().SetActive(!text.empty());
 }
 
 void UIHandler::ClosePopUp() {
@@ -114,6 +131,7 @@ void UIHandler::BuyShownPlane(int price, const std::string& kind) {
     hasPlane = true;
   } else {
     DisplayPopUp("Not Enought Money!", "OK", nullptr);
+    if (result == purchase::TooLow) SetPopUpDetail(Shortfall(price, kind));
   }
   UpdateCurrency();
 }

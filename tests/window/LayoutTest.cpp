@@ -205,7 +205,7 @@ TEST_P(FlightWindowsLayout, SettingsHintsAndTrimAreOnScreenAndClearOfEachOther) 
     SCOPED_TRACE("trim");
     ExpectClearAndOnScreen(LayoutInterface(t.rt(), canvas), "Canvas/HUD/Controls", canvas);
   }
-  for (const char* window : {"Settings", "FirstFlightHints"}) {
+  for (const char* window : {"Settings", "FirstFlightHints", "InputSelectionWindow"}) {
     SCOPED_TRACE(window);
     engine::GameObject* panel = t.rt().activeScene().Find(std::string("Canvas/HUD/") + window);
     ASSERT_NE(panel, nullptr);
@@ -240,6 +240,7 @@ TEST_P(FlightHudLayout, CaptionsIconsAndReadoutsAreOnScreenAndApart) {
   t.rt().activeScene().Find("Canvas/HUD/Info/DestinationCaption")->SetActive(true);
   t.rt().activeScene().Find("Canvas/HUD/Info/Destination")->SetActive(true);
   t.rt().activeScene().Find("Canvas/HUD/Info/NoJob")->SetActive(false);
+  t.rt().activeScene().Find("Canvas/HUD/LevelUp/Notice")->SetActive(true);  // as after a level-up
   const std::vector<engine::ui_backend::UiNode> nodes = LayoutInterface(t.rt(), canvas);
   const auto rectOf = [&](const std::string& path) -> std::optional<Rect> {
     for (const auto& n : nodes)
@@ -298,6 +299,17 @@ TEST_P(FlightHudLayout, CaptionsIconsAndReadoutsAreOnScreenAndApart) {
     EXPECT_LE(r.max.y, canvas.size.y - canvas.bannerTop) << tops[i].first;
     for (size_t j = i + 1; j < tops.size(); ++j)
       EXPECT_FALSE(Overlap(r, tops[j].second)) << tops[i].first << " and " << tops[j].first;
+  }
+  // The level-up's notice stands where the ring count does (a level mission pays only as it
+  // ends), clear of everything else at the top.
+  const auto notice = rectOf(hud + "LevelUp/Notice");
+  ASSERT_TRUE(notice);
+  EXPECT_GE(notice->min.x, 0.f);
+  EXPECT_LE(notice->max.x, canvas.size.x);
+  for (const auto& [name, r] : tops) {
+    if (name != "LevelGoals") {
+      EXPECT_FALSE(Overlap(*notice, r)) << "the level-up notice and " << name;
+    }
   }
 }
 

@@ -148,6 +148,14 @@ const View kViews[] = {
     {"PopUp",
      [](game::UIHandler& ui) { ui.DisplayPopUp("Not Enought Money!", "OK", nullptr); },
      {"Canvas/PopUpPanel/Card/PopUpContent", "Canvas/PopUpPanel/Card/PopUpButton"}},
+    {"PopUpShortOfMoney",
+     [](game::UIHandler& ui) {
+       ui.OnShopSelect();
+       engine::settings().SetInt(game::keys::PlayerCoins, 0);
+       ui.OnPlaneBuyWithCoins();
+     },
+     {"Canvas/PopUpPanel/Card/PopUpContent", "Canvas/PopUpPanel/Card/PopUpDetail",
+      "Canvas/PopUpPanel/Card/PopUpButton"}},
 };
 
 struct Shape {

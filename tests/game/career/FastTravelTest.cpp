@@ -156,6 +156,12 @@ TEST_P(Answers, DuringAJob) {
   EXPECT_EQ(AdShown(), c.travels);
   EXPECT_EQ(TimeScale(), 1.f);
   EXPECT_EQ(Exp() - exp, c.exp);
+  // The answer that plays an advertisement wears the colour of the reward's video offer, so
+  // the player knows before pressing it.
+  const auto colour = [&](const std::string& path) {
+    return Comp<engine::Image>("Canvas/HUD/" + path).color;
+  };
+  EXPECT_EQ(colour(std::string("FastTravel/Card/") + c.button) == colour("Reward/Card/Double"), c.travels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Career, Answers,

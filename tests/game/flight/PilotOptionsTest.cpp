@@ -241,6 +241,33 @@ TEST_F(PilotOptions, WithoutASchemeTheHintsWaitForTheChoiceAndATapClosesThem) {
   EXPECT_EQ(store().GetInt(options::FirstFlightHintsShown), 1);
 }
 
+// Each scheme's controls carry the yaw buttons its hints name, on screen and steering: a
+// player with the stick on a phone needs them to turn off the runway into the job station.
+TEST_F(PilotOptions, EachSchemeShowsTheYawButtonsItsHintsNameAndTheyYawThePlane) {
+  for (const bool joystick : {true, false}) {
+    SCOPED_TRACE(joystick ? "joystick" : "buttons");
+    Fly([](engine::SettingsStore& s) { s.SetString(game::keys::INPUT, ""); });
+    ASSERT_TRUE(
+        Click(std::string("Canvas/HUD/InputSelectionWindow/Card/") + (joystick ? "UseJoystick" : "UseKeys")));
+    t.Frames(1);
+    const std::string hints = game::FirstFlightHints::HintsFor(store().GetString(game::keys::INPUT), false);
+    for (const auto& [caption, yaw] : {std::pair{"Yaw L", -1.f}, std::pair{"Yaw R", 1.f}}) {
+      SCOPED_TRACE(caption);
+      EXPECT_NE(hints.find(caption), std::string::npos);
+      std::vector<engine::Button*> shown;
+      for (engine::Button* b : Find("Canvas/HUD/Controls")->GetComponentsInChildren<engine::Button>()) {
+        const auto* text = b->gameObject().GetComponentInChildren<engine::Text>();
+        if (text != nullptr && text->text == caption) shown.push_back(b);
+      }
+      ASSERT_EQ(shown.size(), 1u) << "shown buttons captioned so";
+      ASSERT_TRUE(shown[0]->PointerDown());
+      EXPECT_FLOAT_EQ(fc->Q + fc->E, yaw);
+      ASSERT_TRUE(shown[0]->PointerUp());
+      EXPECT_FLOAT_EQ(fc->Q + fc->E, 0.f);
+    }
+  }
+}
+
 // The hints of each scheme in each mode: the scheme's own controls, and what the flight is for.
 struct HintsCase {
   const char* name;

@@ -246,6 +246,23 @@ TEST_F(RoomPause, TheHeldAttitudeButtonsSteerThePlaneTheRoomBuilt) {
   }
 }
 
+// The stick pitches and rolls; its scheme has the yaw buttons beside it.
+TEST_F(RoomPause, TheJoystickSchemesYawButtonsSteerThePlaneTheRoomBuilt) {
+  StartWithAnother();
+  game::FlightController& flight = OwnFlight();
+  Hud().OnInputType(true);
+  const std::string joystick = "Canvas/HUD/Controls/JoystickInput/";
+  for (const auto& [name, yaw] : {std::pair{"YawLeft", -1.f}, std::pair{"YawRight", 1.f}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Shown(joystick + name));
+    auto* button = Find(joystick + name)->GetComponent<engine::Button>();
+    ASSERT_TRUE(button->PointerDown());
+    EXPECT_FLOAT_EQ(flight.Q + flight.E, yaw);
+    ASSERT_TRUE(button->PointerUp());
+    EXPECT_FLOAT_EQ(flight.Q + flight.E, 0.f);
+  }
+}
+
 TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
   StartWithAnother();
   ASSERT_TRUE(Until([&] { return PlanesTheOtherSees() == 1; }));

@@ -145,6 +145,7 @@ struct BuyCase {
   int coins, cash;  // balances before
   bool bought;
   int coinsAfter, cashAfter;
+  const char* missing = "";  // the pop-up's line under its message when not bought
 };
 
 class Buying : public Market, public testing::WithParamInterface<BuyCase> {};
@@ -184,6 +185,9 @@ TEST_P(Buying, ChargesTheShownPlanesPriceOnceTheBalanceReachesIt) {
     EXPECT_TRUE(Shown("Canvas/PopUpPanel"));
     EXPECT_EQ(Text("Canvas/PopUpPanel/Card/PopUpContent"), "Not Enought Money!");
     EXPECT_EQ(Text("Canvas/PopUpPanel/Card/PopUpButton/PopUpButtonText"), "OK");
+    EXPECT_TRUE(Shown("Canvas/PopUpPanel/Card/PopUpDetail"));
+    EXPECT_EQ(Text("Canvas/PopUpPanel/Card/PopUpDetail"),
+              std::string(c.missing) + "\nFly jobs or watch a video to earn more");
     EXPECT_EQ(store().GetInt(keys::Ownership(plane)), 0);
     EXPECT_EQ(store().GetInt(keys::FirstGame), 0);
     EXPECT_TRUE(viewer.shopPlanes.Contains(*node));
@@ -193,6 +197,10 @@ TEST_P(Buying, ChargesTheShownPlanesPriceOnceTheBalanceReachesIt) {
     EXPECT_FALSE(Shown("Canvas/PopUpPanel"));
     EXPECT_TRUE(Shown("Canvas/Buy"));
     EXPECT_EQ(Shows(), plane);
+    // The next message is only its own: the line under it went with the pop-up.
+    Ui().OnCareerStart();
+    EXPECT_EQ(Text("Canvas/PopUpPanel/Card/PopUpContent"), "BUY A PLANE FIRST!");
+    EXPECT_FALSE(Shown("Canvas/PopUpPanel/Card/PopUpDetail"));
   }
   EXPECT_TRUE(t->log().Texts(engine::LogLevel::Error).empty());
 }
@@ -200,12 +208,15 @@ TEST_P(Buying, ChargesTheShownPlanesPriceOnceTheBalanceReachesIt) {
 // Wrenlet: 45,000 coins or 2,500 cash; HillHopper: 95,000 or 4,800; Bluewing: 160,000 or 8,000.
 INSTANTIATE_TEST_SUITE_P(
     Balances, Buying,
-    testing::Values(BuyCase{"CoinsWithMore", 0, kBuyCoins, 100000, 5000, true, 55000, 5000},
-                    BuyCase{"CoinsExactly", 1, kBuyCoins, 95000, 5000, true, 0, 5000},
-                    BuyCase{"CoinsOneShort", 1, kBuyCoins, 94999, 5000, false, 94999, 5000},
-                    BuyCase{"CashExactly", 0, kBuyCash, 100000, 2500, true, 100000, 0},
-                    BuyCase{"CashOneShort", 2, kBuyCash, 100000, 7999, false, 100000, 7999},
-                    BuyCase{"CashWhenCoinsWouldNotDo", 2, kBuyCash, 0, 8000, true, 0, 0}),
+    testing::Values(
+        BuyCase{"CoinsWithMore", 0, kBuyCoins, 100000, 5000, true, 55000, 5000},
+        BuyCase{"CoinsExactly", 1, kBuyCoins, 95000, 5000, true, 0, 5000},
+        BuyCase{"CoinsOneShort", 1, kBuyCoins, 94999, 5000, false, 94999, 5000, "You need 1 more coin"},
+        BuyCase{"CoinsFromTheStart", 2, kBuyCoins, 100000, 5000, false, 100000, 5000,
+                "You need 60,000 more coins"},
+        BuyCase{"CashExactly", 0, kBuyCash, 100000, 2500, true, 100000, 0},
+        BuyCase{"CashOneShort", 2, kBuyCash, 100000, 7999, false, 100000, 7999, "You need 1 more cash"},
+        BuyCase{"CashWhenCoinsWouldNotDo", 2, kBuyCash, 0, 8000, true, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Market, AnUnknownCurrencyChargesNothing) {
