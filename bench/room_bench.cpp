@@ -10,8 +10,11 @@
 // submission); update_p50_ms and draw_cpu_p50_ms, its two parts; swap_cpu_p50_ms and
 // gl_thread_cpu_p50_ms, the main thread's swap and the driver's GL thread (see frame_bench); physics_p50_ms
 // and physics_p99_ms, the physics world's step (one fixed step, contacts included) by the clock, and
-// physics_cpu_p50_ms and physics_cpu_p99_ms, the same by the main thread's CPU time; remote_planes, the other
-// players' planes in the scene at the end. Nothing here is a pass or a fail, and CTest does not run it.
+// physics_cpu_p50_ms and physics_cpu_p99_ms, the same by the main thread's CPU time; physics_touching_p50_ms
+// and physics_free_p50_ms, the step by the clock split by whether a solid pair was in contact after it
+// (the own plane rolling on the ground, or flying), and touching_steps, the share of steps in contact;
+// remote_planes, the other players' planes in the scene at the end. Nothing here is a pass or a fail, and
+// CTest does not run it.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -120,7 +123,7 @@ void RoomFramePhone(benchmark::State& state) {
 
   // Each physics step, timed where the engine runs it: by the clock, and by the main thread's
   // CPU time, which leaves out the time the thread waits for a core on a busy machine.
-  std::vector<double> physics, physicsCpu;
+  std::vector<double> physics, physicsCpu, inContact, noContact;
   engine::PhysicsWorld& world = engine.physics();
   t.rt().SetFixedStepHook([&](float dt) {
     const double cpuStart = ThreadSeconds();
@@ -129,6 +132,7 @@ void RoomFramePhone(benchmark::State& state) {
     physics.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     physicsCpu.push_back((ThreadSeconds() - cpuStart) * 1e3);
+    (world.touchingCount() > 0 ? inContact : noContact).push_back(physics.back());
   });
 
   engine::ScriptedInput script = TakeOff();
@@ -150,6 +154,10 @@ void RoomFramePhone(benchmark::State& state) {
   state.counters["physics_p99_ms"] = Percentile(physics, 0.99);
   state.counters["physics_cpu_p50_ms"] = Percentile(physicsCpu, 0.50);
   state.counters["physics_cpu_p99_ms"] = Percentile(physicsCpu, 0.99);
+  state.counters["physics_touching_p50_ms"] = Percentile(inContact, 0.50);
+  state.counters["physics_free_p50_ms"] = Percentile(noContact, 0.50);
+  state.counters["touching_steps"] =
+      physics.empty() ? 0.0 : static_cast<double>(inContact.size()) / static_cast<double>(physics.size());
   state.counters["remote_planes"] = static_cast<double>(RemotePlanes(engine));
   state.counters["draw_calls"] = window->lastFrame().drawCalls;
   t.rt().SetFixedStepHook([&world](float dt) { world.Step(dt); });

@@ -55,12 +55,13 @@ class PhysicsWorld {
   void Add(Collider& collider);
   void Remove(Collider& collider);
 
-  // Counts for tests and benchmarks: registered bodies and colliders (wheels included), and
-  // the objects taking part in the simulation now (bodies, triggers riding them, and the
-  // static colliders near them).
+  // Counts for tests and benchmarks: registered bodies and colliders (wheels included), the
+  // objects taking part in the simulation now (bodies, triggers riding them, and the static
+  // colliders near them), and the pairs of solid colliders in contact after the last step.
   size_t bodyCount() const;
   size_t colliderCount() const;
   size_t simulatedCount() const;
+  size_t touchingCount() const;
 
   struct Impl;  // the backend's, opaque here
 

@@ -84,6 +84,9 @@ void ForEachLeaf(const btCollisionObject& o, F&& f) {
 Dispatcher::Dispatcher(btCollisionConfiguration* config, const PhysicsSettings& settings)
     : btCollisionDispatcher(config), settings_(settings) {
   setNearCallback(&Dispatcher::Near);
+  boxSphere_.m_swapped = true;
+  registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
+  registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
 }
 
 void Dispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,

@@ -1671,5 +1671,8 @@ size_t PhysicsWorld::colliderCount() const {
 size_t PhysicsWorld::simulatedCount() const {
   return static_cast<size_t>(impl_->sim->getNumCollisionObjects());
 }
+size_t PhysicsWorld::touchingCount() const {
+  return impl_->touching.size();
+}
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/backend/BulletSphereBox.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Ref.h"
 
@@ -164,8 +165,9 @@ class SimWorld : public btDiscreteDynamicsWorld {
   const long long& stepIndex_;
 };
 
-// The simulation's dispatcher: solid pairs get Bullet's contact points, while pairs with a
-// trigger are only measured (BulletOverlap.h), at the same point of the step.
+// The simulation's dispatcher: solid pairs get Bullet's contact points (a sphere and a box
+// in closed form, BulletSphereBox.h), while pairs with a trigger are only measured
+// (BulletOverlap.h), at the same point of the step.
 class Dispatcher : public btCollisionDispatcher {
  public:
   Dispatcher(btCollisionConfiguration* config, const PhysicsSettings& settings);
@@ -174,6 +176,8 @@ class Dispatcher : public btCollisionDispatcher {
  private:
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   const PhysicsSettings& settings_;
+  SphereBoxAlgorithm::CreateFunc sphereBox_;
+  SphereBoxAlgorithm::CreateFunc boxSphere_;
 };
 
 inline btVector3 ToBt(const Vec3& v) {

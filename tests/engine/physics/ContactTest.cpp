@@ -110,6 +110,19 @@ TEST_F(Contacts, TwoBodiesReportEachOtherWithTheirBodies) {
   EXPECT_TRUE(Near(upper.transform().position(), {0, 1.5f, 0}, 0.03f));
 }
 
+TEST_F(Contacts, ThePairsInContactAreCountedFromTheLandingUntilTheyPart) {
+  Solid("Floor", {0, -1, 0}, {40, 2, 40});
+  GameObject& box = BoxBody("Box", {0, 2, 0}, {1, 1, 1});
+  Trigger("Volume", {0, 0, 0}, {4, 4, 4});  // overlapping triggers are no contact
+  Steps(10);
+  EXPECT_EQ(world().touchingCount(), 0u);  // still falling
+  Steps(60);
+  EXPECT_EQ(world().touchingCount(), 1u);  // resting on the floor
+  box.transform().SetPosition({0, 5, 0});
+  Steps(1);
+  EXPECT_EQ(world().touchingCount(), 0u);
+}
+
 TEST_F(Contacts, LayersThatIgnoreEachOtherPassThrough) {
   struct Case {
     int bodyLayer;
