@@ -40,12 +40,7 @@ void FlightSounds::Update() {
   if (!flight_) return;
   sound::ApplyVolume();
   const float dt = engine::time().deltaTime;
-  if (dt > 0.f && flight_->planeEngine) {
-    const engine::Vec3 at = flight_->planeEngine->transform().position();
-    velocity_ = hasPosition_ ? (at - lastPosition_) / dt : engine::Vec3{0.f};
-    lastPosition_ = at;
-    hasPosition_ = true;
-  }
+  if (flight_->planeEngine) motion_.Track(flight_->planeEngine->transform().position(), dt);
   Loops(dt);
   Events(dt);
 }
@@ -59,7 +54,7 @@ void FlightSounds::Loops(float dt) {
   const float share = EngineShare();
   mixer.SetPitch(engine_, kIdlePitch + (kFullPitch - kIdlePitch) * share);
   mixer.SetGain(engine_, running && !crashed_ ? kIdleGain + (kFullGain - kIdleGain) * share : 0.f);
-  const float wind = std::clamp(glm::length(velocity_) / kWindFullSpeed, 0.f, 1.f);
+  const float wind = std::clamp(glm::length(motion_.velocity()) / kWindFullSpeed, 0.f, 1.f);
   mixer.SetPitch(wind_, 0.8f + 0.5f * wind);
   mixer.SetGain(wind_, running ? kWindGain * wind * wind : 0.f);
 }
@@ -71,8 +66,8 @@ void FlightSounds::Events(float dt) {
   }
   const bool grounded = flight_->isGrounded;
   if (grounded && !wasGrounded_ && airborne_ >= kAirborneSeconds) {
-    const float sink = std::clamp(-velocity_.y / kHardSink, 0.35f, 1.f);
-    const float roll = std::clamp(glm::length(velocity_) / kWindFullSpeed, 0.3f, 1.f);
+    const float sink = std::clamp(-motion_.velocity().y / kHardSink, 0.35f, 1.f);
+    const float roll = std::clamp(glm::length(motion_.velocity()) / kWindFullSpeed, 0.3f, 1.f);
     sound::Play(sound::kTouchdown, sink);
     sound::Play(sound::kScreech, 0.6f * roll);
   }

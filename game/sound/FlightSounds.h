@@ -8,6 +8,7 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Ref.h"
+#include "game/sound/MotionTracker.h"
 
 namespace engine {
 class TypeRegistry;
@@ -46,9 +47,7 @@ class FlightSounds : public engine::Component {
 
   engine::Ref<FlightController> flight_;
   engine::audio::VoiceId engine_, wind_, crash_;
-  engine::Vec3 lastPosition_{0.f};
-  engine::Vec3 velocity_{0.f};
-  bool hasPosition_ = false;
+  MotionTracker motion_;
   bool wheelsOpen_ = true;
   bool wasGrounded_ = true;
   float airborne_ = 0.f;

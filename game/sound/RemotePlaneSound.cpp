@@ -33,23 +33,23 @@ RemotePlaneSound::Heard RemotePlaneSound::HeardFrom(const engine::Vec3& listener
 }
 
 void RemotePlaneSound::Update() {
-  const float dt = engine::time().deltaTime;
   const engine::Vec3 at = transform().position();
-  if (dt > 0.f) {
-    velocity_ = hasPosition_ ? (at - lastPosition_) / dt : engine::Vec3{0.f};
-    lastPosition_ = at;
-    hasPosition_ = true;
-  }
+  motion_.Track(at, engine::time().deltaTime);
   const engine::Camera* camera = engine::Camera::main();
-  const Heard heard = camera != nullptr ? HeardFrom(camera->transform().position(), at, velocity_) : Heard{};
+  const Heard heard =
+      camera != nullptr ? HeardFrom(camera->transform().position(), at, motion_.velocity()) : Heard{};
   if (heard.gain <= 0.f) {
     Stop();  // out of hearing: its voice goes back to the mixer
     return;
   }
   engine::audio::AudioSystem& audio = engine::audioSystem();
   engine::audio::Mixer& mixer = audio.mixer();
-  sound::ApplyVolume();
-  if (!mixer.IsPlaying(voice_)) voice_ = audio.Play(sound::kEngine, {0.f, heard.pitch, true});
+  if (!mixer.IsPlaying(voice_)) {
+    // The volume is read as every sound starts; the player's own flight sounds apply a change
+    // made later, once a frame for all voices.
+    sound::ApplyVolume();
+    voice_ = audio.Play(sound::kEngine, {0.f, heard.pitch, true});
+  }
   mixer.SetGain(voice_, heard.gain);
   mixer.SetPitch(voice_, heard.pitch);
 }

@@ -7,6 +7,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
+#include "game/sound/MotionTracker.h"
 
 namespace engine {
 class TypeRegistry;
@@ -48,9 +49,7 @@ class RemotePlaneSound : public engine::Component {
   void Stop();
 
   engine::audio::VoiceId voice_;
-  engine::Vec3 lastPosition_{0.f};
-  engine::Vec3 velocity_{0.f};
-  bool hasPosition_ = false;
+  MotionTracker motion_;
 };
 
 }  // namespace game
