@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/backend/BulletSolver.h"
 #include "engine/physics/backend/BulletSphereBox.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Ref.h"
@@ -300,7 +301,7 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   bullet::Dispatcher dispatcher{&config, owner.settings()};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  bullet::Solver solver;
   std::unique_ptr<btOverlapFilterCallback> filter;
   std::unique_ptr<bullet::SimWorld> sim;
   // The static colliders, solid ones and triggers apart: rays look only at the solid ones,

@@ -84,6 +84,29 @@ TEST_F(Bodies, RelativeForcesAndTorquesActInTheBodysOwnFrame) {
   EXPECT_TRUE(Near(rb.angularVelocity(), {2, 0, 0}, 1e-3f));
 }
 
+// In free flight a torque turns a body about its inertia in the world: a turned box with
+// three different sides picks up I⁻¹·T·dt, with I its principal inertia turned with it.
+TEST_F(Bodies, ATorqueTurnsAFreeBodyAboutItsInertiaInTheWorld) {
+  const Vec3 size{1, 2, 4};
+  const float mass = 3.f;
+  GameObject& box = BoxBody("Box", {0, 5, 0}, size, mass);
+  box.transform().SetEulerAngles({30, 45, 60});
+  Rigidbody& rb = Rb(box);
+  rb.SetUseGravity(false);
+  rb.angularDrag = 0.f;
+  Steps(1);
+  const Vec3 torque{1, 2, 3};
+  rb.AddTorque(torque, ForceMode::Force);
+  Steps(1);
+  const Vec3 sq = size * size;
+  const Vec3 principal = Vec3(sq.y + sq.z, sq.x + sq.z, sq.x + sq.y) * (mass / 12.f);
+  const glm::mat3 turn = glm::mat3_cast(box.transform().rotation());
+  const Vec3 local = glm::transpose(turn) * torque;
+  const Vec3 expected = turn * (local / principal) * static_cast<float>(engine::Time::kFixedDeltaTime);
+  EXPECT_TRUE(Near(rb.angularVelocity(), expected, 1e-4f));
+  EXPECT_TRUE(Near(rb.velocity(), {0, 0, 0}, 1e-6f));
+}
+
 TEST_F(Bodies, DragSlowsABodyDown) {
   GameObject& box = BoxBody("Box", {0, 5, 0}, {1, 1, 1});
   Rigidbody& rb = Rb(box);
