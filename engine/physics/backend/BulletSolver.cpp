@@ -6,8 +6,8 @@ namespace engine::bullet {
 
 namespace {
 
-constexpr int kGyroscopic =
-    BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+constexpr int kGyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                            BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
 
 // The bodies the solver would write back: those that move, or are moved.
 btRigidBody* Solved(btCollisionObject* object) {
@@ -35,11 +35,12 @@ bool ApplyForcesAlone(btCollisionObject* const* bodies, int count, btScalar dt) 
 
 btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                             int numManifolds, btTypedConstraint** constraints, int numConstraints,
-                            const btContactSolverInfo& info, btIDebugDraw* debugDrawer, btDispatcher* dispatcher) {
+                            const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                            btDispatcher* dispatcher) {
   if (numManifolds == 0 && numConstraints == 0 && ApplyForcesAlone(bodies, numBodies, info.m_timeStep))
     return 0.f;
-  return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
-                                                         numConstraints, info, debugDrawer, dispatcher);
+  return btSequentialImpulseConstraintSolver::solveGroup(
+      bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer, dispatcher);
 }
 
 }  // namespace engine::bullet
