@@ -894,7 +894,9 @@ def flight_scene():
         ground(),
         hills(),
         scenery_objects(),
-        obj("LevelSpawn", pos=LEVEL_SPAWN),
+        # A level mission's course is built under the spawn point; the pointer shows its next goal.
+        obj("LevelSpawn", pos=LEVEL_SPAWN, comps=[{"type": "NextGoalPointer", "fields": {
+            "views": [ref("FollowCamera", "Camera"), ref("Plane/FixedCameras/CameraPosition", "Camera")]}}]),
         obj("GuideLine", comps=[{"type": "WorldLine", "enabled": False, "fields": {"width": 2}}]),
         obj("MinimapRoute", scale=[20, 1, 20], comps=[{"type": "MinimapLine", "fields": {"thickness": 5}}]),
         templates(),

@@ -193,6 +193,7 @@ def orbit_camera():
 PANEL = (0.05, 0.07, 0.12, 0.82)
 COIN_TEXT = [1.0, 0.88, 0.3, 1]
 CASH_TEXT = [0.45, 0.95, 0.5, 1]
+NOTE_TEXT = CASH_TEXT  # good news reads in the cash's green
 
 
 def text_color(o, colour):
@@ -266,11 +267,15 @@ def navigation():
     # Select belongs to the hangar's paging: it goes when the views hide the navigation.
     select = button("Select", [1, 0], [-40, 40], "Select", on_click=ui("OnPlaneSelect"), size=(360, 150),
                     color=PRIMARY, active=False)
+    # Over Select after a buy: the plane is yours, and what comes next.
+    note_text = text_color(label("Text", [0.5, 0.5], [0, 0], "", size=(560, 110), font=32, align=0), NOTE_TEXT)
+    note = panel("BoughtNote", [1, 0], [-40, 210], [600, 130], [note_text], active=False, color=PANEL)
     return panel("Navigation", None, None, None, [
         # Beside the plane, level with the panels' middle: right of the stat panel, left of the buy panel.
         button("Prev", [0, 0.5], [560, 0], "<  Prev", on_click=viewer("OnPrevNavButton"), size=(170, 110)),
         button("Next", [1, 0.5], [-520, 0], "Next  >", on_click=viewer("OnNextNavButton"), size=(170, 110)),
         select,
+        note,
     ], active=False)
 
 
@@ -421,6 +426,8 @@ def controller():
         "PopUpContent": ref(c + "PopUpPanel/Card/PopUpContent", "Text"),
         "PopUpButtonText": ref(c + "PopUpPanel/Card/PopUpButton/PopUpButtonText", "Text"),
         "PopUpDetail": ref(c + "PopUpPanel/Card/PopUpDetail", "Text"),
+        "BoughtNote": ref(c + "Navigation/BoughtNote"),
+        "BoughtNoteText": ref(c + "Navigation/BoughtNote/Text", "Text"),
         "playerCoin": ref(c + "Currency/Coins", "Text"), "playerCash": ref(c + "Currency/Cash", "Text"),
         "playerExp": ref(c + "Currency/Exp", "Text"), "playerLevel": ref(c + "Currency/Level", "Text"),
         "costCash": ref(c + "Buy/costCash", "Text"), "costCoin": ref(c + "Buy/costCoin", "Text"),

@@ -32,6 +32,8 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
       return spdlog::level::warn;
     case LogLevel::Error:
       return spdlog::level::err;
+    case LogLevel::Debug:
+      return spdlog::level::debug;
   }
   return spdlog::level::info;
 }
@@ -72,7 +74,7 @@ void Write(LogLevel level, std::string_view whole) {
   const std::string_view text = shortened.empty() ? whole : std::string_view(shortened);
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.consoleEnabled) Console(s)->log(ToSpd(level), "{}", text);
+  if (s.consoleEnabled && level != LogLevel::Debug) Console(s)->log(ToSpd(level), "{}", text);
   if (s.file) s.file->log(ToSpd(level), "{}", text);
   for (LogCapture* c : s.captures) c->Append(level, text);
 }
@@ -94,6 +96,7 @@ void SetLogFile(const std::string& path, size_t maxBytes, size_t kept) {
   try {
     s.file = std::make_shared<spdlog::logger>(
         kFileLogger, std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, maxBytes, kept));
+    s.file->set_level(spdlog::level::debug);
     s.file->flush_on(spdlog::level::warn);
     // Registered, so that the once-a-second flush reaches it: a killed game keeps its last
     // information lines too.

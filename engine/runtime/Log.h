@@ -1,6 +1,8 @@
 #pragma once
-// The engine's log: information, warning and error lines. Everything goes through here so that
-// tests can read what was logged (LogCapture) and the app can send it to a file or the console.
+// The engine's log: information, warning and error lines, and debug lines of detail for whoever
+// reads a log afterwards, which go to the log file and captures but never to the console.
+// Everything goes through here so that tests can read what was logged (LogCapture) and the app
+// can send it to a file or the console.
 #include <fmt/format.h>
 
 #include <functional>
@@ -12,7 +14,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 struct LogLine {
   LogLevel level;
@@ -51,6 +53,10 @@ std::string FormatShort(fmt::string_view f, const Args&... args) {
 
 // Each formats its line with every text argument shortened (see kLongestValue); the format
 // string is checked against the arguments as given.
+template <class... Args>
+void Debug(fmt::format_string<Args...> f, Args&&... args) {
+  Write(LogLevel::Debug, detail::FormatShort(fmt::string_view(f), detail::ShortValue(args)...));
+}
 template <class... Args>
 void Info(fmt::format_string<Args...> f, Args&&... args) {
   Write(LogLevel::Info, detail::FormatShort(fmt::string_view(f), detail::ShortValue(args)...));

@@ -168,10 +168,10 @@ MissionParameters JobSystem::GenerateMission() {
   for (;;) {
     MissionParameters m;
     const int index = random.Range(0, drawable);
-    engine::log::Info("{}", index);
+    engine::log::Debug("{}", index);
     m.destination = cities[index]->CityName;
     if (m.destination == originCity) {
-      engine::log::Info("{}  --  {}", m.destination, originCity);
+      engine::log::Debug("{}  --  {}", m.destination, originCity);
       continue;
     }
     if (random.Range(0, 2) == 1) {

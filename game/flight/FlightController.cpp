@@ -22,9 +22,7 @@ namespace {
 
 constexpr float kPlaneMass = 1500.f;
 constexpr float kProbeLength = 2.f;
-constexpr float kSinkDegreesPerSecond = 2.f;
 constexpr float kGroundBrakeDivisor = 5.f;
-constexpr float kMissionAuthority = 20.f;
 constexpr float kLineHeight = -1.f;
 
 // Readouts show whole numbers, halves rounded to even.

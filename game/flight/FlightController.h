@@ -24,6 +24,11 @@ class GamePlaneOffset;
 
 class FlightController : public engine::Component {
  public:
+  // Away from a runway the nose sinks this fast; a level mission turns the plane with this
+  // authority (degrees a second at full input) whatever its speed.
+  static constexpr float kSinkDegreesPerSecond = 2.f;
+  static constexpr float kMissionAuthority = 20.f;
+
   float speed = 1.f;
   float speedLimit = 1.f;
   float rollConstant = 1000.f;
@@ -78,6 +83,12 @@ class FlightController : public engine::Component {
   void OnRightRoll(float value) { D = value; }
   void OnFrontPitch(float value) { W = value; }
   void OnBackPitch(float value) { S = value; }
+  // The smoothed pitch takes its targets at once: a plane that starts in the air has flown
+  // with its trim before.
+  void SettlePitch() {
+    w = W;
+    s = S;
+  }
   void OnLeftYaw(float value) { Q = value; }
   void OnRightYaw(float value) { E = value; }
   void OnSpeedUp() { engineLevel += 0.5f; }

@@ -1,20 +1,33 @@
 #include "game/flight/PilotInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "engine/app/Engine.h"
 #include "engine/input/Joystick.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/TypeRegistry.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/flight/FlightController.h"
 #include "game/profile/PlayerOptions.h"
+#include "game/profile/StoredKeys.h"
 
 namespace game {
 
 void PilotInput::Start() {
   if (!flight) flight = gameObject().GetComponentInParent<FlightController>();
+  // The flight model reads the same key for its level-mission authority.
+  const bool levelMission = engine::settings().GetInt(keys::MissionTypeGame) != 0;
+  if (levelMission) trimSteps = LevelMissionTrim();
   ApplyOptions();
   ShowTrim();
+  if (FlightController* fc = flight.get(); fc != nullptr && levelMission) fc->SettlePitch();
+}
+
+int PilotInput::LevelMissionTrim() {
+  return static_cast<int>(std::lround(FlightController::kSinkDegreesPerSecond /
+                                      (kTrimStep * FlightController::kMissionAuthority)));
 }
 
 void PilotInput::ApplyOptions() {

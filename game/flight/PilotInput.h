@@ -29,12 +29,16 @@ class PilotInput : public engine::Component {
   // nose up hold the nose exactly against its sink of 2 degrees a second.
   static constexpr float kTrimStep = 0.02f;
   static constexpr int kTrimLimit = 40;  // steps either way
+  // A level mission starts in the air at a fixed authority: this trim holds its nose level,
+  // so a new pilot does not sink under the course's rings before learning the controls.
+  static int LevelMissionTrim();
 
   engine::Ref<FlightController> flight;
   engine::Ref<engine::Text> trimText;
   int trimSteps = 0;  // positive: nose up
 
-  // Finds the flight model when none is set and reads the pilot's options.
+  // Finds the flight model when none is set and reads the pilot's options; a level mission
+  // starts with the trim that holds the nose level.
   void Start() override;
 
   // The attitude buttons' values, with the signs of the FlightController's handlers.

@@ -19,6 +19,7 @@ constexpr std::string_view kCareer =
 // A level mission's: a course of rings in the air, flown against the clock.
 constexpr std::string_view kLevel =
     "Rings: fly through all 8, then through the green finish gate\n"
+    "Next ring: the green marker over it, or the green arrow at the edge\n"
     "Clock: finish before the time beside the ring count runs out";
 
 bool SchemeChosen(const std::string& scheme) {

@@ -6,6 +6,7 @@
 #include "game/hud/FitsShownRows.h"
 #include "game/hud/LevelUpNotice.h"
 #include "game/hud/MinimapDestinationArrow.h"
+#include "game/hud/NextGoalPointer.h"
 #include "game/hud/SystemButtonStates.h"
 #include "game/hud/WindowCover.h"
 #include "game/hud/WorldMapView.h"
@@ -22,6 +23,7 @@ void RegisterHudFeedbackTypes(engine::TypeRegistry& types) {
   DestinationLine::Register(types);
   FitsShownRows::Register(types);
   LevelUpNotice::Register(types);
+  NextGoalPointer::Register(types);
 }
 
 }  // namespace game

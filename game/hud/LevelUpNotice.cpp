@@ -16,19 +16,20 @@ std::string LevelUpNotice::Message(int level, int coins, int cash) {
 }
 
 void LevelUpNotice::Start() {
-  level_ = engine::settings().GetInt(keys::PlayerLevel);
+  if (const CurrencyManager* b = bank.get()) levelUpsSeen_ = b->levelUps();
   if (notice) notice->SetActive(false);
 }
 
 void LevelUpNotice::Update() {
-  const int level = engine::settings().GetInt(keys::PlayerLevel);
-  if (level > level_ && text && notice) {
-    const CurrencyManager* b = bank.get();
-    text->text = Message(level, b ? b->levelUpCoins : 0, b ? b->levelUpCash : 0);
-    notice->SetActive(true);
-    shownFor_ = 0.f;
+  const CurrencyManager* b = bank.get();
+  if (b != nullptr && b->levelUps() != levelUpsSeen_) {
+    levelUpsSeen_ = b->levelUps();
+    if (text && notice) {
+      text->text = Message(engine::settings().GetInt(keys::PlayerLevel), b->levelUpCoins, b->levelUpCash);
+      notice->SetActive(true);
+      shownFor_ = 0.f;
+    }
   }
-  level_ = level;
   if (!notice || !notice->activeSelf()) return;
   // Real time: the reward dialogs that pay a level-up stop the game's clock.
   shownFor_ += engine::time().unscaledDeltaTime;

@@ -216,6 +216,8 @@ void UIHandler::Register(engine::TypeRegistry& types) {
       .Field("PopUpContent", &H::PopUpContent)
       .Field("PopUpButtonText", &H::PopUpButtonText)
       .Field("PopUpDetail", &H::PopUpDetail)
+      .Field("BoughtNote", &H::BoughtNote)
+      .Field("BoughtNoteText", &H::BoughtNoteText)
       .Field("playerCoin", &H::playerCoin)
       .Field("playerCash", &H::playerCash)
       .Field("playerExp", &H::playerExp)

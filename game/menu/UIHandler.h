@@ -39,6 +39,10 @@ class UIHandler : public engine::Component {
   // A line under the pop-up's message, shown only when a plane costs more than the balance:
   // how much is missing and where more comes from.
   Label PopUpDetail;
+  // Over the hangar's Select after a buy: the plane is the player's and what comes next. It
+  // goes as soon as the stand shows another plane or the hangar view closes.
+  Ob BoughtNote;
+  Label BoughtNoteText;
   Label playerCoin, playerCash, playerExp, playerLevel;
   Label costCash, costCoin, bonusReward, Name;
   engine::Ref<RadialFill> seats, enginePower, fuelCapacity, fuelConsumption, cargoCarryCapacity;
@@ -94,6 +98,8 @@ class UIHandler : public engine::Component {
   void BuyShownPlane(int price, const std::string& kind);
   // The pop-up's detail line: shown with the text, or hidden when the text is empty.
   void SetPopUpDetail(const std::string& text);
+  // The note of a plane just bought, named as the stat panel names it; empty hides it.
+  void ShowBoughtNote(const std::string& planeName);
   // The prices and the five dials of the stats, as the stat panel shows them.
   void FillPricesAndDials(const game::Stats& stats);
   void HideCareerWindows();

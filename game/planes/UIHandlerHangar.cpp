@@ -55,6 +55,7 @@ void UIHandler::UpdateTarget(engine::GameObject* newPlane) {
   const game::Stats& stats = planeParameters.Require();
   FillPricesAndDials(stats);
   Name->text = SplitCamelCaseExtension::SplitCamelCase(stats.Name);
+  ShowBoughtNote("");
   DisplayRating(stats.Rating());
   bonusReward->text = "Reward bonus: +" + std::to_string(BonusPercent(stats.Rating())) + "%";
   CoinsOrCashBuyButtonHolder->SetActive(true);
@@ -87,6 +88,12 @@ void UIHandler::SetPopUpDetail(const std::string& text) {
   PopUpDetail->gameObject().SetActive(!text.empty());
 }
 
+void UIHandler::ShowBoughtNote(const std::string& planeName) {
+  if (BoughtNoteText && !planeName.empty())
+    BoughtNoteText->text = planeName + " is yours!\nTap Select, then Play to fly it";
+  if (BoughtNote) BoughtNote->SetActive(!planeName.empty());
+}
+
 void UIHandler::ClosePopUp() {
   PopUpPanel->SetActive(false);
 }
@@ -107,6 +114,7 @@ void UIHandler::OnShopSelect() {
 }
 
 void UIHandler::OnPlaneSelect() {
+  ShowBoughtNote("");
   SetShown({&Stats, &Navigation, &Back, &Buy}, false);
   SetShown({&Hangar, &Market, &GameStart, &WachAdds}, true);
   engine::settings().SetString(keys::SelectedPlane, Assembler().activePlaneName);
@@ -126,6 +134,7 @@ void UIHandler::BuyShownPlane(int price, const std::string& kind) {
   const std::string result = assembler.ShowsMarketPlane() ? currencyManager->Purchase(price, kind) : "";
   if (result == purchase::Charged) {
     assembler.ActivatePlane();
+    ShowBoughtNote(Name->text);
     auto& store = engine::settings();
     if (store.GetInt(keys::FirstGame) == 0) store.SetInt(keys::FirstGame, 1);
     hasPlane = true;
@@ -137,6 +146,7 @@ void UIHandler::BuyShownPlane(int price, const std::string& kind) {
 }
 
 void UIHandler::OnBack() {
+  ShowBoughtNote("");
   SetShown({&CareerPopUp, &MissionsWindow, &Stats, &Navigation, &Back, &Buy, &Map, &WorldMap}, false);
   SetShown({&Hangar, &Market, &GameStart, &Currency, &WachAdds}, true);
   if (hasPlane)

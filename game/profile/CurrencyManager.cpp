@@ -52,6 +52,7 @@ void CurrencyManager::OnLevelUp(int value) {
   auto& store = engine::settings();
   store.SetInt(keys::PlayerLevel, WrappingAdd(store.GetInt(keys::PlayerLevel), 1));
   store.SetInt(keys::PlayerExp, WrappingSub(value, expCap));
+  ++levelUps_;
   UpdateCurrency(std::string(currency::COIN), levelUpCoins);
   UpdateCurrency(std::string(currency::CASH), levelUpCash);
 }

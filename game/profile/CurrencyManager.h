@@ -38,8 +38,14 @@ class CurrencyManager : public engine::Component {
   void UpdateCurrency(const std::string& field, int newValue);
   std::string Purchase(int price, const std::string& field);
   void OnLevelUp(int value);
+  // How many level-ups this manager has made since it was created: the stored level changes
+  // only with it, so whoever tells of a new level reads the store only when this moves.
+  int levelUps() const { return levelUps_; }
 
   static void Register(engine::TypeRegistry& types);
+
+ private:
+  int levelUps_ = 0;
 };
 
 }  // namespace game

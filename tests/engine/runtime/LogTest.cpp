@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -44,6 +45,26 @@ TEST_F(LogFile, ALongValueIsLoggedByItsStartAndEndOnly) {
   EXPECT_NE(line.find("End cannot be resumed (it is too long)"), std::string::npos);
   EXPECT_NE(line.find("bytes left out"), std::string::npos);
   EXPECT_LT(std::filesystem::file_size(file), 4 * engine::log::kLongestValue);
+}
+
+// Debug lines are for the file and the captures: the console shows the other levels only.
+TEST_F(LogFile, DebugLinesReachTheFileAndCapturesButNotTheConsole) {
+  engine::LogCapture capture;
+  engine::log::SetLogFile(file.string());
+  engine::log::SetConsoleEnabled(true);
+  testing::internal::CaptureStderr();
+  engine::log::Debug("drawn {}", 3);
+  engine::log::Info("shown {}", 4);
+  const std::string console = testing::internal::GetCapturedStderr();
+  engine::log::SetConsoleEnabled(std::getenv("KESTROVA_TEST_LOG") != nullptr);
+  engine::log::SetLogFile("");
+
+  EXPECT_EQ(console.find("drawn 3"), std::string::npos) << console;
+  EXPECT_NE(console.find("shown 4"), std::string::npos) << console;
+  const std::string written = ReadAll(file);
+  EXPECT_NE(written.find("drawn 3"), std::string::npos) << written;
+  EXPECT_NE(written.find("shown 4"), std::string::npos) << written;
+  EXPECT_EQ(capture.Texts(engine::LogLevel::Debug), std::vector<std::string>{"drawn 3"});
 }
 
 TEST(LogShortening, KeepsShortTextAndCutsLongTextAtCharacterBoundaries) {

@@ -24,9 +24,10 @@ std::vector<engine::Ref<game::City>> CitiesNamed(CareerFlight& f, const std::vec
   return out;
 }
 
-size_t InfoLinesWith(testing_support::TestRuntime& t, std::string_view fragment) {
+// The draws' own lines, which the debug log keeps.
+size_t DebugLinesWith(testing_support::TestRuntime& t, std::string_view fragment) {
   size_t n = 0;
-  for (const auto& line : t.log().Texts(engine::LogLevel::Info))
+  for (const auto& line : t.log().Texts(engine::LogLevel::Debug))
     n += line.find(fragment) != std::string::npos ? 1 : 0;
   return n;
 }
@@ -160,9 +161,9 @@ TEST_F(JobBoard, DrawingTheOriginStartsTheWholeJobAgain) {
       expected.rewardCash = replay.Range(200, 3000);
     }
     expected.rewardExp = replay.Range(100, 750);
-    const size_t redrawLines = InfoLinesWith(*t, "Alderport  --  Alderport");
+    const size_t redrawLines = DebugLinesWith(*t, "Alderport  --  Alderport");
     EXPECT_EQ(Jobs().GenerateMission(), expected) << "seed " << seed;
-    EXPECT_EQ(InfoLinesWith(*t, "Alderport  --  Alderport") - redrawLines, static_cast<size_t>(redraws));
+    EXPECT_EQ(DebugLinesWith(*t, "Alderport  --  Alderport") - redrawLines, static_cast<size_t>(redraws));
   }
 }
 

@@ -181,6 +181,21 @@ TEST_F(RealFlight, LevelMissionStartsBehindTheSpawnPointWithTheLandingEngine) {
   EXPECT_FLOAT_EQ(FC().gravity, 0.f);
 }
 
+// A level mission starts in the air, its course of rings at the start's height: left alone,
+// the plane keeps that height (the trim holds its nose against the sink from the first
+// step), and the HUD shows the trim it starts with. A career flight starts untrimmed.
+TEST_F(RealFlight, ALevelMissionStartsTrimmedAndKeepsItsHeightHandsOff) {
+  Fly({.missionType = 1, .missionIndex = 0, .pathIndex = 1});
+  EXPECT_EQ(Obj("Canvas/HUD/Controls/Trim/TrimSetting").GetComponent<engine::Text>()->text, "Trim 5 up");
+  const float startHeight = Engine().transform().position().y;
+  for (int second = 1; second <= 20; ++second) {
+    Seconds(1.0);
+    ASSERT_NEAR(Engine().transform().position().y, startHeight, 3.f) << "after " << second << " s";
+  }
+  Fly();
+  EXPECT_EQ(Obj("Canvas/HUD/Controls/Trim/TrimSetting").GetComponent<engine::Text>()->text, "Trim 0");
+}
+
 TEST_F(RealFlight, BigPlanesGetTheirCameraFurtherAway) {
   Fly({.plane = "Farwander"});  // camera size 30
   ExpectNear(FC().CVC->followOffset, {0, 2, -6});

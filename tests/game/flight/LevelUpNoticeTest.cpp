@@ -89,4 +89,19 @@ TEST_F(LevelUp, LevelsEarnedBeforeTheFlightAreNotTold) {
   EXPECT_FALSE(NoticeShown());
 }
 
+// The notice follows the bank's level-ups, not the stored value: a level written to the store
+// another way (a profile put back) is no rise to tell, and the next real level-up is told with
+// the level it reached.
+TEST_F(LevelUp, OnlyALevelUpOfTheBankIsTold) {
+  Fly(2, 0);
+  t.engine().settings().SetInt(keys::PlayerLevel, 5);
+  t.Frames(2);
+  EXPECT_FALSE(NoticeShown());
+  Earn(1001);
+  t.Frames(1);
+  ASSERT_TRUE(NoticeShown());
+  EXPECT_EQ(Find(kNotice + "/Text")->GetComponent<engine::Text>()->text,
+            "Level 6 reached!\n+50,000 coins and +5,000 cash");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "game/flight/Cameras.h"
 #include "game/menu/RadialFill.h"
+#include "game/menu/SplitCamelCaseExtension.h"
 #include "game/planes/PlaneParameters.h"
 #include "game/planes/Stats.h"
 #include "game/profile/CurrencyManager.h"
@@ -23,6 +25,7 @@ constexpr const char* kBuyCoins = "Canvas/Buy/CoinsOrCashBuyButtonHolder/BuyWith
 constexpr const char* kBuyCash = "Canvas/Buy/CoinsOrCashBuyButtonHolder/BuyWithCash";
 constexpr const char* kNext = "Canvas/Navigation/Next";
 constexpr const char* kPrev = "Canvas/Navigation/Prev";
+const std::string kBoughtNote = "Canvas/Navigation/BoughtNote";
 
 std::shared_ptr<const game::PlaneParameters> Params(const std::string& plane) {
   return engine::resources().Load<game::PlaneParameters>(game::plane_paths::Parameters(plane));
@@ -181,7 +184,12 @@ TEST_P(Buying, ChargesTheShownPlanesPriceOnceTheBalanceReachesIt) {
     EXPECT_TRUE(Shown("Canvas/Navigation"));
     EXPECT_FALSE(Shown("Canvas/Buy"));
     EXPECT_FALSE(Shown("Canvas/PopUpPanel"));
+    // A word that the plane is the player's, and what comes next.
+    EXPECT_TRUE(Shown(kBoughtNote));
+    EXPECT_EQ(Text(kBoughtNote + "/Text"), game::SplitCamelCaseExtension::SplitCamelCase(plane) +
+                                               " is yours!\nTap Select, then Play to fly it");
   } else {
+    EXPECT_FALSE(Shown(kBoughtNote));
     EXPECT_TRUE(Shown("Canvas/PopUpPanel"));
     EXPECT_EQ(Text("Canvas/PopUpPanel/Card/PopUpContent"), "Not Enought Money!");
     EXPECT_EQ(Text("Canvas/PopUpPanel/Card/PopUpButton/PopUpButtonText"), "OK");
@@ -218,6 +226,30 @@ INSTANTIATE_TEST_SUITE_P(
         BuyCase{"CashOneShort", 2, kBuyCash, 100000, 7999, false, 100000, 7999, "You need 1 more cash"},
         BuyCase{"CashWhenCoinsWouldNotDo", 2, kBuyCash, 0, 8000, true, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The note of a buy stays only while the stand shows the plane just bought in the hangar view.
+TEST_F(Market, TheNoteOfABuyGoesWithTheHangarViewOrAnotherPlane) {
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"select", [this] { Ui().OnPlaneSelect(); }},
+      {"next", [this] { Press(kNext); }},  // the bought plane heads the hangar, one more after it
+      {"back", [this] { Ui().OnBack(); }},
+      {"to the market", [this] { Ui().OnShopSelect(); }},
+  };
+  OpenMarket();
+  store().SetInt(keys::PlayerCoins, 1000000);  // a plane for each case
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ui().OnShopSelect();
+    ASSERT_TRUE(Press(kBuyCoins));
+    ASSERT_TRUE(Shown(kBoughtNote));
+    c.leave();
+    EXPECT_FALSE(Shown(kBoughtNote));
+  }
+}
 
 TEST_F(Market, AnUnknownCurrencyChargesNothing) {
   OpenMarket();
