@@ -115,11 +115,8 @@ void NetworkPlaneAssembler::HandControlsToPilot() {
   // The pause menu's settings reach this plane's pilot options, so a change steers at once.
   if (pilot != nullptr)
     if (auto* settings = FindInScene<SettingsPanel>()) settings->pilot = pilot;
-  // The HUD's held attitude buttons steer this plane.
-  if (auto* relay = FindInScene<PilotRelay>()) {
-    relay->pilot = pilot;
-    relay->flight = FC.get();
-  }
+  // The HUD's attitude, trim and systems' buttons steer this plane and show its state.
+  if (auto* relay = FindInScene<PilotRelay>()) relay->HandTo(pilot, FC.get());
 }
 
 // Another player's plane: its owner flies it; here it only follows the stream.

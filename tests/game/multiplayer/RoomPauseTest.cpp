@@ -4,7 +4,9 @@
 // back to the menu with the lobby open. A crash holds only this player's plane, until Continue.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
@@ -12,6 +14,7 @@
 #include "game/flight/Crashes.h"
 #include "game/flight/FlightController.h"
 #include "game/flight/KeyboardFlight.h"
+#include "game/flight/PilotInput.h"
 #include "game/hud/InGameUIHandler.h"
 #include "game/profile/PlayerOptions.h"
 #include "tests/game/multiplayer/RoomGameSupport.h"
@@ -260,6 +263,51 @@ TEST_F(RoomPause, TheJoystickSchemesYawButtonsSteerThePlaneTheRoomBuilt) {
     EXPECT_FLOAT_EQ(flight.Q + flight.E, yaw);
     ASSERT_TRUE(button->PointerUp());
     EXPECT_FLOAT_EQ(flight.Q + flight.E, 0.f);
+  }
+}
+
+// The flight's trim and systems' buttons are in the room too, in both schemes: each works the
+// plane the room built for this player, and the HUD shows that plane's state.
+TEST_F(RoomPause, TheTrimAndSystemsButtonsWorkThePlaneTheRoomBuilt) {
+  StartWithAnother();
+  game::FlightController& flight = OwnFlight();
+  auto& pilot = *Copies("NetTemplates/NetPlane").at(0)->GetComponent<game::PilotInput>();
+  const std::string controls = "Canvas/HUD/Controls/";
+  const auto text = [&](const std::string& path) {
+    return Find(controls + path)->GetComponent<engine::Text>()->text;
+  };
+  struct Case {
+    const char* button;
+    std::function<std::string()> state;  // what the press changed, as the test reads it
+    std::vector<std::string> afterEachPress;
+  };
+  const auto trim = [&] { return std::to_string(pilot.trimSteps) + " " + text("Trim/TrimSetting"); };
+  const auto word = [&](const char* system, bool on) { return (on ? "on " : "off ") + text(system); };
+  const Case cases[] = {
+      {"Trim/TrimUp", trim, {"1 Trim 1 up", "2 Trim 2 up"}},
+      {"Trim/TrimDown", trim, {"1 Trim 1 up", "0 Trim 0", "-1 Trim 1 down"}},
+      {"Systems/Gear", [&] { return word("Systems/Gear/State", flight.openWheels); }, {"off UP", "on DOWN"}},
+      {"Systems/Brakes",
+       [&] { return word("Systems/Brakes/State", flight.isBreaking); },
+       {"on ON", "off OFF"}},
+      {"Systems/Lights",
+       [&] { return word("Systems/Lights/State", flight.isLightEnable); },
+       {"on ON", "off OFF"}},
+      {"Systems/Camera", [&] { return std::string(flight.CVC->enabled() ? "follow" : "fixed"); }, {"fixed"}},
+  };
+  for (const bool joystick : {false, true}) {
+    Hud().OnInputType(joystick);
+    game.Frames(1);
+    for (const char* piece : {"Trim", "Systems"}) ASSERT_TRUE(Shown(controls + piece)) << piece << joystick;
+  }
+  EXPECT_EQ(text("Trim/TrimSetting"), "Trim 0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    for (const std::string& expected : c.afterEachPress) {
+      ASSERT_TRUE(Click(controls + c.button));
+      game.Frames(1);  // the systems' states are shown at the end of the frame
+      EXPECT_EQ(c.state(), expected);
+    }
   }
 }
 
