@@ -43,6 +43,7 @@
 #include "game/multiplayer/PilotRelay.h"
 #include "game/multiplayer/PlayerListItem.h"
 #include "game/multiplayer/PlayerManager.h"
+#include "game/multiplayer/PlayerTag.h"
 #include "game/multiplayer/RoomExit.h"
 #include "game/multiplayer/RoomListItem.h"
 #include "game/multiplayer/RoomManager.h"
@@ -132,6 +133,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   SpawnSystem::Register(types);
   NetworkPlaneAssembler::Register(types);
   PilotRelay::Register(types);
+  PlayerTag::Register(types);
   FlightScript::Register(types);
   test::Register(types);
   StickInput::Register(types);

@@ -22,6 +22,7 @@
 #include "game/hud/WorldMapView.h"
 #include "game/menu/CountdownExample.h"
 #include "game/profile/StoredKeys.h"
+#include "tests/support/RecordingPainter.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
 
@@ -275,34 +276,7 @@ TEST_F(FlightHud, TheWorldMapShowsTheJobsRoute) {
   EXPECT_NEAR(route->second.z, destination.worldPosition->transform().position().z, 1.f);
 }
 
-// A painter that keeps what the overlays draw.
-class RecordingPainter final : public engine::OverlayPainter {
- public:
-  Vec2 canvasSize() const override { return {1920, 1080}; }
-  engine::CanvasRect interfaceArea() const override { return {{0, 0}, {1920, 1016}}; }
-  void FillRect(const engine::CanvasRect&, const engine::Color&, float) override { ++shapes; }
-  void FillGradient(const engine::CanvasRect&, const engine::Color&, const engine::Color&,
-                    const engine::Color&, const engine::Color&) override {
-    ++shapes;
-  }
-  void FillCircle(const Vec2&, float, const engine::Color&) override { ++shapes; }
-  void FillTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const engine::Color&) override {
-    triangles.push_back((a + b + c) / 3.f);
-  }
-  void Line(const Vec2& a, const Vec2& b, const engine::Color&, float) override { lines.emplace_back(a, b); }
-  void Outline(const std::vector<Vec2>&, const engine::Color&, float) override { ++shapes; }
-  void Text(const engine::CanvasRect& r, std::string_view text, float, const engine::Color&,
-            engine::TextAlign, bool) override {
-    texts.emplace_back(std::string(text), r.center());
-  }
-  void PushClip(const engine::CanvasRect&) override {}
-  void PopClip() override {}
-
-  int shapes = 0;
-  std::vector<Vec2> triangles;
-  std::vector<std::pair<Vec2, Vec2>> lines;
-  std::vector<std::pair<std::string, Vec2>> texts;
-};
+using testing_support::RecordingPainter;
 
 TEST_F(FlightHud, TheWorldMapDrawsThePlaneAndTheRouteAndNothingOverAnAdvertisement) {
   StartJob();
