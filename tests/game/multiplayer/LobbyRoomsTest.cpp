@@ -83,11 +83,13 @@ TEST_F(Lobby, WhenTheMasterLeavesTheNewMasterSeesTheStartButton) {
   ASSERT_TRUE(Until([&] { return GameClient().IsMasterClient() || ben.client.IsMasterClient(); }));
   t->Frames(1);
   EXPECT_EQ(Shown(Card("JoinedRoom/StartGameButton")), GameClient().IsMasterClient());
+  EXPECT_NE(Shown(Card("JoinedRoom/WaitForMaster")), GameClient().IsMasterClient());
   if (ben.client.IsMasterClient()) {  // then hand over once more, to this client
     ASSERT_TRUE(ben.client.LeaveRoom(false));
     ASSERT_TRUE(Until([&] { return GameClient().IsMasterClient(); }));
   }
   ASSERT_TRUE(Until([&] { return Shown(Card("JoinedRoom/StartGameButton")); }));
+  EXPECT_FALSE(Shown(Card("JoinedRoom/WaitForMaster")));
 }
 
 TEST_F(Lobby, LeavingARoomAndJoiningAnotherShowsOnlyTheNewRoomsPlayers) {
