@@ -95,7 +95,9 @@ std::string Launcher::NicknameFor(int number) {
 
 void Launcher::StoreShownPlane() const {
   if (!hangarUI || !hangarUI->planeParameters) return;
-  engine::settings().SetString(keys::SelectedPlane, hangarUI->planeParameters->Name);
+  // A hangar not yet started (the lobby reopened as the menu loads) shows no plane so far.
+  const std::string& shown = hangarUI->planeParameters->Name;
+  if (!shown.empty()) engine::settings().SetString(keys::SelectedPlane, shown);
 }
 
 void Launcher::ShowError(const std::string& text) {

@@ -312,6 +312,9 @@ TEST_F(RoomPause, TheTrimAndSystemsButtonsWorkThePlaneTheRoomBuilt) {
 }
 
 TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
+  // The menu's hangar shows the plane this profile owns and flies.
+  game.engine().settings().SetInt("Wrenlet", 1);
+  game.engine().settings().SetInt("FirstGame", 1);
   StartWithAnother();
   ASSERT_TRUE(Until([&] { return PlanesTheOtherSees() == 1; }));
   Hud().OnPause();
@@ -330,6 +333,8 @@ TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
   EXPECT_FALSE(Shown(card + "Connection"));
   EXPECT_FALSE(Shown(card + "NicknamePanel")) << "the nick name given before is asked again";
   EXPECT_FALSE(Shown(card + "JoinedRoom"));
+  EXPECT_EQ(game.engine().settings().GetString("SelectedPlane"), "Wrenlet")
+      << "the plane to fly again is lost";
   // The other player sees the plane go at once, and the room lists its one player.
   EXPECT_TRUE(Until([&] { return PlanesTheOtherSees() == 0; }));
   EXPECT_EQ(other->client.CurrentRoom()->ActivePlayers().size(), 1u);
