@@ -201,8 +201,10 @@ def room_row():
         ui.rect([0, 1], [0, 0], [w, h], pivot=[0, 1]),
         {"type": "Image", "fields": {"color": ROW_COLOUR}},
         {"type": "Button", "fields": {"onClick": [ui.call(".", "RoomListItem", "OnClick")]}},
-        {"type": "RoomListItem", "fields": {"roomName": ui.ref("roomName", "Text")}}], children=[
-        ui.label("roomName", [0, 0.5], [24, 0], "", size=(440, 60), font=36, pivot=[0, 0.5]),
+        {"type": "RoomListItem", "fields": {"roomName": ui.ref("roomName", "Text"),
+                                            "players": ui.ref("players", "Text")}}], children=[
+        ui.label("roomName", [0, 0.5], [24, 0], "", size=(300, 60), font=36, pivot=[0, 0.5]),
+        ui.label("players", [1, 0.5], [-150, 0], "", size=(140, 60), font=24, align=2, pivot=[1, 0.5]),
         ui.label("Join", [1, 0.5], [-20, 0], "Join  >", size=(120, 60), font=28, align=2, pivot=[1, 0.5])])}
 
 
