@@ -44,6 +44,7 @@
 #include "game/multiplayer/PlayerListItem.h"
 #include "game/multiplayer/PlayerManager.h"
 #include "game/multiplayer/PlayerTag.h"
+#include "game/multiplayer/RoomPlayersLine.h"
 #include "game/multiplayer/RoomExit.h"
 #include "game/multiplayer/RoomListItem.h"
 #include "game/multiplayer/RoomManager.h"
@@ -134,6 +135,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   NetworkPlaneAssembler::Register(types);
   PilotRelay::Register(types);
   PlayerTag::Register(types);
+  RoomPlayersLine::Register(types);
   FlightScript::Register(types);
   test::Register(types);
   StickInput::Register(types);

@@ -219,11 +219,18 @@ PAUSE = HUD + "/PausePanel"
 SETTINGS = HUD + "/Settings"
 
 
+def with_component(o, component):
+    o["components"].append(component)
+    return o
+
+
 def pause_menu():
     """The room's pause menu and its settings window. Back closes the settings, then the menu."""
     pause_panel = covering_window(panel("PausePanel", [0.5, 0.5], [0, 0], [700, 600], [
         label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
-        label("Hint", [0.5, 1], [0, -100], "The others fly on", size=(600, 50), font=30, align=0),
+        # Names who else is here while the menu is open ("Ann and Bo fly on").
+        with_component(label("Hint", [0.5, 1], [0, -100], "The others fly on", size=(640, 50), font=30, align=0),
+                       {"type": "RoomPlayersLine", "fields": {"line": ref(PAUSE + "/Card/Hint", "Text")}}),
         button("Resume", [0.5, 0.5], [0, 70], "Resume", on_click=ui("OnResume"), size=(420, 110)),
         button("Settings", [0.5, 0.5], [0, -55], "Settings", on_click=[call(SETTINGS, "SettingsPanel", "Open")],
                size=(420, 110)),

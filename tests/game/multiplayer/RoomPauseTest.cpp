@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/Joystick.h"
@@ -16,6 +17,7 @@
 #include "game/flight/KeyboardFlight.h"
 #include "game/flight/PilotInput.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/multiplayer/RoomPlayersLine.h"
 #include "game/profile/PlayerOptions.h"
 #include "tests/game/multiplayer/RoomGameSupport.h"
 
@@ -309,6 +311,29 @@ TEST_F(RoomPause, TheTrimAndSystemsButtonsWorkThePlaneTheRoomBuilt) {
       EXPECT_EQ(c.state(), expected);
     }
   }
+}
+
+// The pause menu names who else is in the room, as players come and go while it is open.
+TEST_F(RoomPause, ThePauseMenuNamesWhoElseIsInTheRoom) {
+  StartWithAnother();
+  Hud().OnPause();
+  game.Frames(1);
+  const auto hint = [&] { return Find(kPausePanel + "/Card/Hint")->GetComponent<engine::Text>()->text; };
+  EXPECT_EQ(hint(), "Ann flies on");
+  PeerJoins(AddPeer("Bo"), "Sky");
+  EXPECT_TRUE(Until([&] { return hint() == "Ann and Bo fly on"; })) << hint();
+  ASSERT_TRUE(other->client.LeaveRoom(false));
+  EXPECT_TRUE(Until([&] { return hint() == "Bo flies on"; })) << hint();
+
+  using game::RoomPlayersLine;
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{}, RoomPlayersLine::kAlone},
+      {{"Ann"}, "Ann flies on"},
+      {{"Ann", "Bo", "Cy"}, "Ann, Bo and Cy fly on"},
+      {{"Ann", "Bo", "Cy", "Di"}, "Ann, Bo, Cy and Di fly on"},
+      {{"Ann", "Bo", "Cy", "Di", "Ed", "Flo", "Gus"}, "Ann, Bo, Cy and 4 more fly on"},
+  };
+  for (const auto& [others, line] : cases) EXPECT_EQ(RoomPlayersLine::LineFor(others), line) << others.size();
 }
 
 TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
