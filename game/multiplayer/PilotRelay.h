@@ -1,5 +1,5 @@
 #pragma once
-// The room HUD's on-screen controls are part of the scene, but the plane they steer is built
+// The room HUD's on-screen controls belong to the scene, but the plane they steer is built
 // only once the room game starts. The held attitude buttons, the trim buttons and the systems'
 // buttons (gear, brakes, lights, camera) send here, and this passes each on to the plane handed
 // the controls (NetworkPlaneAssembler hands them over): pitch, roll and trim through its

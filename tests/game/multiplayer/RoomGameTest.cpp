@@ -220,8 +220,8 @@ TEST_F(RoomScene, EachOtherPlayersPlaneCarriesItsOwnersNameAndItsCrashesAreNotRe
   knock.gameObject = AssemblerOf(*own).planeEngine.get();
   knock.impulse = {0.f, 0.f, 50.f};
   knock.layer = game::crash::kObstacleLayer;
-  for (engine::GameObject* part : {&hull->gameObject(), AssemblerOf(copy).planeEngine.get()})
-    game.rt().SendToComponents(*part, "OnCollisionEnter",
+  for (engine::GameObject* touched : {&hull->gameObject(), AssemblerOf(copy).planeEngine.get()})
+    game.rt().SendToComponents(*touched, "OnCollisionEnter",
                                [&](engine::Component& c) { c.OnCollisionEnter(knock); });
   game.Frames(1);
   EXPECT_EQ(game.log().Count(engine::LogLevel::Error), 0u)
