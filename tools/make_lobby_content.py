@@ -203,8 +203,8 @@ def room_row():
         {"type": "Button", "fields": {"onClick": [ui.call(".", "RoomListItem", "OnClick")]}},
         {"type": "RoomListItem", "fields": {"roomName": ui.ref("roomName", "Text"),
                                             "players": ui.ref("players", "Text")}}], children=[
-        ui.label("roomName", [0, 0.5], [24, 0], "", size=(300, 60), font=36, pivot=[0, 0.5]),
-        ui.label("players", [1, 0.5], [-150, 0], "", size=(140, 60), font=24, align=2, pivot=[1, 0.5]),
+        ui.label("roomName", [0, 0.5], [24, 0], "", size=(250, 60), font=36, pivot=[0, 0.5]),
+        ui.label("players", [1, 0.5], [-150, 0], "", size=(200, 60), font=24, align=2, pivot=[1, 0.5]),
         ui.label("Join", [1, 0.5], [-20, 0], "Join  >", size=(120, 60), font=28, align=2, pivot=[1, 0.5])])}
 
 
