@@ -43,9 +43,11 @@
 #include "game/multiplayer/PilotRelay.h"
 #include "game/multiplayer/PlayerListItem.h"
 #include "game/multiplayer/PlayerManager.h"
+#include "game/multiplayer/PlayerTag.h"
 #include "game/multiplayer/RoomExit.h"
 #include "game/multiplayer/RoomListItem.h"
 #include "game/multiplayer/RoomManager.h"
+#include "game/multiplayer/RoomPlayersLine.h"
 #include "game/multiplayer/SpawnPoint.h"
 #include "game/multiplayer/SpawnSystem.h"
 #include "game/planes/PlaneAssembler.h"
@@ -132,6 +134,8 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   SpawnSystem::Register(types);
   NetworkPlaneAssembler::Register(types);
   PilotRelay::Register(types);
+  PlayerTag::Register(types);
+  RoomPlayersLine::Register(types);
   FlightScript::Register(types);
   test::Register(types);
   StickInput::Register(types);

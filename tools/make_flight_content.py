@@ -273,14 +273,14 @@ def hold(name, pos, caption, method, value):
     return button(name, [0, 0], pos, caption, down=send(method, value), up=send(method, 0.0))
 
 
-def trim_control():
+def trim_control(send=pilot):
     """The pitch trim: nose down and nose up, the setting shown between them. Under the controls of
     both schemes, right of the roll buttons and above the yaw buttons, left of the systems' buttons
-    on a 4:3 screen."""
+    on a 4:3 screen. send makes a button's calls."""
     return panel("Trim", [0, 0], [560, 150], [380, 110], [
-        button("TrimDown", [0, 0], [0, 0], "Dn", on_click=pilot("OnTrimNoseDown"), size=(100, 110)),
+        button("TrimDown", [0, 0], [0, 0], "Dn", on_click=send("OnTrimNoseDown"), size=(100, 110)),
         label("TrimSetting", [0, 0], [100, 27], "Trim 0", size=(180, 56), font=30, align=0),
-        button("TrimUp", [0, 0], [280, 0], "Up", on_click=pilot("OnTrimNoseUp"), size=(100, 110)),
+        button("TrimUp", [0, 0], [280, 0], "Up", on_click=send("OnTrimNoseUp"), size=(100, 110)),
     ], color=(0, 0, 0, 0.35))
 
 
@@ -595,9 +595,9 @@ def info_panel():
 NO_JOB = "No job: fly into the blue gate"
 
 
-def system_button(name, pos, text, method):
+def system_button(name, pos, text, method, send=fc):
     """A system's button with a word for its state under the caption, which moves up for it."""
-    o = button(name, [0, 0], pos, text, on_click=fc(method))
+    o = button(name, [0, 0], pos, text, on_click=send(method))
     placement = o["children"][0]["components"][0]["fields"]
     placement["anchoredPosition"], placement["sizeDelta"] = [0, 16], [150, 70]
     o["children"].append(label("State", [0.5, 0], [0, 6], "", size=(140, 34), font=22, align=0, pivot=[0.5, 0]))
@@ -637,16 +637,18 @@ def level_up_notice():
     return holder
 
 
-def system_buttons():
+def system_buttons(send=fc, flight=True):
     """Two rows of two beside the throttle (a row of four would run into the yaw buttons on a
-    4:3 screen, whose canvas is only 1440 wide); gear, brakes and lights lit while on."""
+    4:3 screen, whose canvas is only 1440 wide); gear, brakes and lights lit while on. send makes
+    a button's calls; without flight the states are shown once a plane is handed to them."""
     systems = panel("Systems", [1, 0], [-180, 20], [310, 230], [
-        system_button("Gear", [0, 120], "Gear", "OnWheelsOpen"),
-        system_button("Brakes", [160, 120], "Brakes", "BrakesEnabled"),
-        system_button("Lights", [0, 0], "Lights", "OnLightsEnable"),
-        button("Camera", [0, 0], [160, 0], "Camera", on_click=fc("OnCamerapositionChange")),
+        system_button("Gear", [0, 120], "Gear", "OnWheelsOpen", send),
+        system_button("Brakes", [160, 120], "Brakes", "BrakesEnabled", send),
+        system_button("Lights", [0, 0], "Lights", "OnLightsEnable", send),
+        button("Camera", [0, 0], [160, 0], "Camera", on_click=send("OnCamerapositionChange")),
     ])
-    fields = {"flight": ref(FC, "FlightController"), "onColor": SYSTEM_ON, "offColor": BUTTON}
+    fields = {"flight": ref(FC, "FlightController")} if flight else {}
+    fields.update({"onColor": SYSTEM_ON, "offColor": BUTTON})
     for name in ("Gear", "Brakes", "Lights"):
         fields[name.lower()] = ref(SYSTEMS + name, "Image")
         fields[name.lower() + "State"] = ref(SYSTEMS + name + "/State", "Text")

@@ -101,23 +101,35 @@ def join_half():
 
 
 def available_rooms():
+    # Over the empty list while no room is open (the Launcher shows it), so an empty view says why.
+    none = ui.label("NoRooms", [0.5, 0.5], [0, -20], NO_ROOMS, size=(1100, 110), font=32, align=0)
+    none["active"] = False
     return ui.panel("AvailableRooms", [0.5, 1], [0, -190], [1240, 470], [
         ui.label("Title", [0, 1], [0, -8], "Open rooms", size=(600, 56), font=40, pivot=[0, 1]),
         ui.label("Hint", [1, 1], [0, -8], "Press a room to join it", size=(600, 56), font=28, align=2,
                  pivot=[1, 1]),
         list_box([0, -80], 390),
+        none,
     ], active=False)
+
+
+NO_ROOMS = "No rooms are open yet.\nGo back and create one, or wait here for one to open."
+WAIT_FOR_MASTER = "The room's master starts the game"
 
 
 def joined_room():
     leave = ui.button("Leave", [0, 0], [0, 0], "Leave room", on_click=launcher("LeaveRoom"), size=(300, 110))
     start = ui.button("StartGameButton", [1, 0], [0, 0], "Start game", on_click=launcher("StartGame"),
                       size=(380, 110), color=ui.PRIMARY, active=False)
+    # In the start button's place for everyone else (the Launcher shows one or the other).
+    wait = ui.label("WaitForMaster", [1, 0], [0, 0], WAIT_FOR_MASTER, size=(620, 110), font=30, align=2,
+                    pivot=[1, 0])
+    wait["active"] = False
     return ui.panel("JoinedRoom", [0.5, 1], [0, -170], [1240, 620], [
         ui.label("Caption", [0, 1], [0, -14], "Room", size=(140, 60), font=34, pivot=[0, 1]),
         ui.label("roomName", [0, 1], [150, -8], "", size=(900, 70), font=50, pivot=[0, 1]),
         list_box([0, -100], 380),
-        leave, start,
+        leave, start, wait,
     ], active=False)
 
 
@@ -130,6 +142,9 @@ def card():
         error, connection(), nickname_panel(), create_half(), join_half(), available_rooms(), joined_room(),
         ui.button("BackButton", [0, 0], [30, 30], "Back", on_click=launcher("OnBack"), size=(240, 100),
                   active=False),
+        # Shown while the connection is down (the Launcher shows it): connects again.
+        ui.button("Retry", [0.5, 0], [0, 30], "Try again", on_click=launcher("Connect"), size=(360, 110),
+                  color=ui.PRIMARY, active=False),
     ], color=ui.DIALOG)
 
 
@@ -148,6 +163,11 @@ def controller():
         "roomListItemPrefab": {"template": ROOM_ROW},
         "playerListItemPrefab": {"template": PLAYER_ROW},
         "StartGameButton": ui.ref(c + "JoinedRoom/StartGameButton"),
+        "roomListHint": ui.ref(c + "AvailableRooms/Hint", "Text"),
+        "noRoomsNote": ui.ref(c + "AvailableRooms/NoRooms"),
+        "waitForMasterNote": ui.ref(c + "JoinedRoom/WaitForMaster"),
+        "connectionStatus": ui.ref(c + "Connection/Status", "Text"),
+        "retryButton": ui.ref(c + "Retry"),
     }}
 
 
@@ -181,8 +201,10 @@ def room_row():
         ui.rect([0, 1], [0, 0], [w, h], pivot=[0, 1]),
         {"type": "Image", "fields": {"color": ROW_COLOUR}},
         {"type": "Button", "fields": {"onClick": [ui.call(".", "RoomListItem", "OnClick")]}},
-        {"type": "RoomListItem", "fields": {"roomName": ui.ref("roomName", "Text")}}], children=[
-        ui.label("roomName", [0, 0.5], [24, 0], "", size=(440, 60), font=36, pivot=[0, 0.5]),
+        {"type": "RoomListItem", "fields": {"roomName": ui.ref("roomName", "Text"),
+                                            "players": ui.ref("players", "Text")}}], children=[
+        ui.label("roomName", [0, 0.5], [24, 0], "", size=(250, 60), font=36, pivot=[0, 0.5]),
+        ui.label("players", [1, 0.5], [-150, 0], "", size=(200, 60), font=24, align=2, pivot=[1, 0.5]),
         ui.label("Join", [1, 0.5], [-20, 0], "Join  >", size=(120, 60), font=28, align=2, pivot=[1, 0.5])])}
 
 

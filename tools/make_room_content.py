@@ -19,7 +19,8 @@ import sys
 sys.dont_write_bytecode = True  # the tools folder stays free of caches
 from make_flight_content import (ATTITUDE_BUTTONS, PRIMARY, answered_only_by_its_buttons, box, button, call, closes_on_back,  # noqa: E402
                                  YAW_BUTTONS, covering_window, currency_icon, dialog, joystick_input, label, mesh, obj, opaque_window, panel, r,
-                                 readout_panel, rect, ref, scheme_hints, settings_window, write)
+                                 readout_panel, rect, ref, scheme_hints, settings_window, system_buttons, trim_control,
+                                 write)
 from make_plane_content import PLANES, engine_template  # noqa: E402
 import flight_scenery as scenery  # noqa: E402
 
@@ -130,10 +131,14 @@ def cameras():
 
 # ---------------------------------------------------------------- HUD
 
+def relay(method, arg=None):
+    """A call of the HUD's PilotRelay, which passes it on to the plane the room builds."""
+    return [call(HUD, "PilotRelay", method, arg)]
+
+
 def held(name, pos, caption, method, value):
     """A held attitude button: down sends the value to the HUD's PilotRelay, up sends 0."""
-    return button(name, [0, 0], pos, caption, down=[call(HUD, "PilotRelay", method, value)],
-                  up=[call(HUD, "PilotRelay", method, 0.0)])
+    return button(name, [0, 0], pos, caption, down=relay(method, value), up=relay(method, 0.0))
 
 
 def hud():
@@ -157,7 +162,10 @@ def hud():
     ], active=False)
     throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
                                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])
-    controls = panel("Controls", None, None, None, [keys, joystick, throttle])
+    # The flight's systems' buttons and trim, through the same relay; their states show the
+    # plane the relay is handed.
+    controls = panel("Controls", None, None, None, [keys, joystick, throttle, system_buttons(relay, flight=False),
+                                                   trim_control(relay)])
     selection = panel("InputSelectionWindow", [0.5, 0.5], [0, 0], [900, 420], [
         label("Title", [0.5, 1], [0, -30], "Choose your controls", size=(800, 60), font=44, align=0),
         button("UseJoystick", [0.5, 0.5], [-220, -40], "Joystick", on_click=ui("OnInputType", True), size=(360, 140)),
@@ -199,7 +207,10 @@ def hud():
         # Time runs on in the room: a crashed plane waits where it crashed until Continue lifts it.
         "holdFlightWhileShown": [ref(HUD + "/Failure")]}}
     # Later children draw on top: a crash while the pause menu is open shows over it.
-    hud_obj = obj("HUD", comps=[handler, {"type": "RoomExit"}, {"type": "PilotRelay"}], children=[
+    pilot_relay = {"type": "PilotRelay", "fields": {
+        "trimText": ref(HUD + "/Controls/Trim/TrimSetting", "Text"),
+        "systems": ref(HUD + "/Controls/Systems", "SystemButtonStates")}}
+    hud_obj = obj("HUD", comps=[handler, {"type": "RoomExit"}, pilot_relay], children=[
         readouts, info, controls, pause, goals, selection, pause_panel, settings, failure])
     return obj("Canvas", layer="UI", children=[hud_obj])
 
@@ -208,11 +219,18 @@ PAUSE = HUD + "/PausePanel"
 SETTINGS = HUD + "/Settings"
 
 
+def with_component(o, component):
+    o["components"].append(component)
+    return o
+
+
 def pause_menu():
     """The room's pause menu and its settings window. Back closes the settings, then the menu."""
     pause_panel = covering_window(panel("PausePanel", [0.5, 0.5], [0, 0], [700, 600], [
         label("Title", [0.5, 1], [0, -30], "Paused", size=(600, 70), font=56, align=0),
-        label("Hint", [0.5, 1], [0, -100], "The others fly on", size=(600, 50), font=30, align=0),
+        # Names who else is here while the menu is open ("Ann and Bo fly on").
+        with_component(label("Hint", [0.5, 1], [0, -100], "The others fly on", size=(640, 50), font=30, align=0),
+                       {"type": "RoomPlayersLine", "fields": {"line": ref(PAUSE + "/Card/Hint", "Text")}}),
         button("Resume", [0.5, 0.5], [0, 70], "Resume", on_click=ui("OnResume"), size=(420, 110)),
         button("Settings", [0.5, 0.5], [0, -55], "Settings", on_click=[call(SETTINGS, "SettingsPanel", "Open")],
                size=(420, 110)),

@@ -26,6 +26,17 @@ void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
   object->SetActive(shown);
 }
 
+// For the notes around the lobby's views, which a lobby may do without.
+void ShowIfThere(const engine::Ref<engine::GameObject>& object, bool shown) {
+  if (engine::GameObject* o = object.get()) o->SetActive(shown);
+}
+
+size_t ShownRows(const engine::GameObject& container) {
+  size_t n = 0;
+  for (const auto& child : container.children()) n += child->activeSelf() && !child->IsDestroyed() ? 1 : 0;
+  return n;
+}
+
 template <class Row>
 Row& MakeRow(const engine::Template* prefab, engine::GameObject& parent, const char* what) {
   if (prefab == nullptr) throw engine::NullReferenceError(std::string("Launcher has no ") + what);
@@ -84,11 +95,29 @@ std::string Launcher::NicknameFor(int number) {
 
 void Launcher::StoreShownPlane() const {
   if (!hangarUI || !hangarUI->planeParameters) return;
-  engine::settings().SetString(keys::SelectedPlane, hangarUI->planeParameters->Name);
+  // A hangar not yet started (the lobby reopened as the menu loads) shows no plane so far.
+  const std::string& shown = hangarUI->planeParameters->Name;
+  if (!shown.empty()) engine::settings().SetString(keys::SelectedPlane, shown);
 }
 
 void Launcher::ShowError(const std::string& text) {
   errorMessage->text = text;
+}
+
+std::string Launcher::JoiningText(const std::string& room) {
+  return "Joining '" + room + "'...";
+}
+
+void Launcher::ShowRoomListState() {
+  if (engine::Text* hint = roomListHint.get())
+    hint->text = joining_.empty() ? kPressToJoin : JoiningText(joining_);
+  ShowIfThere(noRoomsNote, roomListContent && ShownRows(*roomListContent) == 0);
+}
+
+void Launcher::ShowStartForMaster() {
+  const bool master = Service().IsMasterClient();
+  SetShown(StartGameButton, master);
+  ShowIfThere(waitForMasterNote, !master);
 }
 
 // ---- Lobby buttons
@@ -96,7 +125,10 @@ void Launcher::ShowError(const std::string& text) {
 void Launcher::Connect() {
   std::string error;
   if (Service().State() == engine::net::ClientState::Disconnected) errorMessage->text.clear();
-  if (!engine::multiplayer().Connect(error)) ShowError(error);
+  const bool started = engine::multiplayer().Connect(error);
+  if (!started) ShowError(error);
+  if (engine::Text* status = connectionStatus.get()) status->text = started ? kConnecting : kNotConnected;
+  ShowIfThere(retryButton, !started);
   SetShown(lobbyUI->Multiplayer, true);
   StoreShownPlane();
 }
@@ -116,6 +148,7 @@ void Launcher::CreateRoom() {
 }
 
 void Launcher::ShowAvailableRooms() {
+  ShowRoomListState();
   SetShown(lobbyUI->AvailableRooms, true);
   SetShown(lobbyUI->BackButton, true);
   SetShown(lobbyUI->Join, false);
@@ -130,7 +163,10 @@ void Launcher::OnBack() {
 }
 
 void Launcher::JoinRoom(const engine::net::RoomInfo& room) {
-  Service().JoinRoom(room.name);
+  if (!Service().JoinRoom(room.name)) return;
+  joining_ = room.name;
+  errorMessage->text.clear();  // an earlier failure is old news
+  ShowRoomListState();
 }
 
 void Launcher::LeaveRoom() {
@@ -165,7 +201,10 @@ void Launcher::OnConnectedToMaster() {
 
 void Launcher::OnDisconnected(const std::string& reason) {
   // A close of the lobby is not news; a refusal or a lost connection while it is open is.
-  if (lobbyUI->Multiplayer->activeSelf()) ShowError(reason);
+  if (!lobbyUI->Multiplayer->activeSelf()) return;
+  ShowError(reason);
+  if (engine::Text* status = connectionStatus.get()) status->text = kNotConnected;
+  ShowIfThere(retryButton, true);
 }
 
 void Launcher::OnJoinedLobby() {
@@ -182,6 +221,7 @@ void Launcher::OnRoomListUpdate(const std::vector<engine::net::RoomInfo>& rooms)
     MakeRow<RoomListItem>(roomListItemPrefab, *roomListContent, "RoomListItem").SetUp(room);
   }
   list_rows::Arrange(*roomListContent);
+  ShowRoomListState();
 }
 
 void Launcher::AddPlayerRow(const engine::net::Player& player) {
@@ -192,6 +232,8 @@ void Launcher::AddPlayerRow(const engine::net::Player& player) {
 void Launcher::OnJoinedRoom() {
   const engine::net::RoomView* room = Service().CurrentRoom();
   if (room == nullptr) return;  // left again before the news arrived
+  joining_.clear();
+  ShowRoomListState();
   roomName->text = room->name;
   for (const engine::net::Player& player : room->ActivePlayers()) AddPlayerRow(player);
   engine::log::Info("joined to {}", room->name);
@@ -200,11 +242,13 @@ void Launcher::OnJoinedRoom() {
   SetShown(lobbyUI->Create, false);
   SetShown(lobbyUI->BackButton, false);
   SetShown(lobbyUI->AvailableRooms, false);
-  SetShown(StartGameButton, Service().IsMasterClient());
+  ShowStartForMaster();
 }
 
 void Launcher::OnJoinRoomFailed(engine::net::ErrorCode, const std::string& message) {
   ShowError(message);
+  joining_.clear();
+  ShowRoomListState();
 }
 
 void Launcher::OnPlayerEnteredRoom(const engine::net::Player& player) {
@@ -212,7 +256,7 @@ void Launcher::OnPlayerEnteredRoom(const engine::net::Player& player) {
 }
 
 void Launcher::OnMasterClientSwitched(const engine::net::Player&) {
-  SetShown(StartGameButton, Service().IsMasterClient());
+  ShowStartForMaster();
 }
 
 void Launcher::OnCreateRoomFailed(engine::net::ErrorCode, const std::string&) {
@@ -242,6 +286,11 @@ void Launcher::Register(engine::TypeRegistry& types) {
       .Field("playerListItemPrefab", &L::playerListItemPrefab)
       .Field("StartGameButton", &L::StartGameButton)
       .Field("isNicknameSet", &L::isNicknameSet)
+      .Field("roomListHint", &L::roomListHint)
+      .Field("noRoomsNote", &L::noRoomsNote)
+      .Field("waitForMasterNote", &L::waitForMasterNote)
+      .Field("connectionStatus", &L::connectionStatus)
+      .Field("retryButton", &L::retryButton)
       .Operation("Connect", &L::Connect)
       .Operation("SetNickname", &L::SetNickname)
       .Operation("CreateRoom", &L::CreateRoom)

@@ -54,6 +54,21 @@ class Launcher : public engine::Component, public engine::net::ClientListener {
   static engine::Ref<Launcher> Instance;
   engine::Ref<engine::GameObject> StartGameButton;
   bool isNicknameSet = false;
+  // Around the lobby's rules, so the player always knows what is going on: the room list's
+  // hint (how to join, then which room is being joined), a note while no room is open, and
+  // in a room, for everyone but its master, a note that the master starts the game.
+  engine::Ref<engine::Text> roomListHint;
+  engine::Ref<engine::GameObject> noRoomsNote;
+  engine::Ref<engine::GameObject> waitForMasterNote;
+  // While the connection is down: the status line says so, and a button connects again.
+  engine::Ref<engine::Text> connectionStatus;
+  engine::Ref<engine::GameObject> retryButton;
+
+  static constexpr const char* kPressToJoin = "Press a room to join it";
+  static constexpr const char* kConnecting = "Connecting to the rooms...";
+  static constexpr const char* kNotConnected = "Not connected";
+  // "Joining 'Sky'..."
+  static std::string JoiningText(const std::string& room);
 
   // Lobby buttons.
   void Connect();
@@ -100,8 +115,13 @@ class Launcher : public engine::Component, public engine::net::ClientListener {
   // "SelectedPlane" = the name of the plane the hangar shows; nothing while it shows none.
   void StoreShownPlane() const;
   void AddPlayerRow(const engine::net::Player& player);
+  // The room list's hint and empty note for the rows it has now.
+  void ShowRoomListState();
+  // The start button for the room's master, the note to wait for the others.
+  void ShowStartForMaster();
   void ShowError(const std::string& text);
   engine::net::Client* client_ = nullptr;  // the engine's, which outlives every scene
+  std::string joining_;                    // the room asked to join, until the answer
 };
 
 }  // namespace game

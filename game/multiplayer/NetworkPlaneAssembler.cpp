@@ -6,6 +6,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/NetworkObjects.h"
 #include "engine/assets/Resources.h"
+#include "engine/net/Client.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
@@ -22,6 +23,7 @@
 #include "game/hud/InGameUIHandler.h"
 #include "game/menu/SettingsPanel.h"
 #include "game/multiplayer/PilotRelay.h"
+#include "game/multiplayer/PlayerTag.h"
 #include "game/planes/PlaneParameters.h"
 #include "game/planes/Stats.h"
 #include "game/profile/StoredKeys.h"
@@ -115,11 +117,8 @@ void NetworkPlaneAssembler::HandControlsToPilot() {
   // The pause menu's settings reach this plane's pilot options, so a change steers at once.
   if (pilot != nullptr)
     if (auto* settings = FindInScene<SettingsPanel>()) settings->pilot = pilot;
-  // The HUD's held attitude buttons steer this plane.
-  if (auto* relay = FindInScene<PilotRelay>()) {
-    relay->pilot = pilot;
-    relay->flight = FC.get();
-  }
+  // The HUD's attitude, trim and systems' buttons steer this plane and show its state.
+  if (auto* relay = FindInScene<PilotRelay>()) relay->HandTo(pilot, FC.get());
 }
 
 // Another player's plane: its owner flies it; here it only follows the stream.
@@ -131,9 +130,30 @@ void NetworkPlaneAssembler::LeaveToStream() {
   // own plane: a copy has no business with the world's trigger volumes.
   if (auto* level = gameObject().GetComponent<LevelHandler>()) level->SetEnabled(false);
   if (auto* probe = gameObject().GetComponent<engine::SphereCollider>()) probe->SetEnabled(false);
+  // Its crashes are its owner's to find: here a touch would report one to a HUD it has none of.
+  // (Collisions reach disabled components too, so the detectors go.)
+  for (auto* detector : planeEngine->GetComponentsInChildren<CollisionDetection>(true))
+    engine::Destroy(detector);
+  for (auto* detector : planeEngine->GetComponentsInChildren<DamageHandler>(true)) engine::Destroy(detector);
   // Its engine is heard from here, near or far, as its owner flies it.
   if (planeEngine && planeEngine->GetComponent<RemotePlaneSound>() == nullptr)
     planeEngine->AddComponent<RemotePlaneSound>();
+  // Its owner's name over it, so the others can be told apart and found.
+  if (gameObject().GetComponent<PlayerTag>() == nullptr) {
+    auto& tag = gameObject().AddComponent<PlayerTag>();
+    tag.nickname = OwnersNickname();
+    tag.body = planeEngine;
+    tag.fixedCameras = FindInScene<GamePlaneOffset>();
+  }
+}
+
+std::string NetworkPlaneAssembler::OwnersNickname() const {
+  const auto* view = gameObject().GetComponent<engine::NetView>();
+  const engine::net::RoomView* room =
+      view != nullptr && view->client() != nullptr ? view->client()->CurrentRoom() : nullptr;
+  const engine::net::Player* owner = room != nullptr ? room->Find(view->ownerActor()) : nullptr;
+  if (owner != nullptr && !owner->nickName.empty()) return owner->nickName;
+  return "Player " + std::to_string(view != nullptr ? view->ownerActor() : 0);
 }
 
 void NetworkPlaneAssembler::Register(engine::TypeRegistry& types) {

@@ -3,8 +3,8 @@
 // plane (the name travels with the plane's creation), a drag point and the body for the
 // flight model, crash detection and the safety object. Only this client's own plane gets the
 // camera rig, the fixed cameras, the HUD's controls and the settings window's pilot options;
-// the copies of other players' planes leave their flight model, keys and pilot options off and
-// follow their owner's stream.
+// the copies of other players' planes leave their flight model, keys, pilot options and crash
+// detection off, follow their owner's stream and carry their owner's name (PlayerTag).
 #include <string>
 
 #include "game/flight/PlaneAssembly.h"
@@ -27,6 +27,8 @@ class NetworkPlaneAssembler : public PlaneAssembly {
  private:
   bool IsOwnPlane() const;
   std::string OwnersPlaneName() const;
+  // The nick name of the player whose plane this is, as the room lists it.
+  std::string OwnersNickname() const;
   void FindSceneParts();
   void FollowWithCameras();
   void HandControlsToPilot();

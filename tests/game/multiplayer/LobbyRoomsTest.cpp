@@ -49,6 +49,31 @@ TEST_F(Lobby, TheRoomListShowsEachUpdateWithoutRemovedRoomsOrEarlierRows) {
   EXPECT_FALSE(Shown(Card("BackButton")));
 }
 
+// Each room's row says how many fly in it, and against what limit when the room has one.
+TEST_F(Lobby, EachRoomRowSaysHowManyAreInTheRoom) {
+  OpenMenuOwning({"Wrenlet"});
+  Peer("Ann", "Alpha", true);
+  Peer("Ben", "Alpha");
+  Peer("Cy", "Bravo", true);
+  EnterLobby();
+  ASSERT_TRUE(Press(Card("Join/JoinButton")));
+  ASSERT_TRUE(Until([&] { return RoomRows() == Names{"Alpha", "Bravo"}; }));
+  Names counts;
+  for (const auto& row : L().roomListContent->children())
+    if (row->activeSelf()) counts.push_back(row->GetComponent<game::RoomListItem>()->players->text);
+  const int limit =
+      L().roomListContent->children().front()->GetComponent<game::RoomListItem>()->roomInfo.maxPlayers;
+  EXPECT_EQ(counts,
+            (Names{game::RoomListItem::PlayersText(2, limit), game::RoomListItem::PlayersText(1, limit)}));
+  struct Case {
+    int count, limit;
+    const char* text;
+  };
+  for (const Case& c : {Case{1, 0, "1 player"}, Case{3, 0, "3 players"}, Case{1, 8, "1 / 8 players"},
+                        Case{8, 8, "8 / 8 players"}})
+    EXPECT_EQ(game::RoomListItem::PlayersText(c.count, c.limit), c.text) << c.count << " of " << c.limit;
+}
+
 TEST_F(Lobby, ThreePlayersThenAFourthAndALeaveRemovesExactlyThatRow) {
   OpenMenuOwning({"Wrenlet"});
   Peer("Ann", "Hangar 9", true);
@@ -83,11 +108,13 @@ TEST_F(Lobby, WhenTheMasterLeavesTheNewMasterSeesTheStartButton) {
   ASSERT_TRUE(Until([&] { return GameClient().IsMasterClient() || ben.client.IsMasterClient(); }));
   t->Frames(1);
   EXPECT_EQ(Shown(Card("JoinedRoom/StartGameButton")), GameClient().IsMasterClient());
+  EXPECT_NE(Shown(Card("JoinedRoom/WaitForMaster")), GameClient().IsMasterClient());
   if (ben.client.IsMasterClient()) {  // then hand over once more, to this client
     ASSERT_TRUE(ben.client.LeaveRoom(false));
     ASSERT_TRUE(Until([&] { return GameClient().IsMasterClient(); }));
   }
   ASSERT_TRUE(Until([&] { return Shown(Card("JoinedRoom/StartGameButton")); }));
+  EXPECT_FALSE(Shown(Card("JoinedRoom/WaitForMaster")));
 }
 
 TEST_F(Lobby, LeavingARoomAndJoiningAnotherShowsOnlyTheNewRoomsPlayers) {

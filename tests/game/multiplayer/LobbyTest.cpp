@@ -173,5 +173,69 @@ TEST_F(Lobby, AFailedJoinShowsTheServersReason) {
   EXPECT_TRUE(Shown(Card("Join")));
 }
 
+// A refused connection leaves the lobby where it was, with its reason; the status line then
+// says the lobby is not connected and Try again connects, once the server lets it.
+TEST_F(Lobby, ARefusedConnectionSaysItIsNotConnectedAndTryAgainConnects) {
+  server_.Stop();
+  StartServer("9.9-other");
+  OpenMenuOwning({"Wrenlet"});
+  ASSERT_TRUE(Press("Canvas/Market/MultiplayerButton"));
+  EXPECT_EQ(Text(Card("Connection/Status")), game::Launcher::kConnecting);
+  EXPECT_FALSE(Shown(Card("Retry")));
+  ASSERT_TRUE(Until([&] { return GameClient().State() == engine::net::ClientState::Disconnected; }));
+  t->Frames(1);
+  EXPECT_TRUE(Shown(Card("Connection")));
+  EXPECT_EQ(Text(Card("Connection/Status")), game::Launcher::kNotConnected);
+  ASSERT_TRUE(Shown(Card("Retry")));
+
+  server_.Stop();
+  StartServer("");
+  PointAtServer();
+  ASSERT_TRUE(Press(Card("Retry")));
+  EXPECT_FALSE(Shown(Card("Retry")));
+  EXPECT_EQ(Text(Card("Connection/Status")), game::Launcher::kConnecting);
+  EXPECT_TRUE(L().errorMessage->text.empty()) << "the old reason still shows";
+  ASSERT_TRUE(Until([&] { return Shown(Card("NicknamePanel")); })) << "Try again did not connect";
+}
+
+// The room list says when no room is open, and which room is being joined until the answer:
+// a failed join goes back to the hint, a joined room shows everyone but its master that the
+// master starts the game, where the master has the start button.
+TEST_F(Lobby, TheRoomListSaysWhenNoRoomIsOpenAndWhichIsBeingJoined) {
+  OpenMenuOwning({"Wrenlet"});
+  EnterLobby("Me");
+  ASSERT_TRUE(Press(Card("Join/JoinButton")));
+  For(0.1);
+  EXPECT_TRUE(Shown(Card("AvailableRooms/NoRooms")));
+  EXPECT_EQ(Text(Card("AvailableRooms/Hint")), game::Launcher::kPressToJoin);
+
+  engine::net::RoomInfo gone;
+  gone.name = "Nowhere";
+  L().JoinRoom(gone);
+  EXPECT_EQ(Text(Card("AvailableRooms/Hint")), "Joining 'Nowhere'...");
+  ASSERT_TRUE(Until([&] { return !L().errorMessage->text.empty(); }));
+  EXPECT_EQ(Text(Card("AvailableRooms/Hint")), game::Launcher::kPressToJoin);
+
+  Peer("Ann", "Alpha", true);
+  ASSERT_TRUE(Until([&] { return RoomRows().size() == 1; }));
+  EXPECT_FALSE(Shown(Card("AvailableRooms/NoRooms")));
+  engine::GameObject& row = *L().roomListContent->children().front();
+  ASSERT_TRUE(row.GetComponent<engine::Button>()->Click());
+  EXPECT_EQ(Text(Card("AvailableRooms/Hint")), "Joining 'Alpha'...");
+  EXPECT_TRUE(L().errorMessage->text.empty()) << "the failed join's reason still shows";
+  ASSERT_TRUE(Until([&] { return Shown(Card("JoinedRoom")); }));
+  EXPECT_FALSE(Shown(Card("JoinedRoom/StartGameButton")));
+  EXPECT_TRUE(Shown(Card("JoinedRoom/WaitForMaster")));
+
+  ASSERT_TRUE(Press(Card("JoinedRoom/Leave")));
+  ASSERT_TRUE(Until([&] { return GameClient().InLobby() && Shown(Card("Create")); }));
+  L().roomNameInputField->SetText("Bravo");
+  ASSERT_TRUE(Press(Card("Create/CreateButton")));
+  ASSERT_TRUE(
+      Until([&] { return Shown(Card("JoinedRoom")) && Text(Card("JoinedRoom/roomName")) == "Bravo"; }));
+  EXPECT_TRUE(Shown(Card("JoinedRoom/StartGameButton")));
+  EXPECT_FALSE(Shown(Card("JoinedRoom/WaitForMaster")));
+}
+
 }  // namespace
 }  // namespace lobby_tests

@@ -3,13 +3,16 @@
 // that stays with this client's plane, and players that vanish without a goodbye.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Presentation.h"
+#include "game/flight/Crashes.h"
 #include "game/flight/FlightController.h"
 #include "game/multiplayer/NetworkPlaneAssembler.h"
+#include "game/multiplayer/PlayerTag.h"
 #include "game/multiplayer/RoomManager.h"
 #include "game/multiplayer/SpawnPoint.h"
 #include "game/multiplayer/SpawnSystem.h"
@@ -17,6 +20,7 @@
 #include "game/sound/GameSounds.h"
 #include "game/sound/RemotePlaneSound.h"
 #include "tests/game/multiplayer/RoomGameSupport.h"
+#include "tests/support/RecordingPainter.h"
 
 namespace room_tests {
 namespace {
@@ -156,6 +160,102 @@ TEST_F(RoomScene, AnotherPlayersEngineIsHeardNearByUntilThePlayerLeaves) {
   ASSERT_TRUE(Until([&] { return Objects().Find(ann) == nullptr; }, 10));
   game.Frames(1);
   EXPECT_EQ(mixer.VoicesPlaying(note), withAnn - 1) << "her engine stopped with her plane";
+}
+
+// Another player's plane carries that player's name and how far off it is, over it while it is
+// in the picture and at the picture's edge while it is not; this client's own plane has none.
+// Its crashes are its owner's: a hard knock on the copy reports nothing here.
+TEST_F(RoomScene, EachOtherPlayersPlaneCarriesItsOwnersNameAndItsCrashesAreNotReportedHere) {
+  StartWithTwoOthers();
+  engine::GameObject* own = OwnPlane();
+  ASSERT_NE(own, nullptr);
+  const engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const engine::Vec3 eye = camera->transform().position();
+  const engine::Vec3 ahead = eye + camera->transform().forward() * 60.f;
+  const engine::Vec3 behind = eye - camera->transform().forward() * 200.f;
+  const uint32_t ann = PeerFlies(*peers[0], "Wrenlet", ToNet(ahead));
+  const uint32_t bo = PeerFlies(*peers[1], "CargoMule", ToNet(behind));
+  ASSERT_TRUE(Until([&] { return Objects().Find(ann) != nullptr && Objects().Find(bo) != nullptr; }));
+  game.Frames(3);
+  EXPECT_EQ(own->GetComponent<game::PlayerTag>(), nullptr);
+  const engine::CanvasRect area = testing_support::RecordingPainter().interfaceArea();
+  struct Case {
+    uint32_t view;
+    const char* nickname;
+    bool onPicture;
+  };
+  for (const Case& c : {Case{ann, "Ann", true}, Case{bo, "Bo", false}}) {
+    SCOPED_TRACE(c.nickname);
+    engine::GameObject& copy = *Objects().Find(c.view);
+    auto* tag = copy.GetComponent<game::PlayerTag>();
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->nickname, c.nickname);
+    testing_support::RecordingPainter painter;
+    tag->DrawOverlay(painter);
+    ASSERT_EQ(painter.texts.size(), 1u);
+    const engine::Vec3 body = AssemblerOf(copy).planeEngine->transform().position();
+    EXPECT_EQ(painter.texts[0].first, game::PlayerTag::Caption(c.nickname, glm::distance(eye, body)));
+    const engine::Vec2 at = painter.texts[0].second;
+    EXPECT_TRUE(area.Contains(at)) << at.x << ", " << at.y;
+    const engine::Vec3 seen = camera->WorldToScreenPoint(body, painter.canvasSize());
+    if (c.onPicture) {
+      EXPECT_NEAR(at.x, seen.x, 5.f) << "the name stands over the plane";
+      EXPECT_GT(at.y, seen.y);
+      EXPECT_LT(at.y - seen.y, 200.f);
+    } else {
+      const float fromEdge =
+          std::min({at.x - area.min.x, area.max.x - at.x, at.y - area.min.y, area.max.y - at.y});
+      EXPECT_LT(fromEdge, 120.f) << "a plane behind the camera is shown at the picture's edge";
+    }
+  }
+  EXPECT_EQ(game::PlayerTag::Caption("Ann", 48.f), "Ann  240 ft");
+
+  engine::GameObject& copy = *Objects().Find(ann);
+  engine::Transform* hull = copy.transform().Find("Body/Body/BodyCollider1");
+  ASSERT_NE(hull, nullptr);
+  game.log().Clear();
+  engine::Collision knock;
+  knock.collider = AssemblerOf(*own).planeEngine->GetComponentInChildren<engine::Collider>();
+  knock.gameObject = AssemblerOf(*own).planeEngine.get();
+  knock.impulse = {0.f, 0.f, 50.f};
+  knock.layer = game::crash::kObstacleLayer;
+  for (engine::GameObject* touched : {&hull->gameObject(), AssemblerOf(copy).planeEngine.get()})
+    game.rt().SendToComponents(*touched, "OnCollisionEnter",
+                               [&](engine::Component& c) { c.OnCollisionEnter(knock); });
+  game.Frames(1);
+  EXPECT_EQ(game.log().Count(engine::LogLevel::Error), 0u)
+      << game.log().Texts(engine::LogLevel::Error).front();
+  EXPECT_FALSE(game.rt().activeScene().Find("Canvas/HUD/Failure")->activeSelf())
+      << "another's crash shown here";
+}
+
+// Where a name tag goes for a point as the camera sees it, on a 1000 x 600 area kept 50 in.
+TEST(PlayerTagPlace, OverThePointInThePictureElseAtTheInnerEdgeTowardsIt) {
+  const engine::CanvasRect area{{0.f, 0.f}, {1000.f, 600.f}};
+  struct Case {
+    const char* what;
+    engine::Vec3 seen;
+    bool onPicture;
+    engine::Vec2 at, outwards;
+  };
+  const Case cases[] = {
+      {"in the picture", {300.f, 200.f, 40.f}, true, {300.f, 200.f}, {0.f, 0.f}},
+      {"inside the edge's margin", {980.f, 300.f, 40.f}, false, {950.f, 300.f}, {1.f, 0.f}},
+      {"right of the picture", {1800.f, 300.f, 40.f}, false, {950.f, 300.f}, {1.f, 0.f}},
+      {"above and left", {-500.f, 1300.f, 40.f}, false, {250.f, 550.f}, {-0.7071068f, 0.7071068f}},
+      {"behind, seen mirrored to the left", {100.f, 300.f, -40.f}, false, {950.f, 300.f}, {1.f, 0.f}},
+      {"straight behind", {500.f, 300.f, -40.f}, false, {500.f, 50.f}, {0.f, -1.f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const game::PlayerTag::Placement p = game::PlayerTag::Place(c.seen, area, 50.f);
+    EXPECT_EQ(p.onPicture, c.onPicture);
+    EXPECT_NEAR(p.at.x, c.at.x, 0.5f);
+    EXPECT_NEAR(p.at.y, c.at.y, 0.5f);
+    EXPECT_NEAR(p.outwards.x, c.outwards.x, 1e-4f);
+    EXPECT_NEAR(p.outwards.y, c.outwards.y, 1e-4f);
+  }
 }
 
 TEST_F(RoomScene, ThisClientsPlaneStreamsWhereItsBodyIs) {

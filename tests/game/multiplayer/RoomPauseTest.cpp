@@ -4,7 +4,10 @@
 // back to the menu with the lobby open. A crash holds only this player's plane, until Continue.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
@@ -12,7 +15,9 @@
 #include "game/flight/Crashes.h"
 #include "game/flight/FlightController.h"
 #include "game/flight/KeyboardFlight.h"
+#include "game/flight/PilotInput.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/multiplayer/RoomPlayersLine.h"
 #include "game/profile/PlayerOptions.h"
 #include "tests/game/multiplayer/RoomGameSupport.h"
 
@@ -263,7 +268,78 @@ TEST_F(RoomPause, TheJoystickSchemesYawButtonsSteerThePlaneTheRoomBuilt) {
   }
 }
 
+// The flight's trim and systems' buttons are in the room too, in both schemes: each works the
+// plane the room built for this player, and the HUD shows that plane's state.
+TEST_F(RoomPause, TheTrimAndSystemsButtonsWorkThePlaneTheRoomBuilt) {
+  StartWithAnother();
+  game::FlightController& flight = OwnFlight();
+  auto& pilot = *Copies("NetTemplates/NetPlane").at(0)->GetComponent<game::PilotInput>();
+  const std::string controls = "Canvas/HUD/Controls/";
+  const auto text = [&](const std::string& path) {
+    return Find(controls + path)->GetComponent<engine::Text>()->text;
+  };
+  struct Case {
+    const char* button;
+    std::function<std::string()> state;  // what the press changed, as the test reads it
+    std::vector<std::string> afterEachPress;
+  };
+  const auto trim = [&] { return std::to_string(pilot.trimSteps) + " " + text("Trim/TrimSetting"); };
+  const auto word = [&](const char* system, bool on) { return (on ? "on " : "off ") + text(system); };
+  const Case cases[] = {
+      {"Trim/TrimUp", trim, {"1 Trim 1 up", "2 Trim 2 up"}},
+      {"Trim/TrimDown", trim, {"1 Trim 1 up", "0 Trim 0", "-1 Trim 1 down"}},
+      {"Systems/Gear", [&] { return word("Systems/Gear/State", flight.openWheels); }, {"off UP", "on DOWN"}},
+      {"Systems/Brakes",
+       [&] { return word("Systems/Brakes/State", flight.isBreaking); },
+       {"on ON", "off OFF"}},
+      {"Systems/Lights",
+       [&] { return word("Systems/Lights/State", flight.isLightEnable); },
+       {"on ON", "off OFF"}},
+      {"Systems/Camera", [&] { return std::string(flight.CVC->enabled() ? "follow" : "fixed"); }, {"fixed"}},
+  };
+  for (const bool joystick : {false, true}) {
+    Hud().OnInputType(joystick);
+    game.Frames(1);
+    for (const char* piece : {"Trim", "Systems"}) ASSERT_TRUE(Shown(controls + piece)) << piece << joystick;
+  }
+  EXPECT_EQ(text("Trim/TrimSetting"), "Trim 0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    for (const std::string& expected : c.afterEachPress) {
+      ASSERT_TRUE(Click(controls + c.button));
+      game.Frames(1);  // the systems' states are shown at the end of the frame
+      EXPECT_EQ(c.state(), expected);
+    }
+  }
+}
+
+// The pause menu names who else is in the room, as players come and go while it is open.
+TEST_F(RoomPause, ThePauseMenuNamesWhoElseIsInTheRoom) {
+  StartWithAnother();
+  Hud().OnPause();
+  game.Frames(1);
+  const auto hint = [&] { return Find(kPausePanel + "/Card/Hint")->GetComponent<engine::Text>()->text; };
+  EXPECT_EQ(hint(), "Ann flies on");
+  PeerJoins(AddPeer("Bo"), "Sky");
+  EXPECT_TRUE(Until([&] { return hint() == "Ann and Bo fly on"; })) << hint();
+  ASSERT_TRUE(other->client.LeaveRoom(false));
+  EXPECT_TRUE(Until([&] { return hint() == "Bo flies on"; })) << hint();
+
+  using game::RoomPlayersLine;
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{}, RoomPlayersLine::kAlone},
+      {{"Ann"}, "Ann flies on"},
+      {{"Ann", "Bo", "Cy"}, "Ann, Bo and Cy fly on"},
+      {{"Ann", "Bo", "Cy", "Di"}, "Ann, Bo, Cy and Di fly on"},
+      {{"Ann", "Bo", "Cy", "Di", "Ed", "Flo", "Gus"}, "Ann, Bo, Cy and 4 more fly on"},
+  };
+  for (const auto& [others, line] : cases) EXPECT_EQ(RoomPlayersLine::LineFor(others), line) << others.size();
+}
+
 TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
+  // The menu's hangar shows the plane this profile owns and flies.
+  game.engine().settings().SetInt("Wrenlet", 1);
+  game.engine().settings().SetInt("FirstGame", 1);
   StartWithAnother();
   ASSERT_TRUE(Until([&] { return PlanesTheOtherSees() == 1; }));
   Hud().OnPause();
@@ -282,6 +358,8 @@ TEST_F(RoomPause, LeaveRoomGoesBackToTheMenusLobby) {
   EXPECT_FALSE(Shown(card + "Connection"));
   EXPECT_FALSE(Shown(card + "NicknamePanel")) << "the nick name given before is asked again";
   EXPECT_FALSE(Shown(card + "JoinedRoom"));
+  EXPECT_EQ(game.engine().settings().GetString("SelectedPlane"), "Wrenlet")
+      << "the plane to fly again is lost";
   // The other player sees the plane go at once, and the room lists its one player.
   EXPECT_TRUE(Until([&] { return PlanesTheOtherSees() == 0; }));
   EXPECT_EQ(other->client.CurrentRoom()->ActivePlayers().size(), 1u);

@@ -1,0 +1,96 @@
+#include "game/multiplayer/PlayerTag.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Engine.h"
+#include "engine/render/Presentation.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/TypeRegistry.h"
+#include "game/flight/Cameras.h"
+
+namespace game {
+namespace {
+
+constexpr float kFeetPerUnit = 5.f;
+constexpr float kAbove = 0.8f;   // world units over the body's middle the arrow points at
+constexpr float kMargin = 70.f;  // canvas units kept between an edge-held tag and the edge
+constexpr float kTextSize = 30.f;
+constexpr float kArrow = 14.f;
+const engine::Color kTagText{1.f, 0.92f, 0.45f, 1.f};
+const engine::Color kBackdrop{0.f, 0.f, 0.f, 0.55f};
+
+}  // namespace
+
+PlayerTag::Placement PlayerTag::Place(const engine::Vec3& seen, const engine::CanvasRect& area,
+                                      float margin) {
+  const engine::CanvasRect inner{area.min + margin, area.max - margin};
+  const engine::Vec2 point{seen.x, seen.y};
+  if (seen.z > 0.f && inner.Contains(point)) return {point, true, {0.f, 0.f}};
+  // Behind the camera the projection is mirrored through the middle: the plane lies the other way.
+  const engine::Vec2 centre = inner.center();
+  engine::Vec2 way = (point - centre) * (seen.z > 0.f ? 1.f : -1.f);
+  if (glm::length(way) < 1e-3f) way = {0.f, -1.f};  // straight behind: below the picture
+  way = glm::normalize(way);
+  // Out along the way from the middle until the first inner edge.
+  const engine::Vec2 half = inner.size() * 0.5f;
+  const float sx = std::abs(way.x) > 1e-6f ? half.x / std::abs(way.x) : INFINITY;
+  const float sy = std::abs(way.y) > 1e-6f ? half.y / std::abs(way.y) : INFINITY;
+  return {centre + way * std::min(sx, sy), false, way};
+}
+
+std::string PlayerTag::Caption(const std::string& nickname, float distance) {
+  return nickname + "  " + std::to_string(static_cast<long>(std::lround(distance * kFeetPerUnit))) + " ft";
+}
+
+void PlayerTag::OnEnable() {
+  engine::overlays().Add(this);
+}
+
+void PlayerTag::OnDisable() {
+  if (engine::Engine* e = engine::Engine::CurrentOrNull()) e->overlays().Remove(this);
+}
+
+const engine::Camera* PlayerTag::Viewer() const {
+  if (const GamePlaneOffset* fixed = fixedCameras.get())
+    if (const engine::Camera* camera = fixed->mainCamera.get())
+      if (camera->isActiveAndEnabled()) return camera;
+  return engine::Camera::main();
+}
+
+void PlayerTag::DrawOverlay(engine::OverlayPainter& painter) {
+  const engine::Camera* camera = Viewer();
+  const engine::GameObject* followed = body.get();
+  if (camera == nullptr || followed == nullptr) return;
+  const engine::Vec3 at = followed->transform().position();
+  const engine::Vec3 seen =
+      camera->WorldToScreenPoint(at + engine::Vec3{0.f, kAbove, 0.f}, painter.canvasSize());
+  const Placement place = Place(seen, painter.interfaceArea(), kMargin);
+  const std::string text = Caption(nickname, glm::distance(camera->transform().position(), at));
+  const float width = kTextSize * 0.55f * static_cast<float>(text.size()) + 24.f;
+  const float height = kTextSize + 12.f;
+  // Over the plane the tag stands on its arrow; at an edge the arrow points out from the tag.
+  engine::Vec2 arrowTip = place.at;
+  engine::Vec2 box = place.at + engine::Vec2{0.f, kArrow + height * 0.5f};
+  if (!place.onPicture) {
+    arrowTip = place.at + place.outwards * (kMargin * 0.8f);
+    box = place.at - engine::Vec2{place.outwards.x * width * 0.3f, place.outwards.y * height * 0.5f};
+  }
+  const engine::Vec2 back = place.onPicture ? engine::Vec2{0.f, 1.f} : -place.outwards;
+  const engine::Vec2 side{-back.y, back.x};
+  painter.FillTriangle(arrowTip, arrowTip + back * kArrow + side * (kArrow * 0.6f),
+                       arrowTip + back * kArrow - side * (kArrow * 0.6f), kTagText);
+  const engine::CanvasRect r{box - engine::Vec2{width, height} * 0.5f,
+                             box + engine::Vec2{width, height} * 0.5f};
+  painter.FillRect(r, kBackdrop, 8.f);
+  painter.Text(r, text, kTextSize, kTagText, engine::TextAlign::Center, true);
+}
+
+void PlayerTag::Register(engine::TypeRegistry& types) {
+  types.Component<PlayerTag>("PlayerTag")
+      .Field("nickname", &PlayerTag::nickname)
+      .Field("body", &PlayerTag::body)
+      .Field("fixedCameras", &PlayerTag::fixedCameras);
+}
+
+}  // namespace game
