@@ -40,6 +40,8 @@ WHEEL_R = 0.04
 TEX_W, TEX_H = 512, 256
 BAND_H = 128  # the fuselage's unwrapped skin: u nose to tail, v once around from the top
 CELL = 32     # the palette below it: flat colours in cells of this size
+# The fin's painted sides (the tail colour and the emblem), under the palette's cells.
+EMBLEM_X, EMBLEM_Y, EMBLEM_W, EMBLEM_H = 256, 160, 192, 96
 
 PALETTE = ["body", "trim", "trim2", "wing", "metal", "dark", "tyre", "hub", "glass", "red", "green",
            "white", "engine", "prop", "spinner", "tail", "belly"]
@@ -314,10 +316,11 @@ AEROFOIL = [(0.0, 0.0), (0.03, 0.52), (0.1, 0.82), (0.25, 1.0), (0.45, 0.93), (0
 
 
 def surface(root_le, span_vec, root_chord, tip_chord, sweep, thick, thick_dir, colour, tip_colour=None,
-            sections=2):
+            sections=2, uv_of=None):
     """A lifting surface: aerofoil sections from the root's leading edge along span_vec, the
     leading edge moving back (-z) by sweep at the tip, thick a share of the chord along
-    thick_dir. The tip is closed; the root is left open (it meets the body)."""
+    thick_dir. The tip is closed; the root is left open (it meets the body). uv_of, if given,
+    maps a point to its texture coordinate (a painted surface); else it is the colour's cell."""
     profile = [(c, t) for c, t in AEROFOIL] + [(c, -t) for c, t in reversed(AEROFOIL[1:-1])]
     rings, insides, uvs = [], [], []
     for i in range(sections):
@@ -328,8 +331,10 @@ def surface(root_le, span_vec, root_chord, tip_chord, sweep, thick, thick_dir, c
                 for c, t in profile]
         rings.append(ring)
         insides.append(add(le, (0.0, 0.0, -0.4 * chord)))
-        uv = cell_uv(colour)
-        uvs.append([uv] * (len(profile) + 1))
+        if uv_of:
+            uvs.append([uv_of(p) for p in ring] + [uv_of(ring[0])])
+        else:
+            uvs.append([cell_uv(colour)] * (len(profile) + 1))
     m = grid(rings, insides, uvs, True)
     n = len(profile)
     last = (sections - 1) * n
@@ -480,16 +485,40 @@ def wings(spec, parts):
             body.extend(strut(a, b, 0.009, "wing"))
 
 
-def tail(spec, parts):
-    body = parts["Body"]
-    R = spec["R"]
+def fin_geometry(spec):
+    """The fin's root leading edge, its height vector, root and tip chords and sweep."""
     fin_le_z = -0.5 + spec["finc"] + 0.03
     fin_root_y = body_surface_y(spec, fin_le_z - spec["finc"] * 0.5, True) - 0.01
     fin_sweep = spec["fin"] * math.tan(math.radians(38 if spec["sweep"] > 10 else 28))
-    fin_le = (0.0, fin_root_y, fin_le_z)
-    fin_vec = (0.0, spec["fin"], 0.0)
     fin_tip_c = spec["finc"] * (0.75 if spec["tailk"] == "T" else 0.5)
-    body.extend(surface(fin_le, fin_vec, spec["finc"], fin_tip_c, fin_sweep, 0.11, (1.0, 0.0, 0.0), "tail"))
+    return (0.0, fin_root_y, fin_le_z), (0.0, spec["fin"], 0.0), spec["finc"], fin_tip_c, fin_sweep
+
+
+def fin_reach(spec):
+    """How far back of the fin's root leading edge its skin reaches, and how high."""
+    _, fin_vec, root_c, tip_c, sweep = fin_geometry(spec)
+    return max(root_c, sweep + tip_c), fin_vec[1]
+
+
+def fin_uv(spec):
+    """The fin's sides painted from the emblem's square of the texture: a point's distance
+    back of the fin's root leading edge and its height over the root, in proportion."""
+    fin_le, _, _, _, _ = fin_geometry(spec)
+    reach, height = fin_reach(spec)
+
+    def uv(p):
+        a = min(max((fin_le[2] - p[2]) / reach, 0.0), 1.0)
+        b = min(max((p[1] - fin_le[1]) / height, 0.0), 1.0)
+        return ((EMBLEM_X + 0.5 + a * (EMBLEM_W - 1)) / TEX_W, (EMBLEM_Y + 0.5 + (1.0 - b) * (EMBLEM_H - 1)) / TEX_H)
+    return uv
+
+
+def tail(spec, parts):
+    body = parts["Body"]
+    R = spec["R"]
+    fin_le, fin_vec, _, fin_tip_c, fin_sweep = fin_geometry(spec)
+    body.extend(surface(fin_le, fin_vec, spec["finc"], fin_tip_c, fin_sweep, 0.11, (1.0, 0.0, 0.0), "tail",
+                        uv_of=fin_uv(spec)))
     # The rudder behind the fin's trailing edge; its hinge at the middle of its height.
     a, ca = trailing_edge_point(fin_le, fin_vec, spec["finc"], fin_tip_c, fin_sweep, 0.08)
     b, cb = trailing_edge_point(fin_le, fin_vec, spec["finc"], fin_tip_c, fin_sweep, 0.9)
@@ -524,29 +553,63 @@ def tail(spec, parts):
                               "white"))
 
 
+def bands(sections, colours):
+    """A body of revolution along -z (sections of (distance back, radius)) painted in bands:
+    colours[i] paints from section i to section i + 1. Open at both ends."""
+    m = Mesh()
+    for i, colour in enumerate(colours):
+        m.extend(revolve([(-zz, rr) for zz, rr in sections[i:i + 2]], colour, flat_ends=False))
+    return m
+
+
+def turbofan(r, length):
+    """A jet engine's nacelle with its front at the origin, reaching back along -z: a polished
+    intake lip, a dark duct down to the fan and its spinner, the fan cowl in the livery's engine
+    colour, the bypass nozzle's dark ring, the grey core cowl and the exhaust plug."""
+    duct = r * 0.55  # how deep the fan sits behind the lip
+    cowl_end = length * 0.66
+    core_end = length * 0.93
+    m = bands([(0.0, r * 0.8), (r * 0.06, r * 0.95), (r * 0.18, r)], ["metal", "metal"])
+    m.extend(bands([(r * 0.18, r), (length * 0.42, r * 0.99), (cowl_end, r * 0.86)], ["engine", "engine"]))
+    m.extend(bands([(0.0, r * 0.8), (duct, r * 0.78), (duct + 0.0005, 0.0005)], ["dark", "dark"]))
+    m.extend(revolve([(-duct, r * 0.3), (-duct * 0.6, r * 0.2), (-duct * 0.3, 0.001)], "spinner", flat_ends=False))
+    m.extend(bands([(cowl_end, r * 0.86), (cowl_end + 0.0005, r * 0.66)], ["dark"]))
+    m.extend(bands([(cowl_end, r * 0.66), (core_end, r * 0.46)], ["metal"]))
+    m.extend(bands([(core_end, r * 0.46), (core_end + 0.0005, r * 0.34), (length * 1.1, 0.002)], ["dark", "dark"]))
+    return m
+
+
+def pylon(bottom_front, height, top_front_z, chord, thick, colour):
+    """An upright aerofoil from bottom_front (its leading edge's foot on the nacelle) up by
+    height to the wing, its leading edge sloping back to top_front_z, just behind the wing's
+    leading edge, so no plate stands out ahead of the wing; its trailing edge stays put."""
+    sweep = bottom_front[2] - top_front_z
+    return surface(bottom_front, (0.0, height, 0.0), chord, max(chord - sweep, chord * 0.3), sweep, thick,
+                   (1.0, 0.0, 0.0), colour)
+
+
 def jet(spec, parts, x, y, z, side):
     """An engine under the wing (or on the rear fuselage) with its pylon."""
     r = spec["R"] * (0.62 if spec.get("bigfan") else 0.5)
     if spec.get("bigfan"):
         r = 0.05
     length = r * 4.2
-    sections = [(0.0, r * 0.82), (r * 0.12, r), (length * 0.45, r * 0.98), (length * 0.8, r * 0.78),
-                (length * 0.95, r * 0.55)]
-    nacelle = revolve([(-zz, rr) for zz, rr in sections], "engine", flat_ends=False)
-    fan = revolve([(-0.004, r * 0.8), (-0.0045, 0.0005)], "dark", flat_ends=False)
-    cone = revolve([(-length * 0.95, r * 0.42), (-length * 1.12, 0.002)], "metal", flat_ends=False)
     centre = (x, y, z + length * 0.35)
-    for m in (nacelle, fan, cone):
-        parts["Body"].extend(m.moved(centre))
+    parts["Body"].extend(turbofan(r, length).moved(centre))
     if spec["engines"][0][0] == "rear":
-        parts["Body"].extend(strut((side * spec["R"] * 0.6, y, z - length * 0.1),
-                                   (x - side * r * 0.7, y, z - length * 0.1), r * 0.5, "engine"))
+        # A stub wing from the fuselage's side to the nacelle.
+        root = (side * spec["R"] * 0.6, y, z + length * 0.2)
+        span = (x - side * r * 0.7 - root[0], 0.0, 0.0)
+        parts["Body"].extend(surface(root, span, length * 0.6, length * 0.5, length * 0.08, 0.16, (0.0, 1.0, 0.0),
+                                     "engine"))
     else:
         root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
         s = (abs(x) - abs(root_le[0])) / abs(span_vec[0])
         wing_y = root_le[1] + span_vec[1] * s
-        parts["Body"].extend(box((x, (y + r + wing_y) / 2, z - length * 0.15), (0.008, wing_y - y - r + 0.01,
-                                                                                 length * 0.6), "engine"))
+        wing_le_z = root_le[2] - sweep * s
+        front = min(z + length * 0.15, wing_le_z + length * 0.3)
+        parts["Body"].extend(pylon((x, y + r * 0.8, front), wing_y - y - r * 0.8 + 0.006,
+                                   min(front, wing_le_z - 0.004), length * 0.6, 0.13, "wing"))
 
 
 def tail_engine(spec, parts, z):
@@ -554,9 +617,7 @@ def tail_engine(spec, parts, z):
     r = spec["R"] * 0.42
     length = r * 4.6
     y = body_surface_y(spec, z - length * 0.4, True) + r * 0.55
-    sections = [(0.0, r * 0.82), (r * 0.12, r), (length * 0.5, r * 0.95), (length, r * 0.7)]
-    parts["Body"].extend(revolve([(-zz, rr) for zz, rr in sections], "engine").moved((0.0, y, z)))
-    parts["Body"].extend(revolve([(-0.004, r * 0.8), (-0.0045, 0.0005)], "dark", flat_ends=False).moved((0.0, y, z)))
+    parts["Body"].extend(turbofan(r, length).moved((0.0, y, z)))
 
 
 def turboprop(spec, parts, x, y, z, side, index):
@@ -679,6 +740,44 @@ def build(name):
 
 
 # ---------------------------------------------------------------------------- the livery
+def luminance(c):
+    return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]
+
+
+def emblem_cover(x, y):
+    """How much of the emblem covers a point of its own frame (radius 1, x back, y up): a
+    disc with a crescent cut from its upper front, and a dot in the cut, like a bird's head
+    over its wing."""
+    disc = x * x + y * y < 1.0
+    cut = (x + 0.38) ** 2 + (y - 0.34) ** 2 < 0.72 ** 2
+    dot = (x + 0.12) ** 2 + (y - 0.4) ** 2 < 0.19 ** 2
+    return (disc and not cut) or dot
+
+
+def paint_fin(put, spec, tail_colour, marks):
+    """The fin's square: the tail colour with the emblem in the middle of the fin, in the
+    colour of marks that stands out most from the tail."""
+    emblem = max(marks, key=lambda c: abs(luminance(c) - luminance(tail_colour)))
+    _, _, root_c, tip_c, sweep = fin_geometry(spec)
+    reach, height = fin_reach(spec)
+    centre_b = height * 0.48
+    share = centre_b / height
+    chord = root_c + (tip_c - root_c) * share
+    centre_a = sweep * share + chord * 0.42
+    radius = 0.3 * min(chord, height)
+    taps = 3
+    for py in range(EMBLEM_H):
+        for px in range(EMBLEM_W):
+            cover = 0
+            for ty in range(taps):
+                for tx in range(taps):
+                    a = (px + (tx + 0.5) / taps - 0.5) / (EMBLEM_W - 1) * reach
+                    b = (1.0 - (py + (ty + 0.5) / taps - 0.5) / (EMBLEM_H - 1)) * height
+                    cover += emblem_cover((a - centre_a) / radius, (b - centre_b) / radius)
+            k = cover / (taps * taps)
+            put(EMBLEM_X + px, EMBLEM_Y + py, tuple(t + (e - t) * k for t, e in zip(tail_colour, emblem)))
+
+
 def livery(name):
     spec = TYPES[name]
     body, trim, trim2, tail_c, belly = LIVERIES[name]
@@ -699,6 +798,8 @@ def livery(name):
         for y in range(BAND_H + row * CELL, BAND_H + (row + 1) * CELL):
             for x in range(col * CELL, (col + 1) * CELL):
                 put(x, y, colours[cname])
+
+    paint_fin(put, spec, tail_c, (trim2, body, trim))
 
     cabin_from, cabin_to = spec["nose"] + 0.05, 1.0 - spec["tail"] + 0.06
     windows = spec["cabin"]
@@ -744,8 +845,8 @@ def livery(name):
                 if edge > 0.08 or frame == 0:
                     c = colours["glass"]
             # A nose of a darker shade (the radome) on the jets.
-            if spec["blades"] == 0 and t < nose_t * 0.35:
-                c = tuple(v * 0.55 for v in body) if name != "GrandKestrel" else (0.2, 0.2, 0.22)
+            if spec["blades"] == 0 and t < nose_t * 0.3:
+                c = tuple(v * 0.86 for v in body)
             put(x, y, c)
             put(x, BAND_H - 1 - y, c)
     return px
