@@ -47,10 +47,10 @@ HALL_HEIGHT = 46.0
 # that lights the hall through its roof lights are still draws the plane's shadow on the floor.
 SHELL_ALPHA = 0.995
 
-CONCRETE = [0.43, 0.44, 0.46, 1]
+CONCRETE = [0.34, 0.35, 0.38, 1]
 STEEL = [0.34, 0.37, 0.42, SHELL_ALPHA]
-WALL = [0.62, 0.65, 0.69, SHELL_ALPHA]
-DOOR = [0.72, 0.74, 0.76, SHELL_ALPHA]
+WALL = [0.5, 0.54, 0.6, SHELL_ALPHA]
+DOOR = [0.6, 0.63, 0.68, SHELL_ALPHA]
 SAFETY_YELLOW = [0.95, 0.78, 0.12, 1]
 
 
