@@ -621,15 +621,18 @@ def tail_engine(spec, parts, z):
 
 
 def turboprop(spec, parts, x, y, z, side, index):
-    r = spec["R"] * 0.38
+    """A nacelle hung under (or set into) the wing, reaching from the propeller to behind the
+    trailing edge, with the air intake's dark scoop under the spinner."""
+    r = spec["R"] * 0.42
     root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
     s = (abs(x) - abs(root_le[0])) / abs(span_vec[0])
     wing_y = root_le[1] + span_vec[1] * s
     wing_le = root_le[2] - sweep * s
-    ny = wing_y - r * 0.4 if spec["wing"] == "high" else wing_y
+    ny = wing_y - r * 0.55 if spec["wing"] == "high" else wing_y
     front = wing_le + 0.06
     sections = [(front, r * 0.75), (front - 0.02, r), (wing_le - rc * 0.6, r * 0.9), (wing_le - rc * 1.1, r * 0.3)]
     parts["Body"].extend(revolve([(zz, rr) for zz, rr in sections], "engine").moved((x, ny, 0.0)))
+    parts["Body"].extend(box((x, ny - r * 0.72, front - 0.016), (r * 0.8, r * 0.4, 0.012), "dark"))
     propeller(spec, parts, (x, ny, front + 0.004), "Propeller%d" % index)
 
 
@@ -778,12 +781,22 @@ def paint_fin(put, spec, tail_colour, marks):
             put(EMBLEM_X + px, EMBLEM_Y + py, tuple(t + (e - t) * k for t, e in zip(tail_colour, emblem)))
 
 
+def engine_colour(name, trim, trim2):
+    """The nacelles' paint: the second trim on the dark liveries, the trim on the propeller
+    liners (so their nacelles stand out from the white wing), else a light grey."""
+    if name in ("GrandKestrel", "CargoMule"):
+        return trim2
+    if TYPES[name]["blades"] and TYPES[name]["engines"][0][0] == "prop":
+        return trim
+    return (0.85, 0.86, 0.88)
+
+
 def livery(name):
     spec = TYPES[name]
     body, trim, trim2, tail_c, belly = LIVERIES[name]
     belly = belly or body
     colours = dict(FIXED_COLOURS, body=body, trim=trim, trim2=trim2, tail=tail_c, belly=belly,
-                   engine=trim2 if name in ("GrandKestrel", "CargoMule") else (0.85, 0.86, 0.88),
+                   engine=engine_colour(name, trim, trim2),
                    spinner=trim if spec["blades"] else (0.5, 0.5, 0.5))
     if name == "Wrenlet":
         colours["wing"] = body
