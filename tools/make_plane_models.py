@@ -791,6 +791,14 @@ def engine_colour(name, trim, trim2):
     return (0.85, 0.86, 0.88)
 
 
+def glass(colour, depth):
+    """A window's pane at depth 0 (its top) to 1 (its foot): the sky's reflection at the top
+    fading into the dark glass."""
+    sky = (0.52, 0.62, 0.74)
+    k = min(max(depth * 1.4, 0.0), 1.0)
+    return tuple(a + (b - a) * k for a, b in zip(sky, colour))
+
+
 def livery(name):
     spec = TYPES[name]
     body, trim, trim2, tail_c, belly = LIVERIES[name]
@@ -843,7 +851,7 @@ def livery(name):
                     rows.append((40, 48))
                 for lo, hi in rows:
                     if lo <= angle < hi and (x % pitch) < w:
-                        c = colours["glass"]
+                        c = glass(colours["glass"], (angle - lo) / (hi - lo))
             # Doors: outlines ahead of and behind the cabin.
             for door in (cabin_from - 0.02, cabin_to):
                 dx = int(door * TEX_W)
@@ -856,7 +864,7 @@ def livery(name):
                 edge = abs((t - nose_t * 0.55) / (nose_t * 0.47) * 4 - round((t - nose_t * 0.55) /
                                                                               (nose_t * 0.47) * 4))
                 if edge > 0.08 or frame == 0:
-                    c = colours["glass"]
+                    c = glass(colours["glass"], (angle - 34) / 32)
             # A nose of a darker shade (the radome) on the jets.
             if spec["blades"] == 0 and t < nose_t * 0.3:
                 c = tuple(v * 0.86 for v in body)
