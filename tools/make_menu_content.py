@@ -47,10 +47,10 @@ HALL_HEIGHT = 46.0
 # that lights the hall through its roof lights are still draws the plane's shadow on the floor.
 SHELL_ALPHA = 0.995
 
-CONCRETE = [0.43, 0.44, 0.46, 1]
+CONCRETE = [0.34, 0.35, 0.38, 1]
 STEEL = [0.34, 0.37, 0.42, SHELL_ALPHA]
-WALL = [0.62, 0.65, 0.69, SHELL_ALPHA]
-DOOR = [0.72, 0.74, 0.76, SHELL_ALPHA]
+WALL = [0.5, 0.54, 0.6, SHELL_ALPHA]
+DOOR = [0.6, 0.63, 0.68, SHELL_ALPHA]
 SAFETY_YELLOW = [0.95, 0.78, 0.12, 1]
 
 
@@ -176,15 +176,23 @@ def hangar():
     return obj("Hangar", children=[floor(), stand(), walls(), hangar_door(), lamps(), props()])
 
 
+# The orbit camera looks at its pivot and then lifts its gaze by a fixed tilt; the pivot stands
+# this far under the stand so that the lifted gaze comes back to the plane, which then shows in
+# the middle of the screen, clear of the banner under it, for every plane's camera distance.
+PIVOT_DROP = 5.0
+
+
 def orbit_camera():
-    """The pivot at the stand and the camera circling it, starting ahead of the plane's left
-    wing and a little above it, so the plane shows three quarters from the front."""
+    """The pivot under the stand and the camera circling the stand, starting ahead of the
+    plane's left wing and a little above it, so the plane shows three quarters from the front.
+    The camera keeps its distance from the stand (the world origin), not from the pivot."""
     direction = (-0.62, 0.3, 0.72)
-    return obj("CameraPivot", comps=[{"type": "CameraRotation", "fields": {
+    return obj("CameraPivot", pos=(0, -PIVOT_DROP, 0), comps=[{"type": "CameraRotation", "fields": {
         "mainCamera": ref("CameraPivot/HangarCamera", "Camera"),
         "joystick": ref("Canvas/DragArea", "Joystick"),
         "childCamera": ref("CameraPivot/HangarCamera")}}],
-        children=[obj("HangarCamera", pos=[v * 20 for v in direction], tag="MainCamera",
+        children=[obj("HangarCamera", pos=(direction[0] * 20, direction[1] * 20 + PIVOT_DROP, direction[2] * 20),
+                      tag="MainCamera",
                       comps=[{"type": "Camera", "fields": {"fieldOfView": 50, "nearClip": 0.2, "farClip": 600}}])])
 
 

@@ -40,6 +40,8 @@ WHEEL_R = 0.04
 TEX_W, TEX_H = 512, 256
 BAND_H = 128  # the fuselage's unwrapped skin: u nose to tail, v once around from the top
 CELL = 32     # the palette below it: flat colours in cells of this size
+# The fin's painted sides (the tail colour and the emblem), under the palette's cells.
+EMBLEM_X, EMBLEM_Y, EMBLEM_W, EMBLEM_H = 256, 160, 192, 96
 
 PALETTE = ["body", "trim", "trim2", "wing", "metal", "dark", "tyre", "hub", "glass", "red", "green",
            "white", "engine", "prop", "spinner", "tail", "belly"]
@@ -314,10 +316,11 @@ AEROFOIL = [(0.0, 0.0), (0.03, 0.52), (0.1, 0.82), (0.25, 1.0), (0.45, 0.93), (0
 
 
 def surface(root_le, span_vec, root_chord, tip_chord, sweep, thick, thick_dir, colour, tip_colour=None,
-            sections=2):
+            sections=2, uv_of=None):
     """A lifting surface: aerofoil sections from the root's leading edge along span_vec, the
     leading edge moving back (-z) by sweep at the tip, thick a share of the chord along
-    thick_dir. The tip is closed; the root is left open (it meets the body)."""
+    thick_dir. The tip is closed; the root is left open (it meets the body). uv_of, if given,
+    maps a point to its texture coordinate (a painted surface); else it is the colour's cell."""
     profile = [(c, t) for c, t in AEROFOIL] + [(c, -t) for c, t in reversed(AEROFOIL[1:-1])]
     rings, insides, uvs = [], [], []
     for i in range(sections):
@@ -328,8 +331,10 @@ def surface(root_le, span_vec, root_chord, tip_chord, sweep, thick, thick_dir, c
                 for c, t in profile]
         rings.append(ring)
         insides.append(add(le, (0.0, 0.0, -0.4 * chord)))
-        uv = cell_uv(colour)
-        uvs.append([uv] * (len(profile) + 1))
+        if uv_of:
+            uvs.append([uv_of(p) for p in ring] + [uv_of(ring[0])])
+        else:
+            uvs.append([cell_uv(colour)] * (len(profile) + 1))
     m = grid(rings, insides, uvs, True)
     n = len(profile)
     last = (sections - 1) * n
@@ -365,10 +370,10 @@ def flap(hinge_a, hinge_b, chord_a, chord_b, thick, thick_dir, colour):
 
 
 # ---------------------------------------------------------------------------- the fuselage
-def fuselage_shape(t, spec):
+def fuselage_shape(t, design):
     """Half width, upper and lower half heights and centre height at t (0 nose .. 1 tail)."""
-    R, nose, tail = spec["R"], spec["nose"], spec["tail"]
-    cy = -spec["drop"]
+    R, nose, tail = design["R"], design["nose"], design["tail"]
+    cy = -design["drop"]
     if t < nose:
         s = t / nose
         r = R * math.sqrt(max(0.0, 1.0 - (1.0 - s) ** 2.2)) if s > 0 else 0.0
@@ -376,31 +381,31 @@ def fuselage_shape(t, spec):
     elif t > 1.0 - tail:
         s = (t - (1.0 - tail)) / tail
         r = R * (1.0 - 0.86 * s ** 1.15)
-        cy += spec["up"] * R * s ** 1.4
+        cy += design["up"] * R * s ** 1.4
     else:
         r = R
     top = r
-    hump = spec.get("hump", 0.0)
+    hump = design.get("hump", 0.0)
     if hump and t < 0.42:
         s = min(1.0, t / 0.12) if t < 0.12 else max(0.0, (0.42 - t) / 0.14) if t > 0.28 else 1.0
         top = r * (1.0 + hump * (math.sin(min(s, 1.0) * math.pi / 2) if t < 0.12 else min(s, 1.0)))
-    bottom = r * (1.08 if spec["R"] > 0.07 else 1.0)
+    bottom = r * (1.08 if design["R"] > 0.07 else 1.0)
     return r, top, bottom, cy
 
 
-def fuselage(spec):
+def fuselage(design):
     stations = []
     n_nose, n_mid, n_tail = 12, 10, 14
     for k in range(n_nose):
-        stations.append(spec["nose"] * (k / n_nose) ** 1.6)
+        stations.append(design["nose"] * (k / n_nose) ** 1.6)
     for k in range(n_mid):
-        stations.append(spec["nose"] + (1 - spec["nose"] - spec["tail"]) * k / n_mid)
+        stations.append(design["nose"] + (1 - design["nose"] - design["tail"]) * k / n_mid)
     for k in range(n_tail + 1):
-        stations.append(1 - spec["tail"] + spec["tail"] * k / n_tail)
+        stations.append(1 - design["tail"] + design["tail"] * k / n_tail)
     segments = 24
     rings, insides, uvs = [], [], []
     for t in stations:
-        w, top, bottom, cy = fuselage_shape(t, spec)
+        w, top, bottom, cy = fuselage_shape(t, design)
         w, top, bottom = max(w, 0.002), max(top, 0.002), max(bottom, 0.002)
         z = 0.5 - t
         ring, uv = [], []
@@ -416,171 +421,230 @@ def fuselage(spec):
     m = grid(rings, insides, uvs, True)
     z_end = 0.5 - stations[-1]
     ids = list(range((len(stations) - 1) * segments, len(stations) * segments))
-    _, _, _, cy = fuselage_shape(1.0, spec)
+    _, _, _, cy = fuselage_shape(1.0, design)
     cap(m, ids, (0.0, cy, z_end), (0.0, 0.0, -1.0), cell_uv("tail"), (0.0, cy, z_end + 0.01))
     return m
 
 
-def body_surface_y(spec, z, upper):
+def body_surface_y(design, z, upper):
     t = 0.5 - z
-    _, top, bottom, cy = fuselage_shape(min(max(t, 0.0), 1.0), spec)
+    _, top, bottom, cy = fuselage_shape(min(max(t, 0.0), 1.0), design)
     return cy + top if upper else cy - bottom
 
 
 # ---------------------------------------------------------------------------- the parts
-def wing_geometry(spec, side):
-    R = spec["R"]
-    if spec["wing"] == "high":
-        y = body_surface_y(spec, spec["wz"], True) - 0.15 * R
+def wing_geometry(design, side):
+    R = design["R"]
+    if design["wing"] == "high":
+        y = body_surface_y(design, design["wz"], True) - 0.15 * R
     else:
-        y = body_surface_y(spec, spec["wz"], False) + 0.3 * R
-    root_le = (side * R * 0.6, y, spec["wz"])
-    semi = spec["span"] - R * 0.6
-    dihedral = math.radians(spec["dihedral"])
+        y = body_surface_y(design, design["wz"], False) + 0.3 * R
+    root_le = (side * R * 0.6, y, design["wz"])
+    semi = design["span"] - R * 0.6
+    dihedral = math.radians(design["dihedral"])
     span_vec = (side * semi * math.cos(dihedral), semi * math.sin(dihedral), 0.0)
-    root_chord = spec["chord"]
-    tip_chord = root_chord * spec["taper"]
-    sweep = semi * math.tan(math.radians(spec["sweep"]))
+    root_chord = design["chord"]
+    tip_chord = root_chord * design["taper"]
+    sweep = semi * math.tan(math.radians(design["sweep"]))
     return root_le, span_vec, root_chord, tip_chord, sweep
 
 
-def wings(spec, parts):
+def wings(design, parts):
     body = parts["Body"]
     lamps = parts["Lamps"]
     for side, name in ((-1, "AileronLeft"), (1, "AileronRight")):
-        root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
+        root_le, span_vec, rc, tc, sweep = wing_geometry(design, side)
         # The wing, and its last tenth in the livery's trim.
         mid_le = add(add(root_le, scale(span_vec, 0.9)), (0.0, 0.0, -sweep * 0.9))
         mid_c = rc + (tc - rc) * 0.9
-        body.extend(surface(root_le, scale(span_vec, 0.9), rc, mid_c, sweep * 0.9, spec["thick"], (0.0, 1.0, 0.0),
+        body.extend(surface(root_le, scale(span_vec, 0.9), rc, mid_c, sweep * 0.9, design["thick"], (0.0, 1.0, 0.0),
                             "wing"))
-        body.extend(surface(mid_le, scale(span_vec, 0.1), mid_c, tc, sweep * 0.1, spec["thick"], (0.0, 1.0, 0.0),
+        body.extend(surface(mid_le, scale(span_vec, 0.1), mid_c, tc, sweep * 0.1, design["thick"], (0.0, 1.0, 0.0),
                             "trim"))
         # The aileron behind the outer trailing edge, its hinge at the middle of its span.
         a, ca = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.55)
         b, cb = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.94)
         hinge = scale(add(a, b), 0.5)
         parts[name] = (hinge, flap(sub(a, hinge), sub(b, hinge), ca * 0.22, cb * 0.22,
-                                   spec["thick"] * 0.35 * ca, (0.0, 1.0, 0.0), "wing"))
+                                   design["thick"] * 0.35 * ca, (0.0, 1.0, 0.0), "wing"))
         # Flaps inboard (fixed), a shade darker.
         a, ca = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.08)
         b, cb = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.53)
-        body.extend(flap(a, b, ca * 0.18, cb * 0.18, spec["thick"] * 0.35 * ca, (0.0, 1.0, 0.0), "metal"))
+        body.extend(flap(a, b, ca * 0.18, cb * 0.18, design["thick"] * 0.35 * ca, (0.0, 1.0, 0.0), "metal"))
         tip, _ = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 1.0)
         tip_le = add(add(root_le, span_vec), (0.0, 0.0, -sweep))
-        if spec["winglets"]:
+        if design["winglets"]:
             body.extend(surface(add(tip_le, (0.0, 0.0, -tc * 0.15)), (side * 0.004, 0.05, 0.0), tc * 0.8,
                                 tc * 0.35, 0.03, 0.08, (1.0, 0.0, 0.0), "trim"))
         lamp = add(tip_le, (side * 0.004, 0.0, -tc * 0.25))
         lamps.extend(box(lamp, (0.01, 0.008, 0.02), "red" if side < 0 else "green"))
-        if spec["struts"]:
-            a = (side * spec["R"] * 0.85, body_surface_y(spec, spec["wz"] - 0.05, False) + 0.02,
-                 spec["wz"] - 0.05)
+        if design["struts"]:
+            a = (side * design["R"] * 0.85, body_surface_y(design, design["wz"] - 0.05, False) + 0.02,
+                 design["wz"] - 0.05)
             b = add(add(root_le, scale(span_vec, 0.6)), (0.0, -0.005, -rc * 0.45))
             body.extend(strut(a, b, 0.009, "wing"))
 
 
-def tail(spec, parts):
+def fin_geometry(design):
+    """The fin's root leading edge, its height vector, root and tip chords and sweep."""
+    fin_le_z = -0.5 + design["finc"] + 0.03
+    fin_root_y = body_surface_y(design, fin_le_z - design["finc"] * 0.5, True) - 0.01
+    fin_sweep = design["fin"] * math.tan(math.radians(38 if design["sweep"] > 10 else 28))
+    fin_tip_c = design["finc"] * (0.75 if design["tailk"] == "T" else 0.5)
+    return (0.0, fin_root_y, fin_le_z), (0.0, design["fin"], 0.0), design["finc"], fin_tip_c, fin_sweep
+
+
+def fin_reach(design):
+    """How far back of the fin's root leading edge its skin reaches, and how high."""
+    _, fin_vec, root_c, tip_c, sweep = fin_geometry(design)
+    return max(root_c, sweep + tip_c), fin_vec[1]
+
+
+def fin_uv(design):
+    """The fin's sides painted from the emblem's square of the texture: a point's distance
+    back of the fin's root leading edge and its height over the root, in proportion."""
+    fin_le, _, _, _, _ = fin_geometry(design)
+    reach, height = fin_reach(design)
+
+    def uv(p):
+        a = min(max((fin_le[2] - p[2]) / reach, 0.0), 1.0)
+        b = min(max((p[1] - fin_le[1]) / height, 0.0), 1.0)
+        return ((EMBLEM_X + 0.5 + a * (EMBLEM_W - 1)) / TEX_W, (EMBLEM_Y + 0.5 + (1.0 - b) * (EMBLEM_H - 1)) / TEX_H)
+    return uv
+
+
+def tail(design, parts):
     body = parts["Body"]
-    R = spec["R"]
-    fin_le_z = -0.5 + spec["finc"] + 0.03
-    fin_root_y = body_surface_y(spec, fin_le_z - spec["finc"] * 0.5, True) - 0.01
-    fin_sweep = spec["fin"] * math.tan(math.radians(38 if spec["sweep"] > 10 else 28))
-    fin_le = (0.0, fin_root_y, fin_le_z)
-    fin_vec = (0.0, spec["fin"], 0.0)
-    fin_tip_c = spec["finc"] * (0.75 if spec["tailk"] == "T" else 0.5)
-    body.extend(surface(fin_le, fin_vec, spec["finc"], fin_tip_c, fin_sweep, 0.11, (1.0, 0.0, 0.0), "tail"))
+    R = design["R"]
+    fin_le, fin_vec, _, fin_tip_c, fin_sweep = fin_geometry(design)
+    body.extend(surface(fin_le, fin_vec, design["finc"], fin_tip_c, fin_sweep, 0.11, (1.0, 0.0, 0.0), "tail",
+                        uv_of=fin_uv(design)))
     # The rudder behind the fin's trailing edge; its hinge at the middle of its height.
-    a, ca = trailing_edge_point(fin_le, fin_vec, spec["finc"], fin_tip_c, fin_sweep, 0.08)
-    b, cb = trailing_edge_point(fin_le, fin_vec, spec["finc"], fin_tip_c, fin_sweep, 0.9)
+    a, ca = trailing_edge_point(fin_le, fin_vec, design["finc"], fin_tip_c, fin_sweep, 0.08)
+    b, cb = trailing_edge_point(fin_le, fin_vec, design["finc"], fin_tip_c, fin_sweep, 0.9)
     hinge = scale(add(a, b), 0.5)
     parts["Rudder"] = (hinge, flap(sub(a, hinge), sub(b, hinge), ca * 0.28, cb * 0.28, 0.006, (1.0, 0.0, 0.0),
                                    "tail"))
     # Stabilisers: on the fin's top (T-tail) or on the tail cone.
-    if spec["tailk"] == "T":
+    if design["tailk"] == "T":
         stab_le = add(add(fin_le, fin_vec), (0.0, -0.004, -fin_sweep + 0.01))
         stab_y = stab_le[1]
         stab_z = stab_le[2]
     else:
-        stab_z = -0.5 + spec["stabc"] + 0.015
-        stab_y = body_surface_y(spec, stab_z - 0.03, True) - R * 0.35
-    semi = spec["stab"]
-    sweep = semi * math.tan(math.radians(min(spec["sweep"] + 6, 38)))
-    chord_tip = spec["stabc"] * 0.5
+        stab_z = -0.5 + design["stabc"] + 0.015
+        stab_y = body_surface_y(design, stab_z - 0.03, True) - R * 0.35
+    semi = design["stab"]
+    sweep = semi * math.tan(math.radians(min(design["sweep"] + 6, 38)))
+    chord_tip = design["stabc"] * 0.5
     hinges = []
     for side in (-1, 1):
         le = (side * 0.004, stab_y, stab_z)
-        vec = (side * semi, semi * math.tan(math.radians(3 if spec["tailk"] != "T" else 0)), 0.0)
-        body.extend(surface(le, vec, spec["stabc"], chord_tip, sweep, 0.1, (0.0, 1.0, 0.0), "wing"))
-        hinges.append(trailing_edge_point(le, vec, spec["stabc"], chord_tip, sweep, 0.08))
-        hinges.append(trailing_edge_point(le, vec, spec["stabc"], chord_tip, sweep, 0.92))
+        vec = (side * semi, semi * math.tan(math.radians(3 if design["tailk"] != "T" else 0)), 0.0)
+        body.extend(surface(le, vec, design["stabc"], chord_tip, sweep, 0.1, (0.0, 1.0, 0.0), "wing"))
+        hinges.append(trailing_edge_point(le, vec, design["stabc"], chord_tip, sweep, 0.08))
+        hinges.append(trailing_edge_point(le, vec, design["stabc"], chord_tip, sweep, 0.92))
     # One elevator across both sides, turning about the line through its inner ends.
     hinge = scale(add(hinges[0][0], hinges[2][0]), 0.5)
     elevator = Mesh()
     for (a, ca), (b, cb) in ((hinges[0], hinges[1]), (hinges[2], hinges[3])):
         elevator.extend(flap(sub(a, hinge), sub(b, hinge), ca * 0.3, cb * 0.3, 0.005, (0.0, 1.0, 0.0), "wing"))
     parts["Elevator"] = (hinge, elevator)
-    parts["Lamps"].extend(box((0.0, body_surface_y(spec, -0.49, True) - 0.004, -0.497), (0.008, 0.008, 0.006),
+    parts["Lamps"].extend(box((0.0, body_surface_y(design, -0.49, True) - 0.004, -0.497), (0.008, 0.008, 0.006),
                               "white"))
 
 
-def jet(spec, parts, x, y, z, side):
+def bands(sections, colours):
+    """A body of revolution along -z (sections of (distance back, radius)) painted in bands:
+    colours[i] paints from section i to section i + 1. Open at both ends."""
+    m = Mesh()
+    for i, colour in enumerate(colours):
+        m.extend(revolve([(-zz, rr) for zz, rr in sections[i:i + 2]], colour, flat_ends=False))
+    return m
+
+
+def turbofan(r, length):
+    """A jet engine's nacelle with its front at the origin, reaching back along -z: a polished
+    intake lip, a dark duct down to the fan and its spinner, the fan cowl in the livery's engine
+    colour, the bypass nozzle's dark ring, the grey core cowl and the exhaust plug."""
+    duct = r * 0.55  # how deep the fan sits behind the lip
+    cowl_end = length * 0.66
+    core_end = length * 0.93
+    m = bands([(0.0, r * 0.8), (r * 0.06, r * 0.95), (r * 0.18, r)], ["metal", "metal"])
+    m.extend(bands([(r * 0.18, r), (length * 0.42, r * 0.99), (cowl_end, r * 0.86)], ["engine", "engine"]))
+    m.extend(bands([(0.0, r * 0.8), (duct, r * 0.78), (duct + 0.0005, 0.0005)], ["dark", "dark"]))
+    m.extend(revolve([(-duct, r * 0.3), (-duct * 0.6, r * 0.2), (-duct * 0.3, 0.001)], "spinner", flat_ends=False))
+    m.extend(bands([(cowl_end, r * 0.86), (cowl_end + 0.0005, r * 0.66)], ["dark"]))
+    m.extend(bands([(cowl_end, r * 0.66), (core_end, r * 0.46)], ["metal"]))
+    m.extend(bands([(core_end, r * 0.46), (core_end + 0.0005, r * 0.34), (length * 1.1, 0.002)], ["dark", "dark"]))
+    return m
+
+
+def pylon(bottom_front, height, top_front_z, chord, thick, colour):
+    """An upright aerofoil from bottom_front (its leading edge's foot on the nacelle) up by
+    height to the wing, its leading edge sloping back to top_front_z, just behind the wing's
+    leading edge, so no plate stands out ahead of the wing; its trailing edge stays put."""
+    sweep = bottom_front[2] - top_front_z
+    return surface(bottom_front, (0.0, height, 0.0), chord, max(chord - sweep, chord * 0.3), sweep, thick,
+                   (1.0, 0.0, 0.0), colour)
+
+
+def jet(design, parts, x, y, z, side):
     """An engine under the wing (or on the rear fuselage) with its pylon."""
-    r = spec["R"] * (0.62 if spec.get("bigfan") else 0.5)
-    if spec.get("bigfan"):
+    r = design["R"] * (0.62 if design.get("bigfan") else 0.5)
+    if design.get("bigfan"):
         r = 0.05
     length = r * 4.2
-    sections = [(0.0, r * 0.82), (r * 0.12, r), (length * 0.45, r * 0.98), (length * 0.8, r * 0.78),
-                (length * 0.95, r * 0.55)]
-    nacelle = revolve([(-zz, rr) for zz, rr in sections], "engine", flat_ends=False)
-    fan = revolve([(-0.004, r * 0.8), (-0.0045, 0.0005)], "dark", flat_ends=False)
-    cone = revolve([(-length * 0.95, r * 0.42), (-length * 1.12, 0.002)], "metal", flat_ends=False)
     centre = (x, y, z + length * 0.35)
-    for m in (nacelle, fan, cone):
-        parts["Body"].extend(m.moved(centre))
-    if spec["engines"][0][0] == "rear":
-        parts["Body"].extend(strut((side * spec["R"] * 0.6, y, z - length * 0.1),
-                                   (x - side * r * 0.7, y, z - length * 0.1), r * 0.5, "engine"))
+    parts["Body"].extend(turbofan(r, length).moved(centre))
+    if design["engines"][0][0] == "rear":
+        # A stub wing from the fuselage's side to the nacelle.
+        root = (side * design["R"] * 0.6, y, z + length * 0.2)
+        span = (x - side * r * 0.7 - root[0], 0.0, 0.0)
+        parts["Body"].extend(surface(root, span, length * 0.6, length * 0.5, length * 0.08, 0.16, (0.0, 1.0, 0.0),
+                                     "engine"))
     else:
-        root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
+        root_le, span_vec, rc, tc, sweep = wing_geometry(design, side)
         s = (abs(x) - abs(root_le[0])) / abs(span_vec[0])
         wing_y = root_le[1] + span_vec[1] * s
-        parts["Body"].extend(box((x, (y + r + wing_y) / 2, z - length * 0.15), (0.008, wing_y - y - r + 0.01,
-                                                                                 length * 0.6), "engine"))
+        wing_le_z = root_le[2] - sweep * s
+        front = min(z + length * 0.15, wing_le_z + length * 0.3)
+        parts["Body"].extend(pylon((x, y + r * 0.8, front), wing_y - y - r * 0.8 + 0.006,
+                                   min(front, wing_le_z - 0.004), length * 0.6, 0.13, "wing"))
 
 
-def tail_engine(spec, parts, z):
+def tail_engine(design, parts, z):
     """A third engine on top of the rear fuselage, under the fin, its intake ahead of it."""
-    r = spec["R"] * 0.42
+    r = design["R"] * 0.42
     length = r * 4.6
-    y = body_surface_y(spec, z - length * 0.4, True) + r * 0.55
-    sections = [(0.0, r * 0.82), (r * 0.12, r), (length * 0.5, r * 0.95), (length, r * 0.7)]
-    parts["Body"].extend(revolve([(-zz, rr) for zz, rr in sections], "engine").moved((0.0, y, z)))
-    parts["Body"].extend(revolve([(-0.004, r * 0.8), (-0.0045, 0.0005)], "dark", flat_ends=False).moved((0.0, y, z)))
+    y = body_surface_y(design, z - length * 0.4, True) + r * 0.55
+    parts["Body"].extend(turbofan(r, length).moved((0.0, y, z)))
 
 
-def turboprop(spec, parts, x, y, z, side, index):
-    r = spec["R"] * 0.38
-    root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
+def turboprop(design, parts, x, y, z, side, index):
+    """A nacelle hung under (or set into) the wing, reaching from the propeller to behind the
+    trailing edge, with the air intake's dark scoop under the spinner."""
+    r = design["R"] * 0.42
+    root_le, span_vec, rc, tc, sweep = wing_geometry(design, side)
     s = (abs(x) - abs(root_le[0])) / abs(span_vec[0])
     wing_y = root_le[1] + span_vec[1] * s
     wing_le = root_le[2] - sweep * s
-    ny = wing_y - r * 0.4 if spec["wing"] == "high" else wing_y
+    ny = wing_y - r * 0.55 if design["wing"] == "high" else wing_y
     front = wing_le + 0.06
     sections = [(front, r * 0.75), (front - 0.02, r), (wing_le - rc * 0.6, r * 0.9), (wing_le - rc * 1.1, r * 0.3)]
     parts["Body"].extend(revolve([(zz, rr) for zz, rr in sections], "engine").moved((x, ny, 0.0)))
-    propeller(spec, parts, (x, ny, front + 0.004), "Propeller%d" % index)
+    parts["Body"].extend(box((x, ny - r * 0.72, front - 0.016), (r * 0.8, r * 0.4, 0.012), "dark"))
+    propeller(design, parts, (x, ny, front + 0.004), "Propeller%d" % index)
 
 
-def propeller(spec, parts, hub, name):
+def propeller(design, parts, hub, name):
     m = Mesh()
-    spinner = revolve([(0.0, 0.018 if spec["prop"] < 0.08 else 0.02), (0.02, 0.012), (0.034, 0.001)], "spinner")
+    spinner = revolve([(0.0, 0.018 if design["prop"] < 0.08 else 0.02), (0.02, 0.012), (0.034, 0.001)], "spinner")
     m.extend(spinner)
-    blades = spec["blades"]
+    blades = design["blades"]
     for k in range(blades):
         a = 2 * math.pi * k / blades + math.pi / blades
         d = (math.sin(a), math.cos(a), 0.0)
-        tip = scale(d, spec["prop"])
+        tip = scale(d, design["prop"])
         root = scale(d, 0.012)
         side = norm(cross(d, (0.0, 0.0, 1.0)))
         twist = add(scale(side, 0.0085), (0.0, 0.0, 0.002))
@@ -593,25 +657,25 @@ def propeller(spec, parts, hub, name):
     parts[name] = (hub, m)
 
 
-def engines(spec, parts):
+def engines(design, parts):
     index = 0
-    for kind, x, y, z in spec["engines"]:
+    for kind, x, y, z in design["engines"]:
         if kind == "tail":
-            tail_engine(spec, parts, z)
+            tail_engine(design, parts, z)
             continue
         if kind == "nose":
             # The engine in the nose: a cowling is the nose itself; the propeller in front.
-            propeller(spec, parts, (0.0, -spec["drop"] - 0.01, 0.505), "Propeller0")
+            propeller(design, parts, (0.0, -design["drop"] - 0.01, 0.505), "Propeller0")
             continue
         for side in (-1, 1):
             if kind == "prop":
-                turboprop(spec, parts, side * x, y, z, side, index)
+                turboprop(design, parts, side * x, y, z, side, index)
                 index += 1
             else:
                 yy = y if kind == "rear" else (
-                    wing_geometry(spec, side)[0][1] + y + spec["R"] * 0.1)
-                zz = z if kind == "rear" else spec["wz"] + z * 0.35 - 0.02
-                jet(spec, parts, side * x, yy, zz, side)
+                    wing_geometry(design, side)[0][1] + y + design["R"] * 0.1)
+                zz = z if kind == "rear" else design["wz"] + z * 0.35 - 0.02
+                jet(design, parts, side * x, yy, zz, side)
 
 
 def leg(top, bottom, wheels, spread, axle_back=0.0):
@@ -629,9 +693,9 @@ def leg(top, bottom, wheels, spread, axle_back=0.0):
     return m.moved(scale(top, -1))
 
 
-def gear(spec, parts):
-    R = spec["R"]
-    top = (0.0, body_surface_y(spec, NOSE_WHEEL_Z, False) + 0.01, NOSE_WHEEL_Z + 0.01)
+def gear(design, parts):
+    R = design["R"]
+    top = (0.0, body_surface_y(design, NOSE_WHEEL_Z, False) + 0.01, NOSE_WHEEL_Z + 0.01)
     bottom = (0.0, WHEEL_Y, NOSE_WHEEL_Z)
     m = Mesh()
     for xs in (-0.013, 0.013):
@@ -640,18 +704,18 @@ def gear(spec, parts):
     parts["NoseGear"] = (top, m)
     for side, name in ((-1, "MainGearLeft"), (1, "MainGearRight")):
         x = side * MAIN_WHEEL_X
-        if spec["wing"] == "low":
-            root_le, span_vec, rc, tc, sweep = wing_geometry(spec, side)
+        if design["wing"] == "low":
+            root_le, span_vec, rc, tc, sweep = wing_geometry(design, side)
             s = (abs(x) - abs(root_le[0])) / abs(span_vec[0])
             top = (x, root_le[1] + span_vec[1] * s, MAIN_WHEEL_Z + 0.005)
         else:
-            top = (side * R * 0.9, body_surface_y(spec, MAIN_WHEEL_Z, False) + R * 0.25, MAIN_WHEEL_Z)
-        parts[name] = (top, leg(top, (x, WHEEL_Y, MAIN_WHEEL_Z), spec["mains"], 0.05))
-    if spec.get("fairing"):
+            top = (side * R * 0.9, body_surface_y(design, MAIN_WHEEL_Z, False) + R * 0.25, MAIN_WHEEL_Z)
+        parts[name] = (top, leg(top, (x, WHEEL_Y, MAIN_WHEEL_Z), design["mains"], 0.05))
+    if design.get("fairing"):
         # The gear's bay fairing under the wing root (or the sponsons of a freighter).
         z0 = MAIN_WHEEL_Z + 0.02
-        belly = body_surface_y(spec, z0, False)
-        if spec.get("sponsons"):
+        belly = body_surface_y(design, z0, False)
+        if design.get("sponsons"):
             for side in (-1, 1):
                 parts["Body"].extend(revolve([(0.1, 0.004), (0.07, R * 0.32), (-0.12, R * 0.32), (-0.16, 0.004)],
                                              "body").moved((side * R * 0.88, belly + R * 0.3, z0)))
@@ -661,13 +725,13 @@ def gear(spec, parts):
 
 
 def build(name):
-    spec = TYPES[name]
+    design = TYPES[name]
     parts = {"Body": Mesh(), "Lamps": Mesh()}
-    parts["Body"].extend(fuselage(spec))
-    wings(spec, parts)
-    tail(spec, parts)
-    engines(spec, parts)
-    gear(spec, parts)
+    parts["Body"].extend(fuselage(design))
+    wings(design, parts)
+    tail(design, parts)
+    engines(design, parts)
+    gear(design, parts)
     # Fixed parts have their node at the origin; moving ones at their hinge.
     out = []
     for part in ("Body", "Lamps"):
@@ -679,13 +743,69 @@ def build(name):
 
 
 # ---------------------------------------------------------------------------- the livery
+def luminance(c):
+    return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]
+
+
+def emblem_cover(x, y):
+    """How much of the emblem covers a point of its own frame (radius 1, x back, y up): a
+    disc with a crescent cut from its upper front, and a dot in the cut, like a bird's head
+    over its wing."""
+    disc = x * x + y * y < 1.0
+    cut = (x + 0.38) ** 2 + (y - 0.34) ** 2 < 0.72 ** 2
+    dot = (x + 0.12) ** 2 + (y - 0.4) ** 2 < 0.19 ** 2
+    return (disc and not cut) or dot
+
+
+def paint_fin(put, design, tail_colour, marks):
+    """The fin's square: the tail colour with the emblem in the middle of the fin, in the
+    colour of marks that stands out most from the tail."""
+    emblem = max(marks, key=lambda c: abs(luminance(c) - luminance(tail_colour)))
+    _, _, root_c, tip_c, sweep = fin_geometry(design)
+    reach, height = fin_reach(design)
+    centre_b = height * 0.48
+    share = centre_b / height
+    chord = root_c + (tip_c - root_c) * share
+    centre_a = sweep * share + chord * 0.42
+    radius = 0.3 * min(chord, height)
+    taps = 3
+    for py in range(EMBLEM_H):
+        for px in range(EMBLEM_W):
+            cover = 0
+            for ty in range(taps):
+                for tx in range(taps):
+                    a = (px + (tx + 0.5) / taps - 0.5) / (EMBLEM_W - 1) * reach
+                    b = (1.0 - (py + (ty + 0.5) / taps - 0.5) / (EMBLEM_H - 1)) * height
+                    cover += emblem_cover((a - centre_a) / radius, (b - centre_b) / radius)
+            k = cover / (taps * taps)
+            put(EMBLEM_X + px, EMBLEM_Y + py, tuple(t + (e - t) * k for t, e in zip(tail_colour, emblem)))
+
+
+def engine_colour(name, trim, trim2):
+    """The nacelles' paint: the second trim on the dark liveries, the trim on the propeller
+    liners (so their nacelles stand out from the white wing), else a light grey."""
+    if name in ("GrandKestrel", "CargoMule"):
+        return trim2
+    if TYPES[name]["blades"] and TYPES[name]["engines"][0][0] == "prop":
+        return trim
+    return (0.85, 0.86, 0.88)
+
+
+def glass(colour, depth):
+    """A window's pane at depth 0 (its top) to 1 (its foot): the sky's reflection at the top
+    fading into the dark glass."""
+    sky = (0.52, 0.62, 0.74)
+    k = min(max(depth * 1.4, 0.0), 1.0)
+    return tuple(a + (b - a) * k for a, b in zip(sky, colour))
+
+
 def livery(name):
-    spec = TYPES[name]
+    design = TYPES[name]
     body, trim, trim2, tail_c, belly = LIVERIES[name]
     belly = belly or body
     colours = dict(FIXED_COLOURS, body=body, trim=trim, trim2=trim2, tail=tail_c, belly=belly,
-                   engine=trim2 if name in ("GrandKestrel", "CargoMule") else (0.85, 0.86, 0.88),
-                   spinner=trim if spec["blades"] else (0.5, 0.5, 0.5))
+                   engine=engine_colour(name, trim, trim2),
+                   spinner=trim if design["blades"] else (0.5, 0.5, 0.5))
     if name == "Wrenlet":
         colours["wing"] = body
     px = bytearray(TEX_W * TEX_H * 3)
@@ -700,8 +820,10 @@ def livery(name):
             for x in range(col * CELL, (col + 1) * CELL):
                 put(x, y, colours[cname])
 
-    cabin_from, cabin_to = spec["nose"] + 0.05, 1.0 - spec["tail"] + 0.06
-    windows = spec["cabin"]
+    paint_fin(put, design, tail_c, (trim2, body, trim))
+
+    cabin_from, cabin_to = design["nose"] + 0.05, 1.0 - design["tail"] + 0.06
+    windows = design["cabin"]
     for y in range(BAND_H // 2):
         angle = (y + 0.5) / BAND_H * 360.0  # 0 top, 90 the right side, 180 the belly
         for x in range(TEX_W):
@@ -715,7 +837,7 @@ def livery(name):
             elif 106 <= angle < 108:
                 c = trim2
             # The tail's colour sweeps up over the rear fuselage.
-            if t > 1.0 - spec["tail"] * 0.9 and angle < 60 - (1.0 - t) * 120:
+            if t > 1.0 - design["tail"] * 0.9 and angle < 60 - (1.0 - t) * 120:
                 c = tail_c
             # Panel seams.
             if x % 28 == 0 and 0.08 < t < 0.92:
@@ -725,27 +847,27 @@ def livery(name):
                 pitch = 7 if windows != "few" else 22
                 w = 3 if windows != "few" else 14
                 rows = [(78, 90)] if windows != "double" else [(76, 86)]
-                if windows == "double" and spec.get("hump") and t < 0.36:
+                if windows == "double" and design.get("hump") and t < 0.36:
                     rows.append((40, 48))
                 for lo, hi in rows:
                     if lo <= angle < hi and (x % pitch) < w:
-                        c = colours["glass"]
+                        c = glass(colours["glass"], (angle - lo) / (hi - lo))
             # Doors: outlines ahead of and behind the cabin.
             for door in (cabin_from - 0.02, cabin_to):
                 dx = int(door * TEX_W)
                 if (x in (dx, dx + 7)) and 66 <= angle < 96:
                     c = tuple(v * 0.75 for v in c)
             # The cockpit windows on the nose's upper sides.
-            nose_t = spec["nose"]
+            nose_t = design["nose"]
             if nose_t * 0.55 < t < nose_t * 1.02 and 34 <= angle < 66:
                 frame = int((t - nose_t * 0.55) / (nose_t * 0.47) * 4)
                 edge = abs((t - nose_t * 0.55) / (nose_t * 0.47) * 4 - round((t - nose_t * 0.55) /
                                                                               (nose_t * 0.47) * 4))
                 if edge > 0.08 or frame == 0:
-                    c = colours["glass"]
+                    c = glass(colours["glass"], (angle - 34) / 32)
             # A nose of a darker shade (the radome) on the jets.
-            if spec["blades"] == 0 and t < nose_t * 0.35:
-                c = tuple(v * 0.55 for v in body) if name != "GrandKestrel" else (0.2, 0.2, 0.22)
+            if design["blades"] == 0 and t < nose_t * 0.3:
+                c = tuple(v * 0.86 for v in body)
             put(x, y, c)
             put(x, BAND_H - 1 - y, c)
     return px

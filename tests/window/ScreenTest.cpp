@@ -543,11 +543,12 @@ TEST_P(NewPlayer, BuysTheCheapestPlaneAndFliesFromTheCityPickedOnTheWorldMap) {
   EXPECT_EQ(welcome.width, w);
   EXPECT_GT(welcome.Count(welcome.X(0.3), welcome.X(0.7), welcome.Y(0.3), welcome.Y(0.5), IsNearWhite), 300)
       << "no welcome text";
-  // The market and the hangar: the plane drawn on the stand between the panels.
+  // The market and the hangar: the plane drawn on the stand between the panels, in the middle
+  // of the screen (the orbit camera frames it there, clear of the banner below).
   for (const char* shot : {"market", "hangar", "main"}) {
     const Picture pic(File(std::string(shot) + ".png"));
     ASSERT_TRUE(pic.loaded()) << shot;
-    EXPECT_GT(pic.Share(0.3, 0.7, 0.45, 0.95, IsLivery), 0.008) << "no plane on the stand in the " << shot;
+    EXPECT_GT(pic.Share(0.3, 0.7, 0.2, 0.8, IsLivery), 0.008) << "no plane on the stand in the " << shot;
   }
   // The world map: land in the middle, with the cities' names.
   const Picture map(File("worldmap.png"));
