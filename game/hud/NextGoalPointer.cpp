@@ -25,9 +25,15 @@ std::optional<GoalPointer> PointerTowards(const engine::CanvasRect& view, const 
                                           float inset) {
   const engine::Vec2 half = view.size() * 0.5f - engine::Vec2{inset, inset};
   if (half.x <= 0.f || half.y <= 0.f) return std::nullopt;
+  const engine::Vec2 target{screenPoint.x, screenPoint.y};
+  if (screenPoint.z > 0.f && view.Contains(target)) return GoalPointer{true, target, {0.f, -1.f}};
+  return EdgePointerTowards(view, screenPoint, inset);
+}
+
+std::optional<GoalPointer> EdgePointerTowards(const engine::CanvasRect& view, const engine::Vec3& screenPoint,
+                                              float inset) {
   const engine::Vec2 c = view.center();
   engine::Vec2 target{screenPoint.x, screenPoint.y};
-  if (screenPoint.z > 0.f && view.Contains(target)) return GoalPointer{true, target, {0.f, -1.f}};
   if (screenPoint.z <= 0.f) {
     // Behind the camera the projection mirrors the point: the way to turn is the other way,
     // and straight behind reads as down (turn round).

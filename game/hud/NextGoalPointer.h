@@ -34,6 +34,11 @@ struct GoalPointer {
 // shrunk by inset. None when the view is too small for an arrow.
 std::optional<GoalPointer> PointerTowards(const engine::CanvasRect& view, const engine::Vec3& screenPoint,
                                           float inset);
+// The arrow alone, for a point the caller has found out of view: on the edge of view shrunk by
+// inset, towards the point (mirrored when it is behind the camera; straight behind reads as
+// down). None when the view is too small, or the point in front lies inside the shrunk edge.
+std::optional<GoalPointer> EdgePointerTowards(const engine::CanvasRect& view, const engine::Vec3& screenPoint,
+                                              float inset);
 
 class NextGoalPointer : public engine::Component, public engine::ScreenOverlay {
  public:

@@ -1,13 +1,14 @@
 #include "game/multiplayer/PlayerTag.h"
 
-#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/app/Engine.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/TypeRegistry.h"
 #include "game/flight/Cameras.h"
+#include "game/hud/NextGoalPointer.h"
 
 namespace game {
 namespace {
@@ -27,16 +28,10 @@ PlayerTag::Placement PlayerTag::Place(const engine::Vec3& seen, const engine::Ca
   const engine::CanvasRect inner{area.min + margin, area.max - margin};
   const engine::Vec2 point{seen.x, seen.y};
   if (seen.z > 0.f && inner.Contains(point)) return {point, true, {0.f, 0.f}};
-  // Behind the camera the projection is mirrored through the middle: the plane lies the other way.
-  const engine::Vec2 centre = inner.center();
-  engine::Vec2 way = (point - centre) * (seen.z > 0.f ? 1.f : -1.f);
-  if (glm::length(way) < 1e-3f) way = {0.f, -1.f};  // straight behind: below the picture
-  way = glm::normalize(way);
-  // Out along the way from the middle until the first inner edge.
-  const engine::Vec2 half = inner.size() * 0.5f;
-  const float sx = std::abs(way.x) > 1e-6f ? half.x / std::abs(way.x) : INFINITY;
-  const float sy = std::abs(way.y) > 1e-6f ? half.y / std::abs(way.y) : INFINITY;
-  return {centre + way * std::min(sx, sy), false, way};
+  // Held on the inner edge the way the level's goal arrow is.
+  const std::optional<GoalPointer> edge = EdgePointerTowards(area, seen, margin);
+  if (!edge) return {point, true, {0.f, 0.f}};  // an area too small for an edge
+  return {edge->at, false, edge->direction};
 }
 
 std::string PlayerTag::Caption(const std::string& nickname, float distance) {
