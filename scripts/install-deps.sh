@@ -12,7 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev locales
 )
+default_set=1
 if [ $# -gt 0 ]; then
+  default_set=0
   mapfile -t packages < <(sed -e 's/#.*//' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$@")
 fi
 
@@ -27,4 +29,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Bullet is compiled with the game from its source when the source can be had.
+if [ "$default_set" = 1 ]; then
+  "$(dirname "$0")/fetch-bullet.sh"
 fi
