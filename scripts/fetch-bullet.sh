@@ -20,7 +20,18 @@ if [ -f "$dest/.version" ] && [ "$(cat "$dest/.version")" = "$version" ]; then
 fi
 
 . /etc/os-release
-mirror="${KESTROVA_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+# The mirror the system's own sources name for this release, else Debian's redirector.
+system_mirror() {
+  cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v suite="$VERSION_CODENAME" '
+    /^URIs:/ { uri = $2 }
+    /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite && uri != "") { print uri; exit } }'
+  if [ -f /etc/apt/sources.list ]; then
+    awk -v suite="$VERSION_CODENAME" '$1 == "deb" && $3 == suite { print $2; exit }' /etc/apt/sources.list
+  fi
+  return 0
+}
+mirror="${KESTROVA_DEBIAN_MIRROR:-$(system_mirror | head -n 1)}"
+mirror="${mirror:-http://deb.debian.org/debian}"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/parts" "$scratch/lists/partial" "$scratch/cache/archives/partial" "$scratch/out"
