@@ -1,10 +1,11 @@
 # Bullet, the physics library. When its source is in external/bullet (scripts/fetch-bullet.sh
 # puts Debian's source of the installed version there), it is compiled here into one static
-# library linked straight into the game, as a phone build does. A physics step runs between
-# two frames, so it starts with cold caches, and it calls from function to function across
-# Bullet: from Debian's shared libraries each of those calls goes through the PLT and the GOT,
-# and calls inside a library cannot be inlined. Linked in, a room's step takes about a quarter
-# less time. Without the source, the installed shared libraries are used.
+# library linked straight into the game, as a phone build does. In the game a physics step runs
+# once between two long frames, with cold caches: linked in, Bullet's code sits beside the
+# engine's and its calls are direct instead of going through the shared libraries' PLT and GOT,
+# and a room's step takes about a quarter less time (bench_room's physics_p50_ms and p99). A
+# step with warm caches costs the same either way. Without the source, the installed shared
+# libraries are used.
 set(KESTROVA_BULLET_SOURCE "${PROJECT_SOURCE_DIR}/external/bullet"
     CACHE PATH "Bullet's source tree, compiled with the game (missing: the installed libraries)")
 
