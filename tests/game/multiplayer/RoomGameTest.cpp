@@ -7,7 +7,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/net/Server.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Presentation.h"
 #include "game/flight/Crashes.h"
 #include "game/flight/FlightController.h"
@@ -26,6 +28,10 @@ namespace room_tests {
 namespace {
 
 constexpr float kNear = 1e-3f;
+
+engine::Vec3 Forward(const engine::GameObject& o) {
+  return o.transform().rotation() * engine::Vec3{0.f, 0.f, 1.f};
+}
 
 engine::Transform& SpawnAt(int index) {
   return game::SpawnSystem::Instance->spawnPositions.at(static_cast<size_t>(index))->transform();
@@ -334,6 +340,65 @@ TEST_F(RoomScene, SpawnPointsHandOutTheSecondFirstAndHideTheirMarkers) {
   EXPECT_EQ(&spawns.GetSpawnPosition(0), &SpawnAt(1));
   EXPECT_EQ(&spawns.GetSpawnPosition(count - 2), &SpawnAt(count - 1));
   EXPECT_EQ(&spawns.GetSpawnPosition(count - 1), &SpawnAt(1)) << "past the last point it starts again";
+}
+
+// Every place a room holds by default has a spot of its own, never the first point, facing
+// down one of the runways, with nobody in its lane ahead and no other lane crossing it: a pilot
+// who opens the throttle rolls out past nobody.
+TEST_F(RoomScene, EveryPlaceOfAFullRoomHasItsOwnSpotFacingARunwayWithAClearLane) {
+  game.rt().LoadSceneNow(game::scenes::kRoom);
+  game.Frames(1);
+  auto& spawns = *game::SpawnSystem::Instance;
+  const int places = engine::net::ServerOptions{}.defaultRoomSize;
+  const engine::Vec3 runways[] = {Forward(*game.rt().FindObject("RunwayNorth")),
+                                  Forward(*game.rt().FindObject("RunwayEast"))};
+  constexpr float kSpan = 3.6f;  // the largest plane's wings
+  struct Spot {
+    engine::Vec2 at, ahead;
+  };
+  std::vector<Spot> spots;
+  for (int place = 0; place < places; ++place) {
+    const engine::Transform& spot = spawns.GetSpawnPosition(place);
+    EXPECT_NE(&spot, &SpawnAt(0)) << "place " << place;
+    const engine::Vec3 ahead = Forward(spot.gameObject());
+    EXPECT_TRUE(std::any_of(std::begin(runways), std::end(runways),
+                            [&](const engine::Vec3& r) { return glm::dot(ahead, r) > 0.999f; }))
+        << "place " << place << " faces no runway";
+    spots.push_back({{spot.position().x, spot.position().z}, glm::normalize(engine::Vec2{ahead.x, ahead.z})});
+  }
+  for (size_t i = 0; i < spots.size(); ++i)
+    for (size_t j = 0; j < spots.size(); ++j) {
+      if (i == j) continue;
+      const engine::Vec2 d = spots[j].at - spots[i].at;
+      EXPECT_GT(glm::length(d), kSpan + 1.f) << "places " << i << " and " << j << " share a spot";
+      // j stands in i's lane: ahead of it, less than a span across.
+      const float along = glm::dot(d, spots[i].ahead);
+      const float across = std::abs(spots[i].ahead.x * d.y - spots[i].ahead.y * d.x);
+      EXPECT_FALSE(along > 0.f && across < kSpan) << "place " << j << " stands in the lane of place " << i;
+      // The lanes meet ahead of both: i travels ti, j travels tj to the same point.
+      const float turn = spots[i].ahead.x * spots[j].ahead.y - spots[i].ahead.y * spots[j].ahead.x;
+      if (std::abs(turn) < 1e-3f) continue;
+      const float ti = (d.x * spots[j].ahead.y - d.y * spots[j].ahead.x) / turn;
+      const float tj = (d.x * spots[i].ahead.y - d.y * spots[i].ahead.x) / turn;
+      EXPECT_FALSE(ti > -kSpan && tj > -kSpan) << "the lanes of places " << i << " and " << j << " cross";
+    }
+}
+
+// Each spot's marking on the apron (its bar, number and lead-in line) lies where that spot is
+// handed out and points the same way, and is only drawn: nothing in it collides.
+TEST_F(RoomScene, EachSpotsMarkingLiesOnItsSpotAndIsOnlyDrawn) {
+  game.rt().LoadSceneNow(game::scenes::kRoom);
+  game.Frames(1);
+  const int points = static_cast<int>(game::SpawnSystem::Instance->spawnPositions.size());
+  for (int k = 1; k < points; ++k) {
+    engine::GameObject* marking = game.rt().FindObject("Apron/Stand" + std::to_string(k));
+    ASSERT_NE(marking, nullptr) << "spot " << k << " has no marking";
+    const engine::Vec3 at = marking->transform().position(), spot = SpawnAt(k).position();
+    EXPECT_LT(glm::length(engine::Vec2{at.x - spot.x, at.z - spot.z}), 0.01f) << "spot " << k;
+    EXPECT_GT(glm::dot(Forward(*marking), Forward(SpawnAt(k).gameObject())), 0.999f) << "spot " << k;
+    EXPECT_TRUE(marking->GetComponentsInChildren<engine::Collider>(true).empty()) << "spot " << k;
+    EXPECT_FALSE(marking->GetComponentsInChildren<engine::MeshRenderer>().empty()) << "spot " << k;
+  }
 }
 
 TEST(PlaneNames, OnlyPlainNamesBecomeResourcePaths) {
