@@ -5,8 +5,8 @@
 The room is an airfield to fly from: a square apron with two stands of numbered spots, two
 painted and lit runways leading away from it, a terminal, tower and hangars between them, and
 the flight's landscape round it all: fields, woods, a few hills and a lake, and the sea past the
-land. The north stand is a line of planes side by side facing the north runway, the east stand
-a line facing the east runway; every spot's lane ahead is clear to the apron's edge, and the two
+land. The north stand is a staggered line of planes side by side facing the north runway, the
+east stand a line facing the east runway; every spot's lane ahead is clear to the apron's edge, and the two
 stands' lanes never cross, so a pilot who opens the throttle rolls out past nobody. The first
 spawn point, at the head of the north runway, is never handed out; the stands hold one spot for
 each of a room's sixteen players, the first players nearest the runways' centre lines.
@@ -35,6 +35,9 @@ SPOT_SPACING = 5.5  # side by side: the largest plane spans 3.6 units
 # outwards, the pilot's left first.
 STAND_ORDER = [-0.5, 0.5, -1.5, 1.5, -2.5, 2.5, -3.5, 3.5]
 NORTH_STAND_Z = 0  # the north stand's line across the apron, its planes facing north
+# Every other spot of the north stand stands this far ahead, the first player's among them: so
+# the second player sees the first from the start, and neighbours' wings are far apart.
+NORTH_STAGGER = 10
 # The east stand's line, its planes facing east: far enough east that its pilots' cameras stay
 # clear of the north stand's planes.
 EAST_STAND_X = 36
@@ -48,6 +51,9 @@ HILL_HALF_WIDTH = 100  # each hill's collider is 200 square; its slopes reach tw
 LAKES = [(-1700, -300, 260)]
 # Where each runway's middle lies and where it points: the woods keep off both, and off their lines.
 RUNWAYS = [("North", 0, APRON_RADIUS + RUNWAY_LENGTH / 2, 0), ("East", APRON_RADIUS + RUNWAY_LENGTH / 2, 0, 90)]
+# Every key the room flies by (config/input.json), on the buttons scheme's panel.
+KEYS_HINT = ("Keys: arrows or WASD pitch and roll, Q/E yaw, +/- throttle\n"
+             "End/Home trim, G gear, B brakes, L lights, C camera, Esc pause")
 BODY_PLANE = "CoastRunner"  # the networked plane's physical body: a mid-size plane's
 HUD = "Canvas/HUD"
 
@@ -106,7 +112,7 @@ def world():
 def spots():
     """The players' spots in the order they are handed out: (x, z, heading), the north stand's
     first, then the east stand's."""
-    north = [(SPOT_SPACING * a, NORTH_STAND_Z, 0) for a in STAND_ORDER]
+    north = [(SPOT_SPACING * a, NORTH_STAND_Z + NORTH_STAGGER * ((a - 0.5) % 2), 0) for a in STAND_ORDER]
     east = [(EAST_STAND_X, -SPOT_SPACING * a, 90) for a in STAND_ORDER]
     return north + east
 
@@ -196,8 +202,8 @@ def hud():
     joystick = joystick_input([held(*b) for b in YAW_BUTTONS])
     # The flight's held attitude buttons, sent through the HUD's PilotRelay to whichever plane
     # the room hands the controls; the keys fly too.
-    keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [held(*b) for b in ATTITUDE_BUTTONS] + [
-        label("Hint", [0, 0], [380, 320], "Keys: arrows or WASD, +/- throttle", size=(520, 56), font=26),
+    keys = panel("ButtonInput", [0, 0], [0, 0], [1300, 420], [held(*b) for b in ATTITUDE_BUTTONS] + [
+        label("Hint", [0, 0], [380, 320], KEYS_HINT, size=(900, 70), font=24),
     ], active=False)
     throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
                                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])

@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/net/Server.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Presentation.h"
+#include "engine/ui/Widgets.h"
 #include "game/flight/Crashes.h"
 #include "game/flight/FlightController.h"
 #include "game/multiplayer/NetworkPlaneAssembler.h"
@@ -399,6 +405,59 @@ TEST_F(RoomScene, EachSpotsMarkingLiesOnItsSpotAndIsOnlyDrawn) {
     EXPECT_TRUE(marking->GetComponentsInChildren<engine::Collider>(true).empty()) << "spot " << k;
     EXPECT_FALSE(marking->GetComponentsInChildren<engine::MeshRenderer>().empty()) << "spot " << k;
   }
+}
+
+// How the keys hint writes a key of config/input.json: letters in capitals, the arrow keys as
+// "arrows", the rest by their short names.
+std::string AsHinted(const std::string& key) {
+  static const std::map<std::string, std::string> shown = {
+      {"up", "arrows"}, {"down", "arrows"}, {"left", "arrows"},  {"right", "arrows"},
+      {"plus", "+"},    {"minus", "-"},     {"escape", "Esc"},   {"end", "End"},
+      {"home", "Home"}, {"pageup", "PgUp"}, {"pagedown", "PgDn"}};
+  if (auto it = shown.find(key); it != shown.end()) return it->second;
+  return key.size() == 1 ? std::string(1, static_cast<char>(std::toupper(key[0]))) : key;
+}
+
+// The buttons scheme's keys hint names a key for each way of every control the room flies by,
+// as config/input.json binds them: someone reading it can reach them all.
+TEST_F(RoomScene, TheKeysHintNamesAKeyOfEveryControlTheRoomFliesBy) {
+  game.engine().settings().SetString(game::keys::INPUT, "KEYS");
+  game.rt().LoadSceneNow(game::scenes::kRoom);
+  game.Frames(1);
+  engine::GameObject* hint = game.rt().activeScene().Find("Canvas/HUD/Controls/ButtonInput/Hint");
+  ASSERT_NE(hint, nullptr);
+  std::set<std::string> words;
+  std::string word;
+  for (char c : hint->GetComponent<engine::Text>()->text + " ") {
+    if (c == ' ' || c == ',' || c == '/' || c == '\n') {
+      if (!word.empty()) words.insert(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  std::ifstream file(testing_support::AssetsRoot() / "config" / "input.json");
+  const nlohmann::json input = nlohmann::json::parse(file);
+  const auto named = [&](const nlohmann::json& keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](const nlohmann::json& k) {
+      return words.count(AsHinted(k.get<std::string>())) > 0;
+    });
+  };
+  const std::set<std::string> axes = {"Horizontal", "Vertical", "Yaw"};
+  const std::set<std::string> buttons = {"ThrottleUp", "ThrottleDown", "TrimNoseUp", "TrimNoseDown", "Gear",
+                                         "Brakes",     "Lights",       "Camera",     "Pause"};
+  size_t checked = 0;
+  for (const nlohmann::json& axis : input["axes"]) {
+    if (!axes.count(axis["name"].get<std::string>())) continue;
+    ++checked;
+    EXPECT_TRUE(named(axis["positive"]) && named(axis["negative"])) << axis["name"] << " is not in the hint";
+  }
+  for (const nlohmann::json& button : input["buttons"]) {
+    if (!buttons.count(button["name"].get<std::string>())) continue;
+    ++checked;
+    EXPECT_TRUE(named(button["keys"])) << button["name"] << " is not in the hint";
+  }
+  EXPECT_EQ(checked, axes.size() + buttons.size()) << "a control is missing from config/input.json";
 }
 
 TEST(PlaneNames, OnlyPlainNamesBecomeResourcePaths) {
