@@ -136,7 +136,7 @@ DIGITS = {"0": "abcdef", "1": "bc", "2": "abdeg", "3": "abcdg", "4": "bcfg", "5"
           "7": "abc", "8": "abcdefg", "9": "abcdfg"}
 
 
-def digit(name, ch, x, z, facing, scale=1.0, color=PAINT):
+def digit(name, ch, x, z, facing, scale=1.0):
     """A runway digit 3.6 wide and 9 long (times scale), read by a pilot coming in along facing
     (+1 or -1)."""
     w, h, t = 3.6 * scale, 9.0 * scale, 0.7 * scale
@@ -147,7 +147,7 @@ def digit(name, ch, x, z, facing, scale=1.0, color=PAINT):
     for s in DIGITS[ch]:
         sx, sz, sw, sh = segs[s]
         pieces.append(obj(name + s, pos=(x + sx * facing, 0.51, z + sz * facing),
-                           comps=[shape("box", (sw, 0.02, sh), color)]))
+                           comps=[shape("box", (sw, 0.02, sh), PAINT)]))
     return pieces
 
 

@@ -123,14 +123,14 @@ def spot_number(k):
     text = str(k)
     pieces = []
     for i, ch in enumerate(text):
-        pieces += scenery.digit("Digit%d" % i, ch, (i - (len(text) - 1) / 2) * 1.6, 7, 1, scale=s,
-                                color=scenery.TAXI_YELLOW)
+        pieces += scenery.digit("Digit%d" % i, ch, (i - (len(text) - 1) / 2) * 1.6, 7, 1, scale=s)
     return pieces
 
 
 def stand_paint():
     """Drawn on the apron (in its frame, its top at y 0.5): each spot's bar across under the nose,
-    its number ahead and its lead-in line along the lane to the apron's edge."""
+    its number ahead and its lead-in line along the lane to the apron's edge. All in the runways'
+    white: no plane's livery colour lies on the ground round the players."""
     out = []
     for k, (x, z, heading) in enumerate(spots(), start=1):
         h = math.radians(heading)
@@ -138,7 +138,7 @@ def stand_paint():
         out.append(obj("Stand%d" % k, pos=(x, 0, z), rot=(0, heading, 0), children=[
             obj("Bar", pos=(0, 0.51, 2.3), comps=[scenery.shape("box", (3, 0.02, 0.3), scenery.PAINT)]),
             obj("LeadIn", pos=(0, 0.51, (2.3 + ahead) / 2),
-                comps=[scenery.shape("box", (0.25, 0.02, ahead - 2.3), scenery.TAXI_YELLOW)]),
+                comps=[scenery.shape("box", (0.25, 0.02, ahead - 2.3), scenery.PAINT)]),
         ] + spot_number(k)))
     return out
 
