@@ -242,6 +242,35 @@ TEST_F(RoomScene, EachOtherPlayersPlaneCarriesItsOwnersNameAndItsCrashesAreNotRe
       << "another's crash shown here";
 }
 
+// A player gone with their place kept leaves their plane standing where it was: its tag says
+// they are away, while the others' tags do not.
+TEST_F(RoomScene, ThePlaneOfAPlayerWhoIsAwaySaysSoOnItsTag) {
+  StartWithTwoOthers();
+  const engine::Vec3 eye = engine::Camera::main()->transform().position();
+  const engine::Vec3 ahead = eye + engine::Camera::main()->transform().forward() * 60.f;
+  const uint32_t ann = PeerFlies(*peers[0], "Wrenlet", ToNet(ahead));
+  const uint32_t bo = PeerFlies(*peers[1], "CargoMule", ToNet(ahead + engine::Vec3{10.f, 0.f, 0.f}));
+  ASSERT_TRUE(Until([&] { return Objects().Find(ann) != nullptr && Objects().Find(bo) != nullptr; }));
+  const int annActor = peers[0]->client.CurrentRoom()->localActor;
+  const auto caption = [&](uint32_t view) {
+    testing_support::RecordingPainter painter;
+    Objects().Find(view)->GetComponent<game::PlayerTag>()->DrawOverlay(painter);
+    return painter.texts.empty() ? std::string() : painter.texts[0].first;
+  };
+  EXPECT_EQ(caption(ann).find("(away)"), std::string::npos);
+
+  ASSERT_TRUE(peers[0]->client.LeaveRoom(true));
+  ASSERT_TRUE(Until([&] {
+    const engine::net::Player* p = GameClient().CurrentRoom()->Find(annActor);
+    return p != nullptr && p->isInactive;
+  }));
+  game.Frames(2);
+  ASSERT_NE(Objects().Find(ann), nullptr) << "the away player's plane is gone";
+  EXPECT_NE(caption(ann).find("Ann (away)  "), std::string::npos) << caption(ann);
+  EXPECT_EQ(caption(bo).find("(away)"), std::string::npos) << caption(bo);
+  EXPECT_EQ(game::PlayerTag::Caption("Ann", 48.f, true), "Ann (away)  240 ft");
+}
+
 // Where a name tag goes for a point as the camera sees it, on a 1000 x 600 area kept 50 in.
 TEST(PlayerTagPlace, OverThePointInThePictureElseAtTheInnerEdgeTowardsIt) {
   const engine::CanvasRect area{{0.f, 0.f}, {1000.f, 600.f}};
