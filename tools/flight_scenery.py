@@ -136,9 +136,10 @@ DIGITS = {"0": "abcdef", "1": "bc", "2": "abdeg", "3": "abcdg", "4": "bcfg", "5"
           "7": "abc", "8": "abcdefg", "9": "abcdfg"}
 
 
-def digit(name, ch, x, z, facing):
-    """A runway digit 3.6 wide and 9 long, read by a pilot coming in along facing (+1 or -1)."""
-    w, h, t = 3.6, 9.0, 0.7
+def digit(name, ch, x, z, facing, scale=1.0):
+    """A runway digit 3.6 wide and 9 long (times scale), read by a pilot coming in along facing
+    (+1 or -1)."""
+    w, h, t = 3.6 * scale, 9.0 * scale, 0.7 * scale
     segs = {"a": (0, h / 2, w, t), "g": (0, 0, w, t), "d": (0, -h / 2, w, t),
             "f": (-w / 2, h / 4, t, h / 2), "b": (w / 2, h / 4, t, h / 2),
             "e": (-w / 2, -h / 4, t, h / 2), "c": (w / 2, -h / 4, t, h / 2)}

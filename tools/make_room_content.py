@@ -2,11 +2,14 @@
 """Writes the multiplayer room: the room scene (scenes/Room) and the networked templates
 "NetTemplates/PlayerManager" and "NetTemplates/NetPlane".
 
-The room is an airfield to fly from: a round apron with the players' spawn points on a ring,
-every plane facing the middle (so each pilot sees the others from the start), two painted and
-lit runways leading away from it, a terminal, tower and hangars between them, and the flight's
-landscape round it all: fields, woods, a few hills and a lake, and the sea past the land. The first spawn point, at the head of the
-north runway, is never handed out; the ring holds one point for each of a room's eight players.
+The room is an airfield to fly from: a square apron with two stands of numbered spots, two
+painted and lit runways leading away from it, a terminal, tower and hangars between them, and
+the flight's landscape round it all: fields, woods, a few hills and a lake, and the sea past the
+land. The north stand is a staggered line of planes side by side facing the north runway, the
+east stand a line facing the east runway; every spot's lane ahead is clear to the apron's edge, and the two
+stands' lanes never cross, so a pilot who opens the throttle rolls out past nobody. The first
+spawn point, at the head of the north runway, is never handed out; the stands hold one spot for
+each of a room's sixteen players, the first players nearest the runways' centre lines.
 The HUD is the flight HUD's readouts, throttle, joystick and crash prompt; the keys fly too.
 Its pause menu (the pause button, Escape, a controller's Start) does not stop the room, where the
 others fly on: it offers Resume, Settings and Leave room, which goes back to the menu's lobby.
@@ -26,11 +29,18 @@ import flight_scenery as scenery  # noqa: E402
 
 DEFAULT_OUT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
-RING_SPOTS = 8
-# Eighths of the ring in the order the players take them: the first two face each other across
-# the apron, the next two stand between them, and so on.
-RING_ORDER = [0, 4, 2, 6, 1, 5, 3, 7]
-RING_RADIUS = 9  # the largest plane spans 3.6 units; neighbours on the ring stand 6.9 apart
+STAND_SPOTS = 8  # two stands: the room service's sixteen players a room by default
+SPOT_SPACING = 5.5  # side by side: the largest plane spans 3.6 units
+# Across each stand, in the order the players take its spots: from the runway's centre line
+# outwards, the pilot's left first.
+STAND_ORDER = [-0.5, 0.5, -1.5, 1.5, -2.5, 2.5, -3.5, 3.5]
+NORTH_STAND_Z = 0  # the north stand's line across the apron, its planes facing north
+# Every other spot of the north stand stands this far ahead, the first player's among them: so
+# the second player sees the first from the start, and neighbours' wings are far apart.
+NORTH_STAGGER = 10
+# The east stand's line, its planes facing east: far enough east that its pilots' cameras stay
+# clear of the north stand's planes.
+EAST_STAND_X = 36
 APRON_RADIUS = 45
 SPAWN_HEIGHT = 0.85  # on the surface, as the flight's runway start
 RUNWAY_LENGTH = 600
@@ -41,6 +51,9 @@ HILL_HALF_WIDTH = 100  # each hill's collider is 200 square; its slopes reach tw
 LAKES = [(-1700, -300, 260)]
 # Where each runway's middle lies and where it points: the woods keep off both, and off their lines.
 RUNWAYS = [("North", 0, APRON_RADIUS + RUNWAY_LENGTH / 2, 0), ("East", APRON_RADIUS + RUNWAY_LENGTH / 2, 0, 90)]
+# Every key the room flies by (config/input.json), on the buttons scheme's panel.
+KEYS_HINT = ("Keys: arrows or WASD pitch and roll, Q/E yaw, +/- throttle\n"
+             "End/Home trim, G gear, B brakes, L lights, C camera, Esc pause")
 BODY_PLANE = "CoastRunner"  # the networked plane's physical body: a mid-size plane's
 HUD = "Canvas/HUD"
 
@@ -86,13 +99,48 @@ def scenery_objects():
 def world():
     # The ground's collider; the landscape draws the land over it.
     ground = obj("Ground", pos=(0, -1, 0), tag="Ground", comps=[box((GROUND_SIZE, 2, GROUND_SIZE))])
-    apron = surface("Apron", (0, 0), (2 * APRON_RADIUS, 2 * APRON_RADIUS), color=(0.3, 0.31, 0.33))
+    apron = surface("Apron", (0, 0), (2 * APRON_RADIUS, 2 * APRON_RADIUS), color=(0.3, 0.31, 0.33),
+                    paint=stand_paint())
     runways = [runway(name, x, z, heading) for name, x, z, heading in RUNWAYS]
     # The hills' colliders; the landscape raises each hill over its collider.
     hills = obj("Hills", children=[
         obj("Hill%d" % k, pos=(x, h / 2, z), layer="Obstacles", comps=[box((200, h, 200))])
         for k, (x, z, h) in enumerate(HILLS)])
     return [ground, apron, *runways, hills, scenery_objects()]
+
+
+def spots():
+    """The players' spots in the order they are handed out: (x, z, heading), the north stand's
+    first, then the east stand's."""
+    north = [(SPOT_SPACING * a, NORTH_STAND_Z + NORTH_STAGGER * ((a - 0.5) % 2), 0) for a in STAND_ORDER]
+    east = [(EAST_STAND_X, -SPOT_SPACING * a, 90) for a in STAND_ORDER]
+    return north + east
+
+
+def spot_number(k):
+    """Spot k's number, painted ahead of its nose and read from the spot."""
+    s = 0.3
+    text = str(k)
+    pieces = []
+    for i, ch in enumerate(text):
+        pieces += scenery.digit("Digit%d" % i, ch, (i - (len(text) - 1) / 2) * 1.6, 7, 1, scale=s)
+    return pieces
+
+
+def stand_paint():
+    """Drawn on the apron (in its frame, its top at y 0.5): each spot's bar across under the nose,
+    its number ahead and its lead-in line along the lane to the apron's edge. All in the runways'
+    white: no plane's livery colour lies on the ground round the players."""
+    out = []
+    for k, (x, z, heading) in enumerate(spots(), start=1):
+        h = math.radians(heading)
+        ahead = APRON_RADIUS - (x * math.sin(h) + z * math.cos(h))  # along the lane to the edge
+        out.append(obj("Stand%d" % k, pos=(x, 0, z), rot=(0, heading, 0), children=[
+            obj("Bar", pos=(0, 0.51, 2.3), comps=[scenery.shape("box", (3, 0.02, 0.3), scenery.PAINT)]),
+            obj("LeadIn", pos=(0, 0.51, (2.3 + ahead) / 2),
+                comps=[scenery.shape("box", (0.25, 0.02, ahead - 2.3), scenery.PAINT)]),
+        ] + spot_number(k)))
+    return out
 
 
 def spawn_point(k, pos, heading):
@@ -105,11 +153,8 @@ def spawn_point(k, pos, heading):
 def spawn_system():
     # The first point, never handed out, at the head of the north runway.
     points = [spawn_point(0, (0, SPAWN_HEIGHT, APRON_RADIUS + 30), 0)]
-    for k, step in enumerate(RING_ORDER):
-        a = 2 * math.pi * step / RING_SPOTS
-        x, z = RING_RADIUS * math.sin(a), RING_RADIUS * math.cos(a)
-        heading = math.degrees(math.atan2(-x, -z))  # facing the middle of the apron
-        points.append(spawn_point(k + 1, (r(x), SPAWN_HEIGHT, r(z)), heading))
+    for k, (x, z, heading) in enumerate(spots(), start=1):
+        points.append(spawn_point(k, (x, SPAWN_HEIGHT, z), heading))
     return obj("SpawnSystem", comps=[{"type": "SpawnSystem"}], children=points)
 
 
@@ -157,8 +202,8 @@ def hud():
     joystick = joystick_input([held(*b) for b in YAW_BUTTONS])
     # The flight's held attitude buttons, sent through the HUD's PilotRelay to whichever plane
     # the room hands the controls; the keys fly too.
-    keys = panel("ButtonInput", [0, 0], [0, 0], [900, 420], [held(*b) for b in ATTITUDE_BUTTONS] + [
-        label("Hint", [0, 0], [380, 320], "Keys: arrows or WASD, +/- throttle", size=(520, 56), font=26),
+    keys = panel("ButtonInput", [0, 0], [0, 0], [1300, 420], [held(*b) for b in ATTITUDE_BUTTONS] + [
+        label("Hint", [0, 0], [380, 320], KEYS_HINT, size=(900, 70), font=24),
     ], active=False)
     throttle = obj("Throttle", comps=[rect([1, 0], [-60, 60], [90, 520], pivot=[1, 0]),
                                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 2.5, "value": 0}}])

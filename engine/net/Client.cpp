@@ -168,7 +168,11 @@ void Client::Impl::SendStates() {
 Client::Client(ClientOptions options) : impl_(std::make_unique<Impl>(*this, std::move(options))) {}
 
 Client::~Client() {
-  if (impl_->host && impl_->server) impl_->host->DisconnectNow(impl_->server);
+  if (!impl_->host || !impl_->server) return;
+  // A goodbye asked for (Disconnect) waits in the queue for the next service, which a client
+  // going away now never gets: sent first, as the goodbye at once is not sent after it.
+  impl_->host->Flush();
+  impl_->host->DisconnectNow(impl_->server);
 }
 
 double Client::Now() const {

@@ -34,6 +34,18 @@ Camera* FindTaggedCamera(std::string_view tag) {
   return nullptr;
 }
 
+// The cameras whose OnEnable has come and OnDisable not yet: enabled, on active objects. Held
+// by handle, so a camera whose runtime went away without disabling it reads as none.
+std::vector<Ref<Camera>>& EnabledCameras() {
+  static std::vector<Ref<Camera>> cameras;
+  return cameras;
+}
+
+void ForgetCamera(const Camera* camera) {
+  std::erase_if(EnabledCameras(),
+                [camera](const Ref<Camera>& c) { return c.get() == nullptr || c.get() == camera; });
+}
+
 std::string RangeMessage(int index, int count) {
   return "WorldLine index " + std::to_string(index) + " is out of range (positionCount " +
          std::to_string(count) + ")";
@@ -44,7 +56,28 @@ std::string RangeMessage(int index, int count) {
 // ---------------------------------------------------------------- Camera
 
 Camera* Camera::main() {
-  return FindTaggedCamera("MainCamera");
+  constexpr std::string_view kTag = "MainCamera";
+  Runtime* rt = Runtime::CurrentOrNull();
+  if (rt == nullptr) return nullptr;
+  Camera* found = nullptr;
+  for (const Ref<Camera>& ref : EnabledCameras()) {
+    Camera* c = ref.get();
+    if (c == nullptr || !c->gameObject().CompareTag(kTag)) continue;
+    const Scene* scene = c->gameObject().scene();
+    if (scene != &rt->activeScene() && scene != &rt->persistentScene()) continue;  // another runtime's
+    if (found != nullptr) return FindTaggedCamera(kTag);  // several: the first in scene order
+    found = c;
+  }
+  return found;
+}
+
+void Camera::OnEnable() {
+  ForgetCamera(this);
+  EnabledCameras().emplace_back(this);
+}
+
+void Camera::OnDisable() {
+  ForgetCamera(this);
 }
 
 Mat4 Camera::ViewMatrix() const {

@@ -26,7 +26,9 @@ class Camera : public Component {
   Vec2 viewportMin{0.f, 0.f};  // normalised viewport rectangle (the minimap draws in a corner)
   Vec2 viewportMax{1.f, 1.f};
 
-  // The enabled, active camera tagged "MainCamera" (the first found), or none.
+  // The enabled, active camera tagged "MainCamera" (the first found), or none. Cheap enough to
+  // ask every frame from every component: the cameras on active objects keep a list of
+  // themselves, and the scenes are walked only when several of them carry the tag.
   static Camera* main();
   // Screen pixels (x right, y up from the bottom left) and depth of a world point: its
   // distance along the camera's forward, negative behind it. The camera draws into its
@@ -37,6 +39,8 @@ class Camera : public Component {
   // To clip space with depth -1..1 at the clip planes; aspect is width over height.
   Mat4 ProjectionMatrix(float aspect) const;
 
+  void OnEnable() override;
+  void OnDisable() override;
   static void Register(TypeRegistry& types);
 };
 

@@ -68,7 +68,7 @@ void Launcher::Start() {
   // Still connected with the nick name given before: straight back into the lobby. A connection
   // lost meanwhile connects again as the lobby's button does.
   Connect();
-  if (Service().State() == engine::net::ClientState::Connected) Service().JoinLobby();
+  if (Service().State() == engine::net::ClientState::Connected) JoinLobby();
 }
 
 void Launcher::OnDestroy() {
@@ -104,6 +104,15 @@ void Launcher::ShowError(const std::string& text) {
   errorMessage->text = text;
 }
 
+void Launcher::ShowStatus(const char* text) {
+  if (engine::Text* status = connectionStatus.get()) status->text = text;
+}
+
+void Launcher::JoinLobby() {
+  ShowStatus(kJoiningLobby);
+  Service().JoinLobby();
+}
+
 std::string Launcher::JoiningText(const std::string& room) {
   return "Joining '" + room + "'...";
 }
@@ -127,7 +136,7 @@ void Launcher::Connect() {
   if (Service().State() == engine::net::ClientState::Disconnected) errorMessage->text.clear();
   const bool started = engine::multiplayer().Connect(error);
   if (!started) ShowError(error);
-  if (engine::Text* status = connectionStatus.get()) status->text = started ? kConnecting : kNotConnected;
+  ShowStatus(started ? kConnecting : kNotConnected);
   ShowIfThere(retryButton, !started);
   SetShown(lobbyUI->Multiplayer, true);
   StoreShownPlane();
@@ -138,7 +147,7 @@ void Launcher::SetNickname() {
   if (newNickname && !newNickname->text.empty()) defaultNickname->text = newNickname->text;
   isNicknameSet = true;
   Service().SetNickName(defaultNickname->text);
-  Service().JoinLobby();
+  JoinLobby();
 }
 
 void Launcher::CreateRoom() {
@@ -185,6 +194,7 @@ void Launcher::CloseLobby() {
 
 void Launcher::PromptNickname() {
   SetShown(lobbyUI->NicknamePanel, true);
+  ShowStatus(kConnected);
   defaultNickname->text = NicknameFor(engine::random().Range(0, 1000));
 }
 
@@ -192,7 +202,7 @@ void Launcher::PromptNickname() {
 
 void Launcher::OnConnectedToMaster() {
   if (isNicknameSet)
-    Service().JoinLobby();
+    JoinLobby();
   else
     PromptNickname();
   engine::log::Info("Connected to Master Server");
@@ -203,7 +213,7 @@ void Launcher::OnDisconnected(const std::string& reason) {
   // A close of the lobby is not news; a refusal or a lost connection while it is open is.
   if (!lobbyUI->Multiplayer->activeSelf()) return;
   ShowError(reason);
-  if (engine::Text* status = connectionStatus.get()) status->text = kNotConnected;
+  ShowStatus(kNotConnected);
   ShowIfThere(retryButton, true);
 }
 

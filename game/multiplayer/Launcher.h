@@ -65,7 +65,11 @@ class Launcher : public engine::Component, public engine::net::ClientListener {
   engine::Ref<engine::GameObject> retryButton;
 
   static constexpr const char* kPressToJoin = "Press a room to join it";
+  // The status line: connecting, connected and waiting for the nick name, joining the lobby
+  // (hidden once in it), or down.
   static constexpr const char* kConnecting = "Connecting to the rooms...";
+  static constexpr const char* kConnected = "Connected: pick your nick name";
+  static constexpr const char* kJoiningLobby = "Joining the lobby...";
   static constexpr const char* kNotConnected = "Not connected";
   // "Joining 'Sky'..."
   static std::string JoiningText(const std::string& room);
@@ -120,6 +124,9 @@ class Launcher : public engine::Component, public engine::net::ClientListener {
   // The start button for the room's master, the note to wait for the others.
   void ShowStartForMaster();
   void ShowError(const std::string& text);
+  void ShowStatus(const char* text);
+  // Gives the service the nick name and asks to join the lobby, saying so on the status line.
+  void JoinLobby();
   engine::net::Client* client_ = nullptr;  // the engine's, which outlives every scene
   std::string joining_;                    // the room asked to join, until the answer
 };

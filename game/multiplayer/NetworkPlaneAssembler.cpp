@@ -148,11 +148,9 @@ void NetworkPlaneAssembler::LeaveToStream() {
 }
 
 std::string NetworkPlaneAssembler::OwnersNickname() const {
-  const auto* view = gameObject().GetComponent<engine::NetView>();
-  const engine::net::RoomView* room =
-      view != nullptr && view->client() != nullptr ? view->client()->CurrentRoom() : nullptr;
-  const engine::net::Player* owner = room != nullptr ? room->Find(view->ownerActor()) : nullptr;
+  const engine::net::Player* owner = PlayerTag::OwnerOf(gameObject());
   if (owner != nullptr && !owner->nickName.empty()) return owner->nickName;
+  const auto* view = gameObject().GetComponent<engine::NetView>();
   return "Player " + std::to_string(view != nullptr ? view->ownerActor() : 0);
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "engine/app/Engine.h"
+#include "engine/app/NetworkObjects.h"
+#include "engine/net/Client.h"
 #include "engine/render/Presentation.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/TypeRegistry.h"
@@ -34,8 +36,21 @@ PlayerTag::Placement PlayerTag::Place(const engine::Vec3& seen, const engine::Ca
   return {edge->at, false, edge->direction};
 }
 
-std::string PlayerTag::Caption(const std::string& nickname, float distance) {
-  return nickname + "  " + std::to_string(static_cast<long>(std::lround(distance * kFeetPerUnit))) + " ft";
+std::string PlayerTag::Caption(const std::string& nickname, float distance, bool away) {
+  return nickname + (away ? " (away)" : "") + "  " +
+         std::to_string(static_cast<long>(std::lround(distance * kFeetPerUnit))) + " ft";
+}
+
+const engine::net::Player* PlayerTag::OwnerOf(const engine::GameObject& object) {
+  const auto* view = object.GetComponent<engine::NetView>();
+  const engine::net::RoomView* room =
+      view != nullptr && view->client() != nullptr ? view->client()->CurrentRoom() : nullptr;
+  return room != nullptr ? room->Find(view->ownerActor()) : nullptr;
+}
+
+bool PlayerTag::OwnerAway() const {
+  const engine::net::Player* owner = OwnerOf(gameObject());
+  return owner != nullptr && owner->isInactive;
 }
 
 void PlayerTag::OnEnable() {
@@ -61,7 +76,7 @@ void PlayerTag::DrawOverlay(engine::OverlayPainter& painter) {
   const engine::Vec3 seen =
       camera->WorldToScreenPoint(at + engine::Vec3{0.f, kAbove, 0.f}, painter.canvasSize());
   const Placement place = Place(seen, painter.interfaceArea(), kMargin);
-  const std::string text = Caption(nickname, glm::distance(camera->transform().position(), at));
+  const std::string text = Caption(nickname, glm::distance(camera->transform().position(), at), OwnerAway());
   const float width = kTextSize * 0.55f * static_cast<float>(text.size()) + 24.f;
   const float height = kTextSize + 12.f;
   // Over the plane the tag stands on its arrow; at an edge the arrow points out from the tag.

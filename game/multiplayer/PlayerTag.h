@@ -3,7 +3,9 @@
 // far off it is ("Ann  240 ft", in the HUD's feet): a plane is a speck a few hundred feet away,
 // and without its name nobody could tell who is who. A plane off the picture (beside, above or
 // behind the camera) has its tag held at the edge of the interface, in the plane's direction,
-// with an arrow pointing out to it, so the others can always be found. NetworkPlaneAssembler
+// with an arrow pointing out to it, so the others can always be found. While its owner is away
+// (gone with their place in the room kept, the plane standing where they left it) the tag says
+// so: "Ann (away)  240 ft". NetworkPlaneAssembler
 // puts one on every copy of another player's plane; drawn under the interface.
 #include <string>
 
@@ -12,6 +14,9 @@
 #include "engine/ui/ScreenOverlay.h"
 
 namespace engine {
+namespace net {
+struct Player;
+}
 class Camera;
 class GameObject;
 class TypeRegistry;
@@ -35,8 +40,11 @@ class PlayerTag : public engine::Component, public engine::ScreenOverlay {
     engine::Vec2 outwards{0.f, 0.f};  // off the picture: the way to the plane, unit length
   };
   static Placement Place(const engine::Vec3& seen, const engine::CanvasRect& area, float margin);
-  // "Ann  240 ft": the name and the distance in feet (5 to a world unit, as the height readout).
-  static std::string Caption(const std::string& nickname, float distance);
+  // "Ann  240 ft": the name and the distance in feet (5 to a world unit, as the height readout);
+  // "Ann (away)  240 ft" for an owner who is away.
+  static std::string Caption(const std::string& nickname, float distance, bool away = false);
+  // The player who owns a networked object, as the room's list has them; none outside a room.
+  static const engine::net::Player* OwnerOf(const engine::GameObject& object);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -48,6 +56,8 @@ class PlayerTag : public engine::Component, public engine::ScreenOverlay {
  private:
   // The camera whose picture is on the screen: a fixed camera while one is on, else the main one.
   const engine::Camera* Viewer() const;
+  // The plane's owner is in the room's list as inactive.
+  bool OwnerAway() const;
 };
 
 }  // namespace game

@@ -1,7 +1,9 @@
 // Two games in one room, each in its own window under xvfb-run: the first hosts the rooms on
 // a free loopback port and creates the room, the second joins it, and each one's screenshot
 // shows the other player's plane. The planes differ in colour: the first flies a white plane
-// with red trim, the second a yellow one, and the room itself holds neither colour.
+// with red trim, the second a yellow one, and the room itself holds neither colour. The first
+// player's spot stands ahead of the second's in the stand, so the second sees the first from
+// its seat; the first looks back at the second through its camera that faces the plane.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -100,9 +102,10 @@ class RoomWindows : public testing::Test {
   }
 
   // Starts a game in the room; its screenshot is taken at frame shotAt, it quits at frames.
-  std::string Start(const std::string& who, int shotAt, int frames) {
+  // steps: more lines of its input script.
+  std::string Start(const std::string& who, int shotAt, int frames, const std::string& steps = "") {
     const fs::path script = temp_.path() / (who + ".script");
-    std::ofstream(script) << shotAt << " screenshot " << Picture(who).string() << "\n";
+    std::ofstream(script) << steps << shotAt << " screenshot " << Picture(who).string() << "\n";
     const fs::path out = temp_.path() / (who + ".txt");
     return OnOwnScreen("1280x720") + KESTROVA_GAME " --assets-dir " + Assets().string() + " --data-dir " +
            Data(who).string() + " --room Hangar7 --frames " + std::to_string(frames) + " --input-script " +
@@ -118,8 +121,9 @@ TEST_F(RoomWindows, EachPlayerSeesTheOtherPlayersPlane) {
   Player("guest", "HillHopper");
   // The guest starts once the host is in its room (xvfb-run picks its display racily when two
   // start at once). The host looks after the guest has come in; the guest looks while the
-  // host still runs, and runs on after the host has gone.
-  const std::string host = Start("host", 300, 320);
+  // host still runs, and runs on after the host has gone. The host's camera key, twice, turns
+  // its view to the camera ahead of its plane, looking back at the guest's spot.
+  const std::string host = Start("host", 300, 320, "270 press c\n276 press c\n");
   const std::string guest = Start("guest", 150, 450);
   int hostStatus = -1, guestStatus = -1;
   std::thread first([&] { hostStatus = std::system(host.c_str()); });

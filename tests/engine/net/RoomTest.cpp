@@ -45,6 +45,28 @@ TEST_F(NetTest, KilledMasterTimesOutAndIsHandedOverAndItsObjectsGo) {
   EXPECT_EQ(c->rec.destroyed.size(), 1u);
 }
 
+// A game that quits says goodbye and is gone at once, with no frame left to serve its client:
+// the others hear of it then, not after the server's timeout (here too long to be what tells
+// them), whether or not the room keeps its place.
+TEST_F(NetTest, AClientGoneRightAfterItsGoodbyeIsGoneForTheOthersAtOnce) {
+  ServerOptions patient = TestServerOptions();
+  patient.peerTimeoutMinMs = 30000;
+  patient.peerTimeoutMaxMs = 30000;
+  StartServer(patient);
+  for (bool keepPlace : {false, true}) {
+    SCOPED_TRACE(keepPlace ? "the room keeps places" : "the room keeps no place");
+    RoomOptions options;
+    options.playerTtlMs = keepPlace ? 60000 : 0;
+    auto a = InRoom("Ann", keepPlace ? "Kept" : "Gone", true, &options);
+    auto b = InRoom("Bob", keepPlace ? "Kept" : "Gone", false);
+    ASSERT_TRUE(PumpUntil({a.get(), b.get()}, [&] { return a->client.CurrentRoom()->players.size() == 2; }));
+    b->client.Disconnect();
+    b.reset();
+    EXPECT_TRUE(PumpUntil({a.get()}, [&] { return a->rec.left.size() == 1; }))
+        << "the goodbye never reached the server";
+  }
+}
+
 TEST_F(NetTest, KilledClientKeepsItsPlaceAndObjectsForTheRoomsTime) {
   RoomOptions keep;
   keep.playerTtlMs = 600;

@@ -80,6 +80,42 @@ TEST(CameraMain, IsTheFirstEnabledCameraOnAnActiveObjectTaggedMainCamera) {
          t.rt().DontDestroyOnLoad(c.gameObject());
          return &c;
        }},
+      {"the first in scene order of two tagged, though the later one was enabled first",
+       [](TestRuntime&) {
+         GameObject& first = GameObject::Create("First");
+         GameObject& second = GameObject::Create("Second");
+         AddCamera("Lens", "MainCamera", &second.transform());
+         return &AddCamera("Lens", "MainCamera", &first.transform());
+       }},
+      {"one tagged after it was enabled",
+       [](TestRuntime&) {
+         Camera& c = AddCamera("Late", "Untagged");
+         c.gameObject().SetTag("MainCamera");
+         return &c;
+       }},
+      {"one hidden and shown again",
+       [](TestRuntime&) {
+         Camera& c = AddCamera("Back");
+         c.gameObject().SetActive(false);
+         c.gameObject().SetActive(true);
+         return &c;
+       }},
+      {"one disabled and enabled again, after another",
+       [](TestRuntime&) {
+         Camera& c = AddCamera("Again");
+         c.SetEnabled(false);
+         AddCamera("Other", "Untagged");
+         c.SetEnabled(true);
+         return &c;
+       }},
+      {"one of a runtime now gone",
+       [](TestRuntime&) -> Camera* {
+         {
+           TestRuntime gone;
+           AddCamera("Elsewhere");
+         }
+         return nullptr;
+       }},
       {"a destroyed one is gone",
        [](TestRuntime& t) -> Camera* {
          engine::Destroy(&AddCamera("Gone").gameObject());

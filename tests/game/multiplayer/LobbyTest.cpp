@@ -14,15 +14,20 @@ namespace {
 
 namespace keys = game::keys;
 
+// The status line over the prompt says what the lobby waits for: the connection, then the nick
+// name, then the lobby.
 TEST_F(Lobby, ConnectingPromptsForANickNameThenJoinsTheLobby) {
   OpenMenuOwning({"Wrenlet"});
   ASSERT_TRUE(Press("Canvas/Market/MultiplayerButton"));
   EXPECT_TRUE(Shown(Card("Connection")));
+  EXPECT_EQ(Text(Card("Connection/Status")), game::Launcher::kConnecting);
   ASSERT_TRUE(Until([&] { return Shown(Card("NicknamePanel")); }));
+  EXPECT_EQ(Text(Card("Connection/Status")), game::Launcher::kConnected) << "connected, yet still connecting";
   EXPECT_TRUE(t->log().Contains(engine::LogLevel::Info, "Connected to Master Server"));
   EXPECT_TRUE(GameClient().AutomaticallySyncScene());
   EXPECT_FALSE(Shown(Card("Join")));
   ASSERT_TRUE(Press(Card("NicknamePanel/Confirm")));
+  EXPECT_EQ(Text(Card("Connection/Status")), game::Launcher::kJoiningLobby);
   ASSERT_TRUE(Until([&] { return Shown(Card("Join")); }));
   EXPECT_TRUE(Shown(Card("Create")));
   EXPECT_FALSE(Shown(Card("Connection")));
@@ -75,6 +80,8 @@ TEST_F(Lobby, AReconnectKeepsTheConfirmedNickAndSkipsThePrompt) {
   ASSERT_TRUE(Until([&] { return GameClient().InLobby(); }));
   EXPECT_FALSE(Shown(Card("NicknamePanel")));
   EXPECT_EQ(GameClient().NickName(), "Skyhawk");
+  EXPECT_EQ(Text(Card("Connection/Status")), game::Launcher::kJoiningLobby)
+      << "no prompt, so no nick name to pick";
 }
 
 TEST_F(Lobby, AnEmptyRoomNameIsIgnored) {

@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/net/Server.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Presentation.h"
+#include "engine/ui/Widgets.h"
 #include "game/flight/Crashes.h"
 #include "game/flight/FlightController.h"
 #include "game/multiplayer/NetworkPlaneAssembler.h"
@@ -26,6 +34,10 @@ namespace room_tests {
 namespace {
 
 constexpr float kNear = 1e-3f;
+
+engine::Vec3 Forward(const engine::GameObject& o) {
+  return o.transform().rotation() * engine::Vec3{0.f, 0.f, 1.f};
+}
 
 engine::Transform& SpawnAt(int index) {
   return game::SpawnSystem::Instance->spawnPositions.at(static_cast<size_t>(index))->transform();
@@ -230,6 +242,35 @@ TEST_F(RoomScene, EachOtherPlayersPlaneCarriesItsOwnersNameAndItsCrashesAreNotRe
       << "another's crash shown here";
 }
 
+// A player gone with their place kept leaves their plane standing where it was: its tag says
+// they are away, while the others' tags do not.
+TEST_F(RoomScene, ThePlaneOfAPlayerWhoIsAwaySaysSoOnItsTag) {
+  StartWithTwoOthers();
+  const engine::Vec3 eye = engine::Camera::main()->transform().position();
+  const engine::Vec3 ahead = eye + engine::Camera::main()->transform().forward() * 60.f;
+  const uint32_t ann = PeerFlies(*peers[0], "Wrenlet", ToNet(ahead));
+  const uint32_t bo = PeerFlies(*peers[1], "CargoMule", ToNet(ahead + engine::Vec3{10.f, 0.f, 0.f}));
+  ASSERT_TRUE(Until([&] { return Objects().Find(ann) != nullptr && Objects().Find(bo) != nullptr; }));
+  const int annActor = peers[0]->client.CurrentRoom()->localActor;
+  const auto caption = [&](uint32_t view) {
+    testing_support::RecordingPainter painter;
+    Objects().Find(view)->GetComponent<game::PlayerTag>()->DrawOverlay(painter);
+    return painter.texts.empty() ? std::string() : painter.texts[0].first;
+  };
+  EXPECT_EQ(caption(ann).find("(away)"), std::string::npos);
+
+  ASSERT_TRUE(peers[0]->client.LeaveRoom(true));
+  ASSERT_TRUE(Until([&] {
+    const engine::net::Player* p = GameClient().CurrentRoom()->Find(annActor);
+    return p != nullptr && p->isInactive;
+  }));
+  game.Frames(2);
+  ASSERT_NE(Objects().Find(ann), nullptr) << "the away player's plane is gone";
+  EXPECT_NE(caption(ann).find("Ann (away)  "), std::string::npos) << caption(ann);
+  EXPECT_EQ(caption(bo).find("(away)"), std::string::npos) << caption(bo);
+  EXPECT_EQ(game::PlayerTag::Caption("Ann", 48.f, true), "Ann (away)  240 ft");
+}
+
 // Where a name tag goes for a point as the camera sees it, on a 1000 x 600 area kept 50 in.
 TEST(PlayerTagPlace, OverThePointInThePictureElseAtTheInnerEdgeTowardsIt) {
   const engine::CanvasRect area{{0.f, 0.f}, {1000.f, 600.f}};
@@ -334,6 +375,118 @@ TEST_F(RoomScene, SpawnPointsHandOutTheSecondFirstAndHideTheirMarkers) {
   EXPECT_EQ(&spawns.GetSpawnPosition(0), &SpawnAt(1));
   EXPECT_EQ(&spawns.GetSpawnPosition(count - 2), &SpawnAt(count - 1));
   EXPECT_EQ(&spawns.GetSpawnPosition(count - 1), &SpawnAt(1)) << "past the last point it starts again";
+}
+
+// Every place a room holds by default has a spot of its own, never the first point, facing
+// down one of the runways, with nobody in its lane ahead and no other lane crossing it: a pilot
+// who opens the throttle rolls out past nobody.
+TEST_F(RoomScene, EveryPlaceOfAFullRoomHasItsOwnSpotFacingARunwayWithAClearLane) {
+  game.rt().LoadSceneNow(game::scenes::kRoom);
+  game.Frames(1);
+  auto& spawns = *game::SpawnSystem::Instance;
+  const int places = engine::net::ServerOptions{}.defaultRoomSize;
+  const engine::Vec3 runways[] = {Forward(*game.rt().FindObject("RunwayNorth")),
+                                  Forward(*game.rt().FindObject("RunwayEast"))};
+  constexpr float kSpan = 3.6f;  // the largest plane's wings
+  struct Spot {
+    engine::Vec2 at, ahead;
+  };
+  std::vector<Spot> spots;
+  for (int place = 0; place < places; ++place) {
+    const engine::Transform& spot = spawns.GetSpawnPosition(place);
+    EXPECT_NE(&spot, &SpawnAt(0)) << "place " << place;
+    const engine::Vec3 ahead = Forward(spot.gameObject());
+    EXPECT_TRUE(std::any_of(std::begin(runways), std::end(runways),
+                            [&](const engine::Vec3& r) { return glm::dot(ahead, r) > 0.999f; }))
+        << "place " << place << " faces no runway";
+    spots.push_back({{spot.position().x, spot.position().z}, glm::normalize(engine::Vec2{ahead.x, ahead.z})});
+  }
+  for (size_t i = 0; i < spots.size(); ++i)
+    for (size_t j = 0; j < spots.size(); ++j) {
+      if (i == j) continue;
+      const engine::Vec2 d = spots[j].at - spots[i].at;
+      EXPECT_GT(glm::length(d), kSpan + 1.f) << "places " << i << " and " << j << " share a spot";
+      // j stands in i's lane: ahead of it, less than a span across.
+      const float along = glm::dot(d, spots[i].ahead);
+      const float across = std::abs(spots[i].ahead.x * d.y - spots[i].ahead.y * d.x);
+      EXPECT_FALSE(along > 0.f && across < kSpan) << "place " << j << " stands in the lane of place " << i;
+      // The lanes meet ahead of both: i travels ti, j travels tj to the same point.
+      const float turn = spots[i].ahead.x * spots[j].ahead.y - spots[i].ahead.y * spots[j].ahead.x;
+      if (std::abs(turn) < 1e-3f) continue;
+      const float ti = (d.x * spots[j].ahead.y - d.y * spots[j].ahead.x) / turn;
+      const float tj = (d.x * spots[i].ahead.y - d.y * spots[i].ahead.x) / turn;
+      EXPECT_FALSE(ti > -kSpan && tj > -kSpan) << "the lanes of places " << i << " and " << j << " cross";
+    }
+}
+
+// Each spot's marking on the apron (its bar, number and lead-in line) lies where that spot is
+// handed out and points the same way, and is only drawn: nothing in it collides.
+TEST_F(RoomScene, EachSpotsMarkingLiesOnItsSpotAndIsOnlyDrawn) {
+  game.rt().LoadSceneNow(game::scenes::kRoom);
+  game.Frames(1);
+  const int points = static_cast<int>(game::SpawnSystem::Instance->spawnPositions.size());
+  for (int k = 1; k < points; ++k) {
+    engine::GameObject* marking = game.rt().FindObject("Apron/Stand" + std::to_string(k));
+    ASSERT_NE(marking, nullptr) << "spot " << k << " has no marking";
+    const engine::Vec3 at = marking->transform().position(), spot = SpawnAt(k).position();
+    EXPECT_LT(glm::length(engine::Vec2{at.x - spot.x, at.z - spot.z}), 0.01f) << "spot " << k;
+    EXPECT_GT(glm::dot(Forward(*marking), Forward(SpawnAt(k).gameObject())), 0.999f) << "spot " << k;
+    EXPECT_TRUE(marking->GetComponentsInChildren<engine::Collider>(true).empty()) << "spot " << k;
+    EXPECT_FALSE(marking->GetComponentsInChildren<engine::MeshRenderer>().empty()) << "spot " << k;
+  }
+}
+
+// How the keys hint writes a key of config/input.json: letters in capitals, the arrow keys as
+// "arrows", the rest by their short names.
+std::string AsHinted(const std::string& key) {
+  static const std::map<std::string, std::string> shown = {
+      {"up", "arrows"}, {"down", "arrows"}, {"left", "arrows"},  {"right", "arrows"},
+      {"plus", "+"},    {"minus", "-"},     {"escape", "Esc"},   {"end", "End"},
+      {"home", "Home"}, {"pageup", "PgUp"}, {"pagedown", "PgDn"}};
+  if (auto it = shown.find(key); it != shown.end()) return it->second;
+  return key.size() == 1 ? std::string(1, static_cast<char>(std::toupper(key[0]))) : key;
+}
+
+// The buttons scheme's keys hint names a key for each way of every control the room flies by,
+// as config/input.json binds them: someone reading it can reach them all.
+TEST_F(RoomScene, TheKeysHintNamesAKeyOfEveryControlTheRoomFliesBy) {
+  game.engine().settings().SetString(game::keys::INPUT, "KEYS");
+  game.rt().LoadSceneNow(game::scenes::kRoom);
+  game.Frames(1);
+  engine::GameObject* hint = game.rt().activeScene().Find("Canvas/HUD/Controls/ButtonInput/Hint");
+  ASSERT_NE(hint, nullptr);
+  std::set<std::string> words;
+  std::string word;
+  for (char c : hint->GetComponent<engine::Text>()->text + " ") {
+    if (c == ' ' || c == ',' || c == '/' || c == '\n') {
+      if (!word.empty()) words.insert(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  std::ifstream file(testing_support::AssetsRoot() / "config" / "input.json");
+  const nlohmann::json input = nlohmann::json::parse(file);
+  const auto named = [&](const nlohmann::json& keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](const nlohmann::json& k) {
+      return words.count(AsHinted(k.get<std::string>())) > 0;
+    });
+  };
+  const std::set<std::string> axes = {"Horizontal", "Vertical", "Yaw"};
+  const std::set<std::string> buttons = {"ThrottleUp", "ThrottleDown", "TrimNoseUp", "TrimNoseDown", "Gear",
+                                         "Brakes",     "Lights",       "Camera",     "Pause"};
+  size_t checked = 0;
+  for (const nlohmann::json& axis : input["axes"]) {
+    if (!axes.count(axis["name"].get<std::string>())) continue;
+    ++checked;
+    EXPECT_TRUE(named(axis["positive"]) && named(axis["negative"])) << axis["name"] << " is not in the hint";
+  }
+  for (const nlohmann::json& button : input["buttons"]) {
+    if (!buttons.count(button["name"].get<std::string>())) continue;
+    ++checked;
+    EXPECT_TRUE(named(button["keys"])) << button["name"] << " is not in the hint";
+  }
+  EXPECT_EQ(checked, axes.size() + buttons.size()) << "a control is missing from config/input.json";
 }
 
 TEST(PlaneNames, OnlyPlainNamesBecomeResourcePaths) {
