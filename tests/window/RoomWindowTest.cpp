@@ -1,7 +1,8 @@
 // Two games in one room, each in its own window under xvfb-run: the first hosts the rooms on
 // a free loopback port and creates the room, the second joins it, and each one's screenshot
 // shows the other player's plane. The planes differ in colour: the first flies a white plane
-// with red trim, the second a yellow one, and the room itself holds neither colour. The first
+// with red trim, the second one with purple trim and belly. The room holds no purple at all
+// (its fields, lamps and name tags are yellow, so a yellow plane could not be told from them). The first
 // player's spot stands ahead of the second's in the stand, so the second sees the first from
 // its seat; the first looks back at the second through its camera that faces the plane.
 #include <arpa/inet.h>
@@ -72,10 +73,10 @@ long CountPixels(const fs::path& file, P pass) {
 bool IsRedTrim(int r, int g, int b) {
   return r > 140 && g < 100 && b < 100;
 }
-// Yellow lit or in shade: red and green alike and well above blue (the far plane's nose faces
-// the camera in its own shadow).
-bool IsYellowBody(int r, int g, int b) {
-  return r > 120 && g > 100 && std::abs(r - g) < 40 && b * 10 < r * 65 / 10 && b * 10 < g * 65 / 10;
+// Purple, lit or in shade: red and blue alike and both well above green. Nothing in the room
+// or its scenery is purple (the sky is blue, the fields yellow and green).
+bool IsPurple(int r, int g, int b) {
+  return r > 60 && b > 60 && std::abs(r - b) < 50 && g * 10 < r * 7 && g * 10 < b * 7;
 }
 
 class RoomWindows : public testing::Test {
@@ -118,7 +119,7 @@ class RoomWindows : public testing::Test {
 
 TEST_F(RoomWindows, EachPlayerSeesTheOtherPlayersPlane) {
   Player("host", "Wrenlet");
-  Player("guest", "HillHopper");
+  Player("guest", "Tidecrest");
   // The guest starts once the host is in its room (xvfb-run picks its display racily when two
   // start at once). The host looks after the guest has come in; the guest looks while the
   // host still runs, and runs on after the host has gone. The host's camera key, twice, turns
@@ -139,13 +140,13 @@ TEST_F(RoomWindows, EachPlayerSeesTheOtherPlayersPlane) {
   EXPECT_NE(Output("host").find("Hosting rooms on 127.0.0.1"), std::string::npos) << Output("host");
   EXPECT_NE(Output("guest").find("In room 'Hangar7' as player 2"), std::string::npos) << Output("guest");
 
-  const long yellowSeenByHost = CountPixels(Picture("host"), IsYellowBody);
+  const long purpleSeenByHost = CountPixels(Picture("host"), IsPurple);
   const long redSeenByGuest = CountPixels(Picture("guest"), IsRedTrim);
-  ASSERT_GE(yellowSeenByHost, 0) << "no screenshot from the host\n" << Output("host");
+  ASSERT_GE(purpleSeenByHost, 0) << "no screenshot from the host\n" << Output("host");
   ASSERT_GE(redSeenByGuest, 0) << "no screenshot from the guest\n" << Output("guest");
   KeepScreenshot(Picture("host"), "room-host.png");
   KeepScreenshot(Picture("guest"), "room-guest.png");
-  EXPECT_GT(yellowSeenByHost, 8) << "the host's picture shows no yellow plane\n" << Output("host");
+  EXPECT_GT(purpleSeenByHost, 8) << "the host's picture shows no purple-trimmed plane\n" << Output("host");
   EXPECT_GT(redSeenByGuest, 4) << "the guest's picture shows no red-trimmed plane\n" << Output("guest");
 }
 
