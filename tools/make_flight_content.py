@@ -588,7 +588,8 @@ def info_panel():
     info["children"][2]["components"][1]["fields"]["alignment"] = 0
     info["components"].append({"type": "DestinationLine", "fields": {
         "destination": ref(UI + "/Info/Destination", "Text"), "caption": ref(UI + "/Info/DestinationCaption"),
-        "noJob": ref(UI + "/Info/NoJob")}})
+        "noJob": ref(UI + "/Info/NoJob"),
+        "withDestination": [ref(UI + "/Panel/DistanceCaption"), ref(UI + "/Panel/Distance")]}})
     return info
 
 

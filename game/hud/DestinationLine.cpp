@@ -26,13 +26,16 @@ void DestinationLine::Show() {
   if (caption) caption->SetActive(has);
   if (destination) destination->gameObject().SetActive(has);
   if (noJob) noJob->SetActive(!has);
+  for (auto& piece : withDestination)
+    if (piece) piece->SetActive(has);
 }
 
 void DestinationLine::Register(engine::TypeRegistry& types) {
   types.Component<DestinationLine>("DestinationLine")
       .Field("destination", &DestinationLine::destination)
       .Field("caption", &DestinationLine::caption)
-      .Field("noJob", &DestinationLine::noJob);
+      .Field("noJob", &DestinationLine::noJob)
+      .Field("withDestination", &DestinationLine::withDestination);
 }
 
 }  // namespace game

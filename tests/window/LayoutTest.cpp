@@ -11,6 +11,7 @@
 #include "engine/services/HouseAdService.h"
 #include "engine/services/ServiceHub.h"
 #include "engine/ui/backend/UiLayout.h"
+#include "game/hud/FitsShownRows.h"
 #include "game/hud/InGameUIHandler.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
@@ -240,6 +241,9 @@ TEST_P(FlightHudLayout, CaptionsIconsAndReadoutsAreOnScreenAndApart) {
   t.rt().activeScene().Find("Canvas/HUD/Info/DestinationCaption")->SetActive(true);
   t.rt().activeScene().Find("Canvas/HUD/Info/Destination")->SetActive(true);
   t.rt().activeScene().Find("Canvas/HUD/Info/NoJob")->SetActive(false);
+  t.rt().activeScene().Find("Canvas/HUD/Panel/DistanceCaption")->SetActive(true);  // a job's distance
+  t.rt().activeScene().Find("Canvas/HUD/Panel/Distance")->SetActive(true);
+  t.rt().activeScene().Find("Canvas/HUD/Panel")->GetComponent<game::FitsShownRows>()->Fit();
   t.rt().activeScene().Find("Canvas/HUD/LevelUp/Notice")->SetActive(true);  // as after a level-up
   const std::vector<engine::ui_backend::UiNode> nodes = LayoutInterface(t.rt(), canvas);
   const auto rectOf = [&](const std::string& path) -> std::optional<Rect> {
