@@ -624,9 +624,8 @@ def scheme_hints():
 
 
 def level_up_notice():
-    """The level-up's notice at the top, under the Pause and Map buttons, in the place and size of a
-    level mission's ring count (a level mission pays only as it ends). Drawn over the dialog that paid it; it
-    takes no touches."""
+    """The level-up's notice at the top, under the Pause and Map buttons, the size of a level
+    mission's ring count. Drawn over the dialog that paid it; it takes no touches."""
     body = label("Text", [0.5, 0.5], [0, 0], "", size=(500, 76), font=28, align=0)
     text_colour = [1.0, 0.88, 0.3, 1]
     body["components"][1]["fields"]["color"] = text_colour
@@ -756,7 +755,10 @@ def hud():
         button("Garage", [0.5, 0.5], [0, -160], "Garage", on_click=fc("OnGarageReturn"), size=(420, 110)),
     ], active=False, color=(0.05, 0.07, 0.12, 0.92)), DIALOGS_UNDER_PAUSE)
     levels_pause["components"].append(closes_on_back(ui("OnResume")))
-    goals = panel("LevelGoals", [0.5, 1], [0, -150], [520, 80], [  # below Pause and Map
+    # The ring count and clock at the left under the readouts, below where the career's seatbelt
+    # bonus sits: a level's rings lie ahead near the horizon, high in the picture under Pause and
+    # Map, and a counter there would hide the course.
+    goals = panel("LevelGoals", [0, 1], [20, -400], [520, 80], [
         label("CurrentGoals", [0, 0.5], [20, 0], "0 / 8", size=(240, 70), font=44, pivot=[0, 0.5]),
         countdown()], active=False, color=(0, 0, 0, 0.35))
     pause = button("Pause", [0.5, 1], [-70, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
