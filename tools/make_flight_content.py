@@ -586,14 +586,19 @@ def info_panel():
         label("Cash", [1, 1], [-10, -116], "0", size=(340, 52)),
     ], color=(0, 0, 0, 0.35))
     info["children"][2]["components"][1]["fields"]["alignment"] = 0
+    # Once the station is flown into and its board closed without a job, the note opens the board.
+    info["children"][2]["components"].append({"type": "Button", "fields": {"onClick": ui("PromptMissions"),
+                                                                          "interactable": False}})
     info["components"].append({"type": "DestinationLine", "fields": {
         "destination": ref(UI + "/Info/Destination", "Text"), "caption": ref(UI + "/Info/DestinationCaption"),
         "noJob": ref(UI + "/Info/NoJob"),
-        "withDestination": [ref(UI + "/Panel/DistanceCaption"), ref(UI + "/Panel/Distance")]}})
+        "withDestination": [ref(UI + "/Panel/DistanceCaption"), ref(UI + "/Panel/Distance")],
+        "jobSystem": ref("Career", "JobSystem"), "toStation": NO_JOB, "toBoard": NO_JOB_BOARD}})
     return info
 
 
 NO_JOB = "No job: fly into the blue gate"
+NO_JOB_BOARD = "No job: tap here for the board"
 
 
 def system_button(name, pos, text, method, send=fc):
