@@ -18,7 +18,8 @@ void DestinationLine::Start() {
   levelMission_ = engine::settings().GetInt(keys::MissionTypeGame) == 1;
   auto* note = noJob ? noJob->GetComponent<engine::Text>() : nullptr;
   if (note != nullptr) stationColor_ = note->color;
-  if (note != nullptr && levelMission_) note->text = MissionHandler::Name(engine::settings().GetInt(keys::MissionIndex));
+  if (note != nullptr && levelMission_)
+    note->text = MissionHandler::Name(engine::settings().GetInt(keys::MissionIndex));
   Show();
 }
 

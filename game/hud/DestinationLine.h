@@ -31,9 +31,9 @@ class DestinationLine : public engine::Component {
   engine::Ref<engine::GameObject> caption;
   engine::Ref<engine::GameObject> noJob;  // shown instead while there is no destination
   std::vector<engine::Ref<engine::GameObject>> withDestination;  // shown only with one
-  engine::Ref<JobSystem> jobSystem;  // whether a station stands
-  std::string toStation;             // the note while a station stands
-  std::string toBoard;               // the note, a button, once the station is gone
+  engine::Ref<JobSystem> jobSystem;                              // whether a station stands
+  std::string toStation;                                         // the note while a station stands
+  std::string toBoard;  // the note, a button, once the station is gone
   engine::Color boardColor{1.f, 0.88f, 0.3f, 1.f};
 
   void Start() override;
