@@ -904,9 +904,11 @@ def flight_scene():
         ground(),
         hills(),
         scenery_objects(),
-        # A level mission's course is built under the spawn point; the pointer shows its next goal.
+        # A level mission's course is built under the spawn point; the pointer shows its next goal,
+        # and in a career flight the job station while one stands.
         obj("LevelSpawn", pos=LEVEL_SPAWN, comps=[{"type": "NextGoalPointer", "fields": {
-            "views": [ref("FollowCamera", "Camera"), ref("Plane/FixedCameras/CameraPosition", "Camera")]}}]),
+            "views": [ref("FollowCamera", "Camera"), ref("Plane/FixedCameras/CameraPosition", "Camera")],
+            "jobSystem": ref("Career", "JobSystem")}}]),
         obj("GuideLine", comps=[{"type": "WorldLine", "enabled": False, "fields": {"width": 2}}]),
         obj("MinimapRoute", scale=[20, 1, 20], comps=[{"type": "MinimapLine", "fields": {"thickness": 5}}]),
         templates(),
