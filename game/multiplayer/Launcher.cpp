@@ -189,6 +189,7 @@ void Launcher::CloseLobby() {
 
 void Launcher::PromptNickname() {
   SetShown(lobbyUI->NicknamePanel, true);
+  if (engine::Text* status = connectionStatus.get()) status->text = kPickNickname;
   defaultNickname->text = NicknameFor(engine::random().Range(0, 1000));
   // A name typed before is offered again in the field, so confirming keeps it; emptied, the
   // generated one above is taken.

@@ -67,6 +67,8 @@ class Launcher : public engine::Component, public engine::net::ClientListener {
   static constexpr const char* kPressToJoin = "Press a room to join it";
   static constexpr const char* kConnecting = "Connecting to the rooms...";
   static constexpr const char* kNotConnected = "Not connected";
+  // Connected, and the lobby waits on the nick name prompt.
+  static constexpr const char* kPickNickname = "Connected: pick a nick name";
   // "Joining 'Sky'..."
   static std::string JoiningText(const std::string& room);
 

@@ -19,6 +19,8 @@ TEST_F(Lobby, ConnectingPromptsForANickNameThenJoinsTheLobby) {
   ASSERT_TRUE(Press("Canvas/Market/MultiplayerButton"));
   EXPECT_TRUE(Shown(Card("Connection")));
   ASSERT_TRUE(Until([&] { return Shown(Card("NicknamePanel")); }));
+  // The connection is made: the line beside the title says the lobby waits on the nick name.
+  EXPECT_EQ(L().connectionStatus->text, game::Launcher::kPickNickname);
   EXPECT_TRUE(t->log().Contains(engine::LogLevel::Info, "Connected to Master Server"));
   EXPECT_TRUE(GameClient().AutomaticallySyncScene());
   EXPECT_FALSE(Shown(Card("Join")));
