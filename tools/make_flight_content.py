@@ -586,13 +586,19 @@ def info_panel():
         label("Cash", [1, 1], [-10, -116], "0", size=(340, 52)),
     ], color=(0, 0, 0, 0.35))
     info["children"][2]["components"][1]["fields"]["alignment"] = 0
+    # Once the station is flown into and its board closed without a job, the note opens the board.
+    info["children"][2]["components"].append({"type": "Button", "fields": {"onClick": ui("PromptMissions"),
+                                                                          "interactable": False}})
     info["components"].append({"type": "DestinationLine", "fields": {
         "destination": ref(UI + "/Info/Destination", "Text"), "caption": ref(UI + "/Info/DestinationCaption"),
-        "noJob": ref(UI + "/Info/NoJob")}})
+        "noJob": ref(UI + "/Info/NoJob"),
+        "withDestination": [ref(UI + "/Panel/DistanceCaption"), ref(UI + "/Panel/Distance")],
+        "jobSystem": ref("Career", "JobSystem"), "toStation": NO_JOB, "toBoard": NO_JOB_BOARD}})
     return info
 
 
 NO_JOB = "No job: fly into the blue gate"
+NO_JOB_BOARD = "No job: tap here for the board"
 
 
 def system_button(name, pos, text, method, send=fc):
@@ -623,9 +629,8 @@ def scheme_hints():
 
 
 def level_up_notice():
-    """The level-up's notice at the top, under the Pause and Map buttons, in the place and size of a
-    level mission's ring count (a level mission pays only as it ends). Drawn over the dialog that paid it; it
-    takes no touches."""
+    """The level-up's notice at the top, under the Pause and Map buttons, the size of a level
+    mission's ring count. Drawn over the dialog that paid it; it takes no touches."""
     body = label("Text", [0.5, 0.5], [0, 0], "", size=(500, 76), font=28, align=0)
     text_colour = [1.0, 0.88, 0.3, 1]
     body["components"][1]["fields"]["color"] = text_colour
@@ -755,7 +760,10 @@ def hud():
         button("Garage", [0.5, 0.5], [0, -160], "Garage", on_click=fc("OnGarageReturn"), size=(420, 110)),
     ], active=False, color=(0.05, 0.07, 0.12, 0.92)), DIALOGS_UNDER_PAUSE)
     levels_pause["components"].append(closes_on_back(ui("OnResume")))
-    goals = panel("LevelGoals", [0.5, 1], [0, -150], [520, 80], [  # below Pause and Map
+    # The ring count and clock at the left under the readouts, below where the career's seatbelt
+    # bonus sits: a level's rings lie ahead near the horizon, high in the picture under Pause and
+    # Map, and a counter there would hide the course.
+    goals = panel("LevelGoals", [0, 1], [20, -400], [520, 80], [
         label("CurrentGoals", [0, 0.5], [20, 0], "0 / 8", size=(240, 70), font=44, pivot=[0, 0.5]),
         countdown()], active=False, color=(0, 0, 0, 0.35))
     pause = button("Pause", [0.5, 1], [-70, -20], "Pause", on_click=ui("OnPause"), size=(130, 110))
@@ -896,9 +904,11 @@ def flight_scene():
         ground(),
         hills(),
         scenery_objects(),
-        # A level mission's course is built under the spawn point; the pointer shows its next goal.
+        # A level mission's course is built under the spawn point; the pointer shows its next goal,
+        # and in a career flight the job station while one stands.
         obj("LevelSpawn", pos=LEVEL_SPAWN, comps=[{"type": "NextGoalPointer", "fields": {
-            "views": [ref("FollowCamera", "Camera"), ref("Plane/FixedCameras/CameraPosition", "Camera")]}}]),
+            "views": [ref("FollowCamera", "Camera"), ref("Plane/FixedCameras/CameraPosition", "Camera")],
+            "jobSystem": ref("Career", "JobSystem")}}]),
         obj("GuideLine", comps=[{"type": "WorldLine", "enabled": False, "fields": {"width": 2}}]),
         obj("MinimapRoute", scale=[20, 1, 20], comps=[{"type": "MinimapLine", "fields": {"thickness": 5}}]),
         templates(),

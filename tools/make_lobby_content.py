@@ -29,6 +29,7 @@ PLAYER_ROW = "MenuPrefabs/PlayerListItem"
 NAME_BYTES = 32
 
 SECTION = [0.1, 0.13, 0.2, 0.9]
+SECONDARY = [0.2, 0.26, 0.38, 1.0]  # a section's other choice: the plain button colour is lost on SECTION
 ROW_COLOUR = [0.16, 0.2, 0.3, 0.95]
 ERROR_TEXT = [1.0, 0.5, 0.45, 1]
 NICK_TEXT = [1.0, 0.88, 0.3, 1]
@@ -80,7 +81,7 @@ def coloured(label, colour):
 
 def half(name, anchor, pos, title, middle, action, caption, primary):
     go = ui.button(name + "Button", [0.5, 0], [0, 30], caption, on_click=launcher(action), size=(540, 120),
-                   color=ui.PRIMARY if primary else None)
+                   color=ui.PRIMARY if primary else SECONDARY)
     go["components"][0]["fields"]["pivot"] = [0.5, 0]
     return ui.panel(name, anchor, pos, [605, 450], [
         ui.label("Title", [0.5, 1], [0, -24], title, size=(560, 60), font=42, align=0, pivot=[0.5, 1]),

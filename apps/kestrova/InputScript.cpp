@@ -7,6 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/runtime/Log.h"
+#include "engine/ui/InputField.h"
+
 namespace app {
 
 std::vector<std::string> InputScript::ScreenshotsAt(long long frame) const {
@@ -23,7 +26,85 @@ std::vector<InputScript::Touch> InputScript::TouchesAt(long long frame) const {
   return out;
 }
 
+int InputScript::TypeAt(long long frame) const {
+  int lost = 0;
+  const auto [a, b] = typing.equal_range(frame);
+  for (auto it = a; it != b; ++it) {
+    if (engine::InputField::Focused() == nullptr) {
+      engine::log::Warning("input script: frame {} types with no text field focused", frame);
+      ++lost;
+      continue;
+    }
+    std::string_view keys = it->second;
+    while (!keys.empty()) {
+      engine::InputField* field = engine::InputField::Focused();
+      const size_t stop = keys.find_first_of("\b\n");
+      if (field != nullptr) field->Type(keys.substr(0, stop));
+      if (stop == std::string_view::npos) break;
+      if (field != nullptr && keys[stop] == '\b') field->Backspace();
+      if (field != nullptr && keys[stop] == '\n') field->Blur();
+      keys.remove_prefix(stop + 1);
+    }
+  }
+  return lost;
+}
+
 namespace {
+
+// The line without its comment: from the first '#' outside a quoted text.
+std::string WithoutComment(const std::string& line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (quoted && line[i] == '\\')
+      ++i;  // an escaped character, a quote or a '#' among them
+    else if (line[i] == '"')
+      quoted = !quoted;
+    else if (line[i] == '#' && !quoted)
+      return line.substr(0, i);
+  }
+  return line;
+}
+
+// A type step's keys from the rest of its line: one quoted text and nothing after it.
+std::optional<std::string> QuotedKeys(std::string_view rest, std::string& why) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!rest.empty() && blank(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && blank(rest.back())) rest.remove_suffix(1);
+  why = "expected 'type \"<text>\"'";
+  if (rest.size() < 2 || rest.front() != '"') return std::nullopt;
+  std::string keys;
+  for (size_t i = 1; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == '"') {
+      if (i + 1 != rest.size()) return std::nullopt;  // words after the text
+      return keys;
+    }
+    if (c != '\\') {
+      keys += c;
+      continue;
+    }
+    if (++i == rest.size()) break;
+    switch (rest[i]) {
+      case '"':
+        keys += '"';
+        break;
+      case '\\':
+        keys += '\\';
+        break;
+      case 'b':
+        keys += '\b';
+        break;
+      case 'n':
+        keys += '\n';
+        break;
+      default:
+        why = std::string("a typed text knows the escapes \\\" \\\\ \\b \\n, not \\") + rest[i];
+        return std::nullopt;
+    }
+  }
+  why = "a typed text ends with a quote";
+  return std::nullopt;
+}
 
 // The whole word as a number, or none ("12abc" is not 12).
 std::optional<long long> WholeNumber(const std::string& word) {
@@ -55,8 +136,8 @@ std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, st
   InputScript script;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = WithoutComment(line);
     std::istringstream words(line);
     std::string first, verb, name;
     if (!(words >> first)) continue;
@@ -69,7 +150,15 @@ std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, st
     const long long frame = *at;
     if (frame < 0 || frame > kLastScriptFrame)
       return bad("a frame is a number from 0 to " + std::to_string(kLastScriptFrame));
-    if (!(words >> verb >> name)) return bad("expected '<frame> <step> <name> ...'");
+    if (words >> verb && verb == "type") {
+      std::string rest, why;
+      std::getline(words, rest);
+      const std::optional<std::string> keys = QuotedKeys(rest, why);
+      if (!keys) return bad(why);
+      script.typing.emplace(frame, *keys);
+      continue;
+    }
+    if (verb.empty() || !(words >> name)) return bad("expected '<frame> <step> <name> ...'");
     const bool keyStep = verb == "press" || verb == "key";
     if (keyStep && !engine::IsKeyName(name)) return bad("no key is named '" + name + "'");
     const bool axisStep = verb == "axis" || verb == "clear";

@@ -53,7 +53,10 @@ int RunHeadless(engine::Engine& engine, const app::CommandLine& cl, std::optiona
   app::HeadlessTouches touches(engine, screen);
   for (int i = 0; i < frames && g_quit == 0; ++i) {
     ApplyScript(script, engine);
-    if (script) touches.Apply(script->TouchesAt(engine.runtime().time().frameCount));
+    if (script) {
+      touches.Apply(script->TouchesAt(engine.runtime().time().frameCount));
+      script->TypeAt(engine.runtime().time().frameCount);
+    }
     engine.Frame(1.0 / 60.0);
     if (!cl.headless) std::this_thread::sleep_for(kFrame);
   }
@@ -83,10 +86,12 @@ int RunWindowed(engine::Engine& engine, engine::app_backend::GameWindow& window,
                           : std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
     last = start;
     ApplyScript(script, engine);
-    if (script)
+    if (script) {
       for (const auto& t : script->TouchesAt(engine.runtime().time().frameCount))
         window.InjectPointer(t.pointer, static_cast<engine::app_backend::GameWindow::PointerPhase>(t.phase),
                              {t.x, t.y});
+      script->TypeAt(engine.runtime().time().frameCount);
+    }
     engine.Frame(dt);
     ScriptedScreenshots(script, engine);
     window.Draw(static_cast<float>(dt));

@@ -137,7 +137,7 @@ void JobSystem::OfferUnpaidReward() {
 }
 
 void JobSystem::CreateJobStation(const std::string& CityName) {
-  PlaceTemplate(kJobStation, *cityHandler->Pairs[CityName].jobStation);
+  station_ = &PlaceTemplate(kJobStation, *cityHandler->Pairs[CityName].jobStation);
   DisplayAvailableMissions();
 }
 

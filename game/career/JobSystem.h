@@ -82,10 +82,14 @@ class JobSystem : public engine::Component {
   // Pays the delivered job times the reward multiplier; the first payment asks for a rating.
   void MissionComplete();
   void GiveEXP(int value);
+  // The job station standing in the world, or none: none on a job, and none once flown into
+  // (the board it opened may have been closed without a job).
+  engine::GameObject* Station() const { return station_.get(); }
 
   static void Register(engine::TypeRegistry& types);
 
  private:
+  engine::Ref<engine::GameObject> station_;
   MinimapSetup& MinimapOnThisObject() const;
   // Opens the reward dialog of a delivered job whose reward was not taken before the game
   // went away, once the station stands.

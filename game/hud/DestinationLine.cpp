@@ -16,7 +16,9 @@ bool DestinationLine::HasDestination() const {
 
 void DestinationLine::Start() {
   levelMission_ = engine::settings().GetInt(keys::MissionTypeGame) == 1;
-  if (auto* note = noJob ? noJob->GetComponent<engine::Text>() : nullptr; note && levelMission_)
+  auto* note = noJob ? noJob->GetComponent<engine::Text>() : nullptr;
+  if (note != nullptr) stationColor_ = note->color;
+  if (note != nullptr && levelMission_)
     note->text = MissionHandler::Name(engine::settings().GetInt(keys::MissionIndex));
   Show();
 }
@@ -26,13 +28,32 @@ void DestinationLine::Show() {
   if (caption) caption->SetActive(has);
   if (destination) destination->gameObject().SetActive(has);
   if (noJob) noJob->SetActive(!has);
+  for (auto& piece : withDestination)
+    if (piece) piece->SetActive(has);
+  if (!has) ShowNote();
+}
+
+void DestinationLine::ShowNote() {
+  if (!noJob) return;
+  const bool boardGone = !levelMission_ && jobSystem && jobSystem->Station() == nullptr;
+  if (auto* tap = noJob->GetComponent<engine::Button>()) tap->interactable = boardGone;
+  auto* note = noJob->GetComponent<engine::Text>();
+  if (note == nullptr || levelMission_) return;
+  note->text = boardGone ? toBoard : toStation;
+  note->color = boardGone ? boardColor : stationColor_;
 }
 
 void DestinationLine::Register(engine::TypeRegistry& types) {
-  types.Component<DestinationLine>("DestinationLine")
-      .Field("destination", &DestinationLine::destination)
-      .Field("caption", &DestinationLine::caption)
-      .Field("noJob", &DestinationLine::noJob);
+  using D = DestinationLine;
+  types.Component<D>("DestinationLine")
+      .Field("destination", &D::destination)
+      .Field("caption", &D::caption)
+      .Field("noJob", &D::noJob)
+      .Field("withDestination", &D::withDestination)
+      .Field("jobSystem", &D::jobSystem)
+      .Field("toStation", &D::toStation)
+      .Field("toBoard", &D::toBoard)
+      .Field("boardColor", &D::boardColor);
 }
 
 }  // namespace game

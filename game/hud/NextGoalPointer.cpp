@@ -7,6 +7,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/TypeRegistry.h"
 #include "game/career/DisableOnEnter.h"
+#include "game/career/JobSystem.h"
 #include "game/hud/MinimapDestinationArrow.h"
 #include "game/missions/MissionComplete.h"
 
@@ -62,8 +63,12 @@ void NextGoalPointer::OnDisable() {
   if (engine::Engine* e = engine::Engine::CurrentOrNull()) e->overlays().Remove(this);
 }
 
+bool NextGoalPointer::HasCourse() const {
+  return !rings_.empty() || finish_;
+}
+
 engine::GameObject* NextGoalPointer::Target() const {
-  if (rings_.empty() && !finish_) return nullptr;
+  if (!HasCourse()) return jobSystem ? jobSystem->Station() : nullptr;
   std::vector<bool> flown;
   for (const auto& ring : rings_) flown.push_back(!ring || !ring->activeSelf());
   const std::optional<size_t> next = NextGoal(flown, !finish_ || !finish_->activeInHierarchy());
@@ -100,7 +105,7 @@ void NextGoalPointer::DrawOverlay(engine::OverlayPainter& painter) {
   const engine::Vec2 base = tip - d * size;
   const float width = size * (pointer->inView ? 0.5f : 0.6f);
   const std::vector<engine::Vec2> shape = {tip, base + side * width, base - side * width};
-  painter.FillTriangle(shape[0], shape[1], shape[2], color);
+  painter.FillTriangle(shape[0], shape[1], shape[2], HasCourse() ? color : stationColor);
   painter.Outline(shape, {0.f, 0.f, 0.f, 200.f / 255.f}, 2.f);
 }
 
@@ -109,6 +114,8 @@ void NextGoalPointer::Register(engine::TypeRegistry& types) {
   types.Component<P>("NextGoalPointer")
       .Field("views", &P::views)
       .Field("color", &P::color)
+      .Field("jobSystem", &P::jobSystem)
+      .Field("stationColor", &P::stationColor)
       .Field("size", &P::size)
       .Field("inset", &P::inset)
       .Field("markerLift", &P::markerLift);

@@ -3,7 +3,9 @@
 // an arrow at the screen's edge towards it while it is not (off to a side, above, below or
 // behind). The next ring is the first one not yet flown after the last one flown, so a missed
 // ring is left behind; after the last ring the finish gate is pointed at. Sits on the object the
-// course is built under; without a course (a career flight) it draws nothing.
+// course is built under. Without a course (a career flight) it points in its own colour at the
+// job station while one stands, the gate a new player has to find first: off to the side of the
+// runway's start, or on the apron of a city just flown to.
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,8 @@ class TypeRegistry;
 }
 
 namespace game {
+
+class JobSystem;
 
 // The goal to point at, by its place in the course: rings first, in the course's order, then
 // the finish at index flown.size(). None when the finish is flown too.
@@ -45,8 +49,10 @@ class NextGoalPointer : public engine::Component, public engine::ScreenOverlay {
   // The views the pilot may look through; the last one active draws over the others.
   std::vector<engine::Ref<engine::Camera>> views;
   engine::Color color{0.35f, 1.f, 0.45f, 1.f};
-  float size = 34.f;        // the arrow's length, in canvas units
-  float inset = 60.f;       // kept between the arrow and the screen's edge
+  engine::Ref<JobSystem> jobSystem;                   // a career flight's, for its station
+  engine::Color stationColor{0.3f, 0.75f, 1.f, 1.f};  // the station's own blue
+  float size = 34.f;                                  // the arrow's length, in canvas units
+  float inset = 60.f;                                 // kept between the arrow and the screen's edge
   float markerLift = 20.f;  // the marker's tip, in world units above a goal's centre (a ring's top)
 
   void Start() override;
@@ -55,13 +61,14 @@ class NextGoalPointer : public engine::Component, public engine::ScreenOverlay {
 
   Layer layer() const override { return Layer::UnderInterface; }
   void DrawOverlay(engine::OverlayPainter& painter) override;
-  // The goal pointed at now, or none.
+  // The goal pointed at now (a ring, the finish or a career's job station), or none.
   engine::GameObject* Target() const;
 
   static void Register(engine::TypeRegistry& types);
 
  private:
   const engine::Camera* View() const;
+  bool HasCourse() const;
 
   std::vector<engine::Ref<engine::GameObject>> rings_;
   engine::Ref<engine::GameObject> finish_;

@@ -17,6 +17,7 @@
 #include "game/multiplayer/PlayerListItem.h"
 #include "game/multiplayer/RoomListItem.h"
 #include "game/planes/Stats.h"
+#include "game/profile/PlayerOptions.h"
 #include "game/profile/StoredKeys.h"
 
 namespace game {
@@ -144,7 +145,10 @@ void Launcher::Connect() {
 
 void Launcher::SetNickname() {
   SetShown(lobbyUI->NicknamePanel, false);
-  if (newNickname && !newNickname->text.empty()) defaultNickname->text = newNickname->text;
+  if (newNickname && !newNickname->text.empty()) {
+    defaultNickname->text = newNickname->text;
+    engine::settings().SetString(options::LastNickname, newNickname->text);
+  }
   isNicknameSet = true;
   Service().SetNickName(defaultNickname->text);
   JoinLobby();
@@ -196,6 +200,10 @@ void Launcher::PromptNickname() {
   SetShown(lobbyUI->NicknamePanel, true);
   ShowStatus(kConnected);
   defaultNickname->text = NicknameFor(engine::random().Range(0, 1000));
+  // A name typed before is offered again in the field, so confirming keeps it; emptied, the
+  // generated one above is taken.
+  const std::string typedBefore = engine::settings().GetString(options::LastNickname);
+  if (newNickname && newNickname->text.empty() && !typedBefore.empty()) newNickname->SetText(typedBefore);
 }
 
 // ---- Room service callbacks

@@ -1,6 +1,7 @@
 #pragma once
 // The pilot's own options, kept in the settings store beside the profile: sound volume,
-// inverted pitch, control sensitivity and whether the first flight's hints were shown. The
+// inverted pitch, control sensitivity, whether the first flight's hints were shown and the nick
+// name last typed for the rooms. The
 // control scheme is the stored "INPUT" of the flight HUD. Readers clamp what they read, so a
 // damaged value cannot make the controls useless.
 #include <string_view>
@@ -11,6 +12,7 @@ inline constexpr std::string_view SoundVolume = "SoundVolume";                  
 inline constexpr std::string_view InvertPitch = "InvertPitch";                      // int 0 or 1
 inline constexpr std::string_view ControlSensitivity = "ControlSensitivity";        // float
 inline constexpr std::string_view FirstFlightHintsShown = "FirstFlightHintsShown";  // int 0 or 1
+inline constexpr std::string_view LastNickname = "LastNickname";                    // string
 
 inline constexpr float kDefaultVolume = 0.8f;
 inline constexpr float kVolumeStep = 0.1f;

@@ -15,6 +15,7 @@ class RecordingPainter final : public engine::OverlayPainter {
   using Vec2 = engine::Vec2;
   struct Triangle {
     Vec2 a, b, c;
+    engine::Color color;
   };
 
   Vec2 canvasSize() const override { return {1920, 1080}; }
@@ -25,9 +26,9 @@ class RecordingPainter final : public engine::OverlayPainter {
     ++shapes;
   }
   void FillCircle(const Vec2&, float, const engine::Color&) override { ++shapes; }
-  void FillTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const engine::Color&) override {
+  void FillTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const engine::Color& color) override {
     triangles.push_back((a + b + c) / 3.f);
-    corners.push_back({a, b, c});
+    corners.push_back({a, b, c, color});
   }
   void Line(const Vec2& a, const Vec2& b, const engine::Color&, float) override { lines.emplace_back(a, b); }
   void Outline(const std::vector<Vec2>&, const engine::Color&, float) override { ++shapes; }

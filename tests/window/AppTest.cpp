@@ -7,6 +7,7 @@
 #include "apps/kestrova/InputScript.h"
 #include "apps/kestrova/RoomQuickJoin.h"
 #include "engine/app/Multiplayer.h"
+#include "engine/ui/InputField.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace window_tests {
@@ -182,6 +183,73 @@ TEST_F(ScriptFile, StepsThatCannotBePlayedAreRefusedAtLoadWithTheirLine) {
     const auto path = testing_support::AssetsRoot().parent_path() / "scripts" / shipped;
     EXPECT_TRUE(app::LoadInputScript(path, error, &t.engine().input())) << error;
   }
+}
+
+// A type step's text is quoted, so it may hold spaces and '#' (nick names such as
+// "Player#0123"), and knows four escapes; anything else on its line is refused with the line.
+TEST_F(ScriptFile, TypedTextIsQuotedWithItsEscapes) {
+  struct Case {
+    const char* line;
+    const char* keys;  // nullptr: refused
+    const char* why;
+  };
+  const Case cases[] = {
+      {R"(4 type "Ace Pilot")", "Ace Pilot", ""},
+      {R"(4 type "Player#0123"  # a comment after the text)", "Player#0123", ""},
+      {R"(4 type "say \"hi\" \\o/")", "say \"hi\" \\o/", ""},
+      {R"(4 type "ab\b\bx\n")", "ab\b\bx\n", ""},
+      {R"(4 type "\"#")", "\"#", ""},  // an escaped quote does not end the text
+      {"4 type", nullptr, "expected 'type \"<text>\"'"},
+      {"4 type Ace", nullptr, "expected 'type \"<text>\"'"},
+      {R"(4 type "Ace" "Pilot")", nullptr, "expected 'type \"<text>\"'"},
+      {R"(4 type "Ace)", nullptr, "a typed text ends with a quote"},
+      {R"(4 type "Ace\)", nullptr, "a typed text ends with a quote"},
+      {R"(4 type "A\tb")", nullptr, R"(a typed text knows the escapes \" \\ \b \n, not \t)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string error;
+    const auto script = Load(std::string("0 key g down\n") + c.line + "\n", error);
+    if (c.keys == nullptr) {
+      EXPECT_FALSE(script);
+      EXPECT_NE(error.find("script.txt:2: " + std::string(c.why)), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->typing.count(4), 1u);
+    EXPECT_EQ(script->typing.find(4)->second, c.keys);
+  }
+}
+
+// The typed keys go to the focused field as the keyboard's would: backspace takes whole
+// characters, return ends the typing (what follows reaches no field), and a step with no field
+// focused is counted as lost rather than typed into the game's controls.
+TEST_F(ScriptFile, TypedKeysGoToTheFocusedFieldUntilReturn) {
+  OneScene scene(json::array({
+      Object("Nick", {RectAt({0, 0}, {400, 100}), Component("InputField", {{"characterLimit", 12}})}),
+  }));
+  scene.Load();
+  engine::InputField& nick = *scene.Obj("Nick").GetComponent<engine::InputField>();
+  std::string error;
+  const auto script = Load(
+      "1 type \"lost\"\n"
+      "2 type \"Ace \xC3\xA9\\b\\bPilot\"\n2 type \"#1\"\n"
+      "3 type \"\\n\"\n3 type \"after\"\n"
+      "4 type \"x\\ny\"\n",
+      error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->TypeAt(1), 1);
+  EXPECT_EQ(nick.text, "");
+  ASSERT_TRUE(nick.Focus());
+  EXPECT_EQ(script->TypeAt(2), 0);
+  EXPECT_EQ(nick.text, "AcePilot#1");  // é and the space before it taken back, in file order
+  EXPECT_EQ(script->TypeAt(3), 1);
+  EXPECT_FALSE(nick.focused());
+  EXPECT_EQ(nick.text, "AcePilot#1");
+  ASSERT_TRUE(nick.Focus());
+  EXPECT_EQ(script->TypeAt(4), 0);
+  EXPECT_EQ(nick.text, "AcePilot#1x");  // y came after return
+  EXPECT_EQ(script->TypeAt(5), 0);      // no step at that frame
 }
 
 }  // namespace

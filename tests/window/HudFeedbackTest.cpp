@@ -215,14 +215,23 @@ TEST_F(FlightHud, TheMinimapPointsToTheDestinationOnlyWhileAJobRunsAndItIsOffThe
 
 // Without a job the destination label reads "None" as the career writes it, and the HUD shows a
 // note on where the jobs are instead of "Fly to None"; a job's destination shows after its
-// caption, and the note comes back when the job is delivered.
+// caption, and the note comes back when the job is delivered. The distance row measures the
+// guide line a job lays out, so it shows with the destination only.
 TEST_F(FlightHud, TheDestinationLineShowsANoteWithoutAJob) {
   const auto line = [&] {
     return std::vector<bool>{Obj("Canvas/HUD/Info/DestinationCaption").activeInHierarchy(),
                              Obj("Canvas/HUD/Info/Destination").activeInHierarchy(),
-                             Obj("Canvas/HUD/Info/NoJob").activeInHierarchy()};
+                             Obj("Canvas/HUD/Info/NoJob").activeInHierarchy(),
+                             Obj("Canvas/HUD/Panel/DistanceCaption").activeInHierarchy(),
+                             Obj("Canvas/HUD/Panel/Distance").activeInHierarchy()};
   };
-  const std::vector<bool> noJob{false, false, true}, withJob{true, true, false};
+  const std::vector<bool> noJob{false, false, true, false, false}, withJob{true, true, false, true, true};
+  const auto panelHeight = [&] {
+    const auto nodes = Layout();
+    const UiNode* panel = Node(nodes, "Canvas/HUD/Panel");
+    return panel != nullptr ? panel->rect.max.y - panel->rect.min.y : 0.f;
+  };
+  const float heightWithoutJob = panelHeight();
   EXPECT_EQ(Hud().destination->text, "None");
   EXPECT_EQ(line(), noJob);
   EXPECT_EQ(Get<engine::Text>("Canvas/HUD/Info/NoJob").text.find("None"), std::string::npos);
@@ -237,8 +246,16 @@ TEST_F(FlightHud, TheDestinationLineShowsANoteWithoutAJob) {
   EXPECT_TRUE(note->rect.max.y <= coins->rect.min.y || note->rect.min.y >= coins->rect.max.y);
 
   StartJob();
+  t_.Frames(3);
   EXPECT_NE(Hud().destination->text, "None");
   EXPECT_EQ(line(), withJob);
+  EXPECT_GT(panelHeight(), heightWithoutJob + 40.f);  // the panel grows by the distance row
+  // The readout is the plane's ground distance to the delivery point, in the guide line's units.
+  const engine::Vec3 plane = Plane().planeEngine->transform().position();
+  const engine::Vec3 end = Plane().lineRenderer->GetPosition(1);
+  const float ground = glm::length(engine::Vec2{plane.x - end.x, plane.z - end.z});
+  EXPECT_NEAR(std::stof(Hud().Distance->text), ground, 0.02f * ground + 5.f);
+  EXPECT_NE(Hud().Distance->text.find(" ft"), std::string::npos);
   Hud().jobSystem->EndMission();
   t_.Frames(1);
   EXPECT_EQ(Hud().destination->text, "None");

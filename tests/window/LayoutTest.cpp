@@ -10,8 +10,15 @@
 #include "engine/render/Presentation.h"
 #include "engine/services/HouseAdService.h"
 #include "engine/services/ServiceHub.h"
+#include "engine/storage/SaveGameStore.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/ui/backend/UiLayout.h"
+#include "game/hud/FitsShownRows.h"
 #include "game/hud/InGameUIHandler.h"
+#include "game/missions/MissionHandler.h"
+#include "game/profile/SaveRecords.h"
+#include "game/profile/SaveSystem.h"
+#include "game/profile/StoredKeys.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/window/FlightProfile.h"
 #include "tests/window/WindowTestSupport.h"
@@ -240,6 +247,9 @@ TEST_P(FlightHudLayout, CaptionsIconsAndReadoutsAreOnScreenAndApart) {
   t.rt().activeScene().Find("Canvas/HUD/Info/DestinationCaption")->SetActive(true);
   t.rt().activeScene().Find("Canvas/HUD/Info/Destination")->SetActive(true);
   t.rt().activeScene().Find("Canvas/HUD/Info/NoJob")->SetActive(false);
+  t.rt().activeScene().Find("Canvas/HUD/Panel/DistanceCaption")->SetActive(true);  // a job's distance
+  t.rt().activeScene().Find("Canvas/HUD/Panel/Distance")->SetActive(true);
+  t.rt().activeScene().Find("Canvas/HUD/Panel")->GetComponent<game::FitsShownRows>()->Fit();
   t.rt().activeScene().Find("Canvas/HUD/LevelUp/Notice")->SetActive(true);  // as after a level-up
   const std::vector<engine::ui_backend::UiNode> nodes = LayoutInterface(t.rt(), canvas);
   const auto rectOf = [&](const std::string& path) -> std::optional<Rect> {
@@ -300,8 +310,8 @@ TEST_P(FlightHudLayout, CaptionsIconsAndReadoutsAreOnScreenAndApart) {
     for (size_t j = i + 1; j < tops.size(); ++j)
       EXPECT_FALSE(Overlap(r, tops[j].second)) << tops[i].first << " and " << tops[j].first;
   }
-  // The level-up's notice stands where the ring count does (a level mission pays only as it
-  // ends), clear of everything else at the top.
+  // The level-up's notice is clear of everything at the top but the ring count, which it never
+  // meets (a level mission pays only as it ends).
   const auto notice = rectOf(hud + "LevelUp/Notice");
   ASSERT_TRUE(notice);
   EXPECT_GE(notice->min.x, 0.f);
@@ -310,6 +320,42 @@ TEST_P(FlightHudLayout, CaptionsIconsAndReadoutsAreOnScreenAndApart) {
     if (name != "LevelGoals") {
       EXPECT_FALSE(Overlap(*notice, r)) << "the level-up notice and " << name;
     }
+  }
+}
+
+// A level's rings lie ahead at about the plane's height, so they show near the horizon high in
+// the picture: on every course, the ring count and its clock leave every ring in view at the
+// start uncovered, so the pilot sees where the course goes.
+TEST_P(FlightHudLayout, TheRingCountLeavesTheCourseAheadInView) {
+  for (int course = 1; course <= game::MissionHandler::kCourses; ++course) {
+    SCOPED_TRACE("course " + std::to_string(course));
+    testing_support::TestRuntime t;
+    WriteFlightProfile(t.engine());
+    t.engine().settings().SetInt(game::keys::MissionTypeGame, 1);
+    t.engine().settings().SetInt(game::keys::MissionIndex, 0);
+    t.engine().saves().Save(game::SaveSystem::MissionEntry(0), game::Mission{course, 9000, 120, false});
+    t.rt().LoadSceneNow(1);
+    t.Frames(30);
+    const Canvas canvas =
+        engine::ui_backend::ClearOfOverlays(Canvas::ForScreen(GetParam().pixels), t.engine().overlays());
+    std::optional<Rect> goals;
+    for (const auto& n : LayoutInterface(t.rt(), canvas))
+      if (n.object->Path() == "Canvas/HUD/LevelGoals") goals = n.rect;
+    ASSERT_TRUE(goals) << "no ring count in a level mission";
+    const auto* camera = t.rt().FindObject("FollowCamera")->GetComponent<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    int inView = 0;
+    for (int k = 1;; ++k) {
+      const engine::GameObject* ring =
+          t.rt().FindObject("LevelSpawn/Mission" + std::to_string(course) + "/Goal" + std::to_string(k));
+      if (ring == nullptr) break;
+      const engine::Vec3 at = camera->WorldToScreenPoint(ring->transform().position(), canvas.size);
+      if (at.z <= 0.f || at.x < 0.f || at.x > canvas.size.x || at.y < 0.f || at.y > canvas.size.y) continue;
+      ++inView;
+      EXPECT_FALSE(at.x > goals->min.x && at.x < goals->max.x && at.y > goals->min.y && at.y < goals->max.y)
+          << "ring " << k << " at " << at.x << ", " << at.y << " is under the ring count";
+    }
+    EXPECT_GT(inView, 0) << "no ring ahead in view";
   }
 }
 

@@ -3,6 +3,8 @@
 // of each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -215,6 +217,40 @@ TEST_P(MenuLayout, WhatIsInFrontIsOnScreenAndClearOfTheRest) {
   for (size_t i = 0; i < front.size(); ++i)
     for (size_t j = i + 1; j < front.size(); ++j)
       EXPECT_FALSE(Overlap(front[i].second, front[j].second)) << front[i].first << " and " << front[j].first;
+}
+
+// A button's face must read as a button on the panel it lies on: in every view, each shown
+// button with a face differs from the face its middle lies on by a visible step in some channel.
+TEST(MenuButtons, StandOutFromThePanelTheyLieOn) {
+  int checked = 0;
+  for (const View& view : kViews) {
+    SCOPED_TRACE(view.name);
+    testing_support::TestRuntime t;
+    t.rt().LoadSceneNow(0);
+    t.engine().settings().SetInt(game::keys::Ownership("Wrenlet"), 1);
+    t.engine().settings().SetInt(game::keys::FirstGame, 1);
+    t.engine().settings().SetString(game::keys::SelectedPlane, "Wrenlet");
+    t.rt().LoadSceneNow(0);
+    t.Frames(40);
+    view.open(*t.rt().FindObject("Canvas/Menu")->GetComponent<game::UIHandler>());
+    t.Frames(1);
+    const auto nodes = engine::ui_backend::LayoutInterface(t.rt(), Canvas::ForScreen({2400, 1080}));
+    for (const auto& node : nodes) {
+      if (node.button == nullptr || node.image == nullptr || node.image->color.a < 0.5f) continue;
+      // The nearest enclosing face under the button's middle (a button may be placed outside
+      // the object it hangs from).
+      int under = node.parent;
+      while (under >= 0 && (nodes[under].image == nullptr || nodes[under].image->color.a < 0.5f ||
+                            !nodes[under].rect.Contains(node.rect.center())))
+        under = nodes[under].parent;
+      if (under < 0) continue;  // on the hangar's picture
+      const engine::Color a = node.image->color, b = nodes[under].image->color;
+      const float step = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      EXPECT_GE(step, 0.05f) << node.object->Path() << " is lost on " << nodes[under].object->Path();
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10) << "too few buttons on panels: the views did not open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, MenuLayout,

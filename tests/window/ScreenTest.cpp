@@ -330,9 +330,9 @@ class FlightHudScreen : public ScreenTest, public testing::WithParamInterface<st
 // signs by the balances, and the gear button lit with the gear down; the pause menu, then the
 // controls' choice opened from it, which hides the pause menu entirely.
 TEST_P(FlightHudScreen, CaptionsSignsStatesAndTheControlsChoiceOverThePauseMenu) {
-  const std::vector<std::string> paths = {
-      "Canvas/HUD/Panel/GroundCaption", "Canvas/HUD/Panel/DistanceCaption", "Canvas/HUD/Info/CoinIcon",
-      "Canvas/HUD/Info/CashIcon",       "Canvas/HUD/Controls/Systems/Gear", "Canvas/HUD/Pause"};
+  const std::vector<std::string> paths = {"Canvas/HUD/Panel/GroundCaption",   "Canvas/HUD/Panel/SpeedCaption",
+                                          "Canvas/HUD/Info/CoinIcon",         "Canvas/HUD/Info/CashIcon",
+                                          "Canvas/HUD/Controls/Systems/Gear", "Canvas/HUD/Pause"};
   const auto w = FlightWidgets(Screen(), paths);
   const auto paused =
       FlightWidgets(Screen(), {"Canvas/HUD/PausePanel/Card/Controls", "Canvas/HUD/PausePanel/Card"},
@@ -365,7 +365,8 @@ TEST_P(FlightHudScreen, CaptionsSignsStatesAndTheControlsChoiceOverThePauseMenu)
   };
   // Captions: light blue-grey text, bluer than the white readouts.
   const auto isCaption = [](const Pixel& p) { return p.b > 180 && p.b > p.r + 25 && p.g > 150; };
-  for (const char* c : {"Canvas/HUD/Panel/GroundCaption", "Canvas/HUD/Panel/DistanceCaption"})
+  // (The distance's row shows only while a job runs; this flight has none.)
+  for (const char* c : {"Canvas/HUD/Panel/GroundCaption", "Canvas/HUD/Panel/SpeedCaption"})
     EXPECT_GT(count(hud, w.at(c).pixels, isCaption), 15) << "no caption " << c;
   const auto isCoin = [](const Pixel& p) { return p.r > 200 && p.g > 160 && p.b < 60; };
   const auto isCash = [](const Pixel& p) { return p.g > 140 && p.r < 80 && p.b < 100; };

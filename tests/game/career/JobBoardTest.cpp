@@ -79,6 +79,46 @@ TEST_F(JobBoard, FlyingIntoTheStationOpensTheSameThreeJobsStopsThePlaneAndRemove
   EXPECT_EQ(Stored(keys::CurrentMission), -1);
 }
 
+// The station goes when flown into, so a board closed without a job leaves none to fly into:
+// the info panel's note then says so and, tapped, opens the same board again, where a row takes
+// its job. While a station stands the note only points to it and takes no taps; a delivered
+// job's new station brings that note back.
+TEST_F(JobBoard, ABoardClosedWithoutAJobOpensAgainFromTheInfoPanelsNote) {
+  StartCareer();
+  const std::string note = "Info/NoJob";
+  const auto noteColor = [&] { return Comp<engine::Text>("Canvas/HUD/" + note).color; };
+  ASSERT_NE(Station(), nullptr);
+  EXPECT_EQ(Jobs().Station(), Station());
+  EXPECT_EQ(Label(note), "No job: fly into the blue gate");
+  const engine::Color pointing = noteColor();
+  EXPECT_FALSE(Comp<engine::Button>("Canvas/HUD/" + note).Click());
+  Frames(1);
+  EXPECT_FALSE(Shown("JobSelection"));
+  EXPECT_EQ(Jobs().missionParameters.size(), 3u);
+
+  EnterAt(*Station());
+  const std::string firstRow = Hud().Row(1).Destination->text;
+  Click("JobSelection/Card/Close");
+  EXPECT_EQ(Jobs().Station(), nullptr);
+  EXPECT_EQ(Label(note), "No job: tap here for the board");
+  EXPECT_NE(noteColor(), pointing);
+
+  Click(note);
+  EXPECT_TRUE(Shown("JobSelection"));
+  EXPECT_FALSE(Shown("Controls"));
+  EXPECT_EQ(Hud().Row(1).Destination->text, firstRow);
+  Click("JobSelection/Card/Row1");
+  EXPECT_EQ(Stored(keys::CurrentMission), 0);
+  EXPECT_FALSE(Obj("Canvas/HUD/" + note).activeInHierarchy());
+
+  Jobs().EndMission();
+  Frames(1);
+  ASSERT_NE(Jobs().Station(), nullptr);
+  EXPECT_EQ(Label(note), "No job: fly into the blue gate");
+  EXPECT_EQ(noteColor(), pointing);
+  EXPECT_FALSE(Comp<engine::Button>("Canvas/HUD/" + note).Click());
+}
+
 TEST_F(JobBoard, ChoosingARowStoresTheJobCountsTheAttemptAndSendsBothStartEvents) {
   StartCareer();
   engine().settings().SetInt(keys::MISSION_ATTEMPTS, 4);

@@ -273,6 +273,9 @@ TEST_F(LevelFlight, TheHudShowsTheCareersOwnPiecesOnlyInTheCareer) {
 
   StoreMenuChoice();
   Fly();
+  Hud().PromptMissions();  // a job: the distance's row comes with its guide line
+  Hud().SelectMission(0);
+  Frames(2);
   expectShown(careerOnly, true, "career");
   expectShown(both, true, "career");
   const float margin = panelHeight() - bottomOf("Panel/Distance");

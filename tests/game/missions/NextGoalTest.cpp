@@ -135,9 +135,33 @@ TEST_F(NextGoalInFlight, MarksTheRingAheadAndPointsBackOnceItIsBehind) {
   EXPECT_TRUE(Drawn().corners.empty());
 }
 
-TEST_F(NextGoalInFlight, ACareerFlightHasNoGoalToPointAt) {
+// A career flight has no course: the pointer shows the way to the job station in the station's
+// own colour while one stands, the first thing a new player has to find, and draws nothing once
+// the station is flown into, nor while the job taken there runs.
+TEST_F(NextGoalInFlight, ACareerFlightPointsAtItsJobStationUntilItIsFlownInto) {
   StoreMenuChoice();
   Fly();
+  ASSERT_NE(Station(), nullptr);
+  EXPECT_EQ(Pointer().Target(), Station());
+  const RecordingPainter atStart = Drawn();
+  ASSERT_EQ(atStart.corners.size(), 1u);
+  EXPECT_EQ(atStart.corners[0].color, Pointer().stationColor);
+  EXPECT_NE(Pointer().stationColor, Pointer().color);
+  const Vec3 at = View().WorldToScreenPoint(Station()->transform().position(), atStart.canvasSize());
+  const auto expected = game::PointerTowards(atStart.interfaceArea(), at, Pointer().inset);
+  ASSERT_TRUE(expected);
+  if (expected->inView) {
+    EXPECT_NEAR(atStart.corners[0].a.x, at.x, 1.f);
+  } else {
+    EXPECT_NEAR(atStart.corners[0].a.x, expected->at.x, 1.f);
+    EXPECT_NEAR(atStart.corners[0].a.y, expected->at.y, 1.f);
+  }
+
+  EnterAt(*Station());
+  EXPECT_EQ(Pointer().Target(), nullptr);
+  EXPECT_TRUE(Drawn().corners.empty());
+  Click("JobSelection/Card/Row1");
+  EXPECT_GE(Stored(keys::CurrentMission), 0);
   EXPECT_EQ(Pointer().Target(), nullptr);
   EXPECT_TRUE(Drawn().corners.empty());
 }

@@ -71,6 +71,40 @@ TEST_F(Lobby, AnEmptyTypedNickKeepsTheGeneratedOneAndATypedOneReplacesIt) {
   }
 }
 
+// A typed nick name is kept with the profile: after a restart the prompt offers it in the field
+// (the generated one still shown above it), so confirming keeps it. Confirmed with the field
+// emptied, the generated name is taken, and the typed one is still offered the next time.
+TEST_F(Lobby, ATypedNickIsOfferedAgainAfterARestart) {
+  const auto prompt = [&] {
+    OpenMenuOwning({"Wrenlet"});
+    EXPECT_TRUE(Press("Canvas/Market/MultiplayerButton"));
+    EXPECT_TRUE(Until([&] { return Shown(Card("NicknamePanel")); }));
+  };
+  const auto confirm = [&] {
+    EXPECT_TRUE(Press(Card("NicknamePanel/Confirm")));
+    EXPECT_TRUE(Until([&] { return Shown(Card("Join")); }));
+  };
+  prompt();
+  EXPECT_EQ(L().newNickname->text, "");  // nothing typed yet
+  L().newNickname->SetText("Skyhawk");
+  confirm();
+
+  prompt();
+  EXPECT_EQ(L().newNickname->text, "Skyhawk");
+  EXPECT_EQ(L().defaultNickname->text.rfind("Player#", 0), 0u);
+  confirm();
+  EXPECT_EQ(GameClient().NickName(), "Skyhawk");
+
+  prompt();
+  const std::string generated = L().defaultNickname->text;
+  L().newNickname->SetText("");
+  confirm();
+  EXPECT_EQ(GameClient().NickName(), generated);
+
+  prompt();
+  EXPECT_EQ(L().newNickname->text, "Skyhawk");
+}
+
 TEST_F(Lobby, AReconnectKeepsTheConfirmedNickAndSkipsThePrompt) {
   OpenMenuOwning({"Wrenlet"});
   EnterLobby("Skyhawk");
