@@ -83,7 +83,7 @@ void main() {
   vec3 color = vColor.rgb;
   float fogScale = 0.6;
   if (vEmissive < 0.5) {
-    color *= ShapeLight(n, vWorld, ShapeShadow(uShadowMatrix * vec4(vWorld, 1.0)));
+    color = ShapeTone(color * ShapeLight(n, vWorld, ShapeShadow(uShadowMatrix * vec4(vWorld, 1.0))));
     fogScale = 1.0;
   }
   fragColor = vec4(mix(color, uFogColor, ShapeFog(vWorld, fogScale)), vColor.a);

@@ -42,6 +42,14 @@ vec3 ShapeLight(vec3 n, vec3 world, float shadow) {
   return light;
 }
 
+// Lit colour past the knee rolls off towards white instead of clipping, so a top lit by the
+// sun and the lamps together still shows its shading and its paint.
+vec3 ShapeTone(vec3 c) {
+  const float knee = 0.75;
+  vec3 over = max(c - knee, 0.0);
+  return min(c, knee) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+}
+
 // How much of the colour at world is haze; what glows by itself (scale 0.6) shows through more.
 float ShapeFog(vec3 world, float scale) {
   float dist = length(world - uCameraPos) * uFogDensity;
