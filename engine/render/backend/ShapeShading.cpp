@@ -47,7 +47,7 @@ vec3 ShapeLight(vec3 n, vec3 world, float shadow) {
 vec3 ShapeTone(vec3 c) {
   const float knee = 0.75;
   vec3 over = max(c - knee, 0.0);
-  return min(c, knee) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+  return min(c, knee) + over * (1.0 - knee) / (over + (1.0 - knee));
 }
 
 // How much of the colour at world is haze; what glows by itself (scale 0.6) shows through more.
