@@ -140,7 +140,7 @@ def lamps():
     for k, (x, z) in enumerate([(-24, -24), (24, -24), (-24, 24), (24, 24), (0, -40), (0, 40)]):
         out.append(obj("Lamp%d" % k, pos=(x, FLOOR_Y + HALL_HEIGHT - 6, z), comps=[
             mesh("box", (6, 0.4, 1.6), [1.0, 0.96, 0.86, 1], emissive=True),
-            {"type": "Light", "fields": {"kind": 1, "color": [1.0, 0.95, 0.85, 1], "intensity": 1, "range": 70}}]))
+            {"type": "Light", "fields": {"kind": 1, "color": [1.0, 0.95, 0.85, 1], "intensity": 0.75, "range": 70}}]))
     return obj("Lamps", children=out)
 
 
@@ -491,7 +491,8 @@ def menu_scene():
         obj(VIEWER, scale=[STAND_SCALE] * 3, comps=[{"type": "PlaneAssembler", "fields": {
             "uiHandler": ref(MENU, "UIHandler"),
             "cameraRotation": ref("CameraPivot", "CameraRotation")}}]),
-        obj("Sun", rot=(58, -40, 0), comps=[{"type": "Light", "fields": {"kind": 0, "intensity": 1.0}}]),
+        # Softer than the open sky's: the hall's lamps add to it on the plane's top.
+        obj("Sun", rot=(58, -40, 0), comps=[{"type": "Light", "fields": {"kind": 0, "intensity": 0.65}}]),
         hangar(),
         orbit_camera(),
         canvas(),

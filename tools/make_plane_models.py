@@ -37,14 +37,27 @@ WHEEL_Y = -0.21
 WHEEL_R = 0.04
 
 # ---------------------------------------------------------------------------- the texture
-TEX_W, TEX_H = 512, 256
+TEX_W, TEX_H = 512, 512
 BAND_H = 128  # the fuselage's unwrapped skin: u nose to tail, v once around from the top
 CELL = 32     # the palette below it: flat colours in cells of this size
 # The fin's painted sides (the tail colour and the emblem), under the palette's cells.
 EMBLEM_X, EMBLEM_Y, EMBLEM_W, EMBLEM_H = 256, 160, 192, 96
+# The wings' and the stabilisers' painted skins in the lower half: u root to tip; v the upper
+# surface from the leading edge (top row) to the trailing edge (middle row), then the lower
+# surface from the trailing edge back to the leading edge (bottom row), so the skin runs on
+# round the aerofoil without a break.
+SKIN_Y, SKIN_H = 256, 256
+WING_X, WING_W = 0, 384
+STAB_X, STAB_W = 384, 128
 
 PALETTE = ["body", "trim", "trim2", "wing", "metal", "dark", "tyre", "hub", "glass", "red", "green",
-           "white", "engine", "prop", "spinner", "tail", "belly"]
+           "white", "engine", "prop", "spinner", "tail", "belly", "surface"]
+
+# How glossy each colour's skin is (the texture's alpha; the sun's glint scales with it): bare
+# metal and glass shine, paint less, rubber hardly.
+GLOSS = {"body": 0.5, "trim": 0.5, "trim2": 0.5, "wing": 0.75, "metal": 0.85, "dark": 0.3, "tyre": 0.05,
+         "hub": 0.7, "glass": 1.0, "red": 0.5, "green": 0.5, "white": 0.5, "engine": 0.7, "prop": 0.2,
+         "spinner": 0.8, "tail": 0.5, "belly": 0.5, "surface": 0.65}
 
 
 def cell_uv(name):
@@ -316,11 +329,12 @@ AEROFOIL = [(0.0, 0.0), (0.03, 0.52), (0.1, 0.82), (0.25, 1.0), (0.45, 0.93), (0
 
 
 def surface(root_le, span_vec, root_chord, tip_chord, sweep, thick, thick_dir, colour, tip_colour=None,
-            sections=2, uv_of=None):
+            sections=2, uv_of=None, skin=None):
     """A lifting surface: aerofoil sections from the root's leading edge along span_vec, the
     leading edge moving back (-z) by sweep at the tip, thick a share of the chord along
     thick_dir. The tip is closed; the root is left open (it meets the body). uv_of, if given,
-    maps a point to its texture coordinate (a painted surface); else it is the colour's cell."""
+    maps a point to its texture coordinate (a painted surface); skin, if given, maps a point's
+    span share, chord share and side (True: upper) to it; else it is the colour's cell."""
     profile = [(c, t) for c, t in AEROFOIL] + [(c, -t) for c, t in reversed(AEROFOIL[1:-1])]
     rings, insides, uvs = [], [], []
     for i in range(sections):
@@ -333,6 +347,9 @@ def surface(root_le, span_vec, root_chord, tip_chord, sweep, thick, thick_dir, c
         insides.append(add(le, (0.0, 0.0, -0.4 * chord)))
         if uv_of:
             uvs.append([uv_of(p) for p in ring] + [uv_of(ring[0])])
+        elif skin:
+            upper = len(AEROFOIL)
+            uvs.append([skin(s, c, k < upper) for k, (c, _) in enumerate(profile)] + [skin(s, 0.0, False)])
         else:
             uvs.append([cell_uv(colour)] * (len(profile) + 1))
     m = grid(rings, insides, uvs, True)
@@ -458,7 +475,7 @@ def wings(design, parts):
         mid_le = add(add(root_le, scale(span_vec, 0.9)), (0.0, 0.0, -sweep * 0.9))
         mid_c = rc + (tc - rc) * 0.9
         body.extend(surface(root_le, scale(span_vec, 0.9), rc, mid_c, sweep * 0.9, design["thick"], (0.0, 1.0, 0.0),
-                            "wing"))
+                            "wing", skin=skin_uv(WING_X, WING_W)))
         body.extend(surface(mid_le, scale(span_vec, 0.1), mid_c, tc, sweep * 0.1, design["thick"], (0.0, 1.0, 0.0),
                             "trim"))
         # The aileron behind the outer trailing edge, its hinge at the middle of its span.
@@ -466,7 +483,7 @@ def wings(design, parts):
         b, cb = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.94)
         hinge = scale(add(a, b), 0.5)
         parts[name] = (hinge, flap(sub(a, hinge), sub(b, hinge), ca * 0.22, cb * 0.22,
-                                   design["thick"] * 0.35 * ca, (0.0, 1.0, 0.0), "wing"))
+                                   design["thick"] * 0.35 * ca, (0.0, 1.0, 0.0), "surface"))
         # Flaps inboard (fixed), a shade darker.
         a, ca = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.08)
         b, cb = trailing_edge_point(root_le, span_vec, rc, tc, sweep, 0.53)
@@ -513,6 +530,16 @@ def fin_uv(design):
     return uv
 
 
+def skin_uv(x0, width, s0=0.0, s1=1.0):
+    """A lifting surface's place on its painted skin (WING_X or STAB_X), its span shares 0..1
+    standing for s0..s1 of the skin's root to tip."""
+    def uv(s, c, upper):
+        a = s0 + (s1 - s0) * s
+        k = c * 0.5 if upper else 1.0 - c * 0.5
+        return ((x0 + 0.5 + a * (width - 1)) / TEX_W, (SKIN_Y + 0.5 + k * (SKIN_H - 1)) / TEX_H)
+    return uv
+
+
 def tail(design, parts):
     body = parts["Body"]
     R = design["R"]
@@ -540,14 +567,15 @@ def tail(design, parts):
     for side in (-1, 1):
         le = (side * 0.004, stab_y, stab_z)
         vec = (side * semi, semi * math.tan(math.radians(3 if design["tailk"] != "T" else 0)), 0.0)
-        body.extend(surface(le, vec, design["stabc"], chord_tip, sweep, 0.1, (0.0, 1.0, 0.0), "wing"))
+        body.extend(surface(le, vec, design["stabc"], chord_tip, sweep, 0.1, (0.0, 1.0, 0.0), "wing",
+                            skin=skin_uv(STAB_X, STAB_W)))
         hinges.append(trailing_edge_point(le, vec, design["stabc"], chord_tip, sweep, 0.08))
         hinges.append(trailing_edge_point(le, vec, design["stabc"], chord_tip, sweep, 0.92))
     # One elevator across both sides, turning about the line through its inner ends.
     hinge = scale(add(hinges[0][0], hinges[2][0]), 0.5)
     elevator = Mesh()
     for (a, ca), (b, cb) in ((hinges[0], hinges[1]), (hinges[2], hinges[3])):
-        elevator.extend(flap(sub(a, hinge), sub(b, hinge), ca * 0.3, cb * 0.3, 0.005, (0.0, 1.0, 0.0), "wing"))
+        elevator.extend(flap(sub(a, hinge), sub(b, hinge), ca * 0.3, cb * 0.3, 0.005, (0.0, 1.0, 0.0), "surface"))
     parts["Elevator"] = (hinge, elevator)
     parts["Lamps"].extend(box((0.0, body_surface_y(design, -0.49, True) - 0.004, -0.497), (0.008, 0.008, 0.006),
                               "white"))
@@ -781,6 +809,68 @@ def paint_fin(put, design, tail_colour, marks):
             put(EMBLEM_X + px, EMBLEM_Y + py, tuple(t + (e - t) * k for t, e in zip(tail_colour, emblem)))
 
 
+# What is drawn on a painted skin, in shares of its chord (c) and span (a): the leading edge's
+# bare metal, the spar lines, the ribs' seams, the spoiler panels (upper side, from a0 to a1),
+# the anti-slip walkway by the root and the access panels underneath.
+WING_DETAIL = dict(edge=0.07, spars=(0.14, 0.64), ribs=10, spoilers=(0.12, 0.62, 3), walkway=True, panels=3)
+STAB_DETAIL = dict(edge=0.1, spars=(0.2,), ribs=4, spoilers=None, walkway=False, panels=0)
+BARE_METAL = (0.8, 0.82, 0.85)
+
+
+def skin_colour(paint, detail, a, c, upper):
+    """The colour and gloss of a painted skin at span share a, chord share c, on its upper or
+    lower side: the upper side a shade lighter than the paint, the lower a shade darker."""
+    col = tuple(v * ((1.05 - 0.05 * c) if upper else 0.86) for v in paint)
+    gloss = 0.75
+    # The leading edge: polished bare metal, blending into the paint.
+    e = detail["edge"]
+    if c < e * 1.4:
+        k = min(max((e * 1.4 - c) / (e * 0.5), 0.0), 1.0)
+        col, gloss = tuple(p + (q - p) * k for p, q in zip(col, BARE_METAL)), 0.75 + 0.2 * k
+
+    def seam(v):
+        return tuple(x * v for x in col)
+    half_row = 0.5 / (SKIN_H / 2)  # a line's half width, in chord shares
+    if any(abs(c - sp) < half_row * 1.2 for sp in detail["spars"]):
+        col = seam(0.8)
+    front, back = detail["spars"][0], detail["spars"][-1]
+    ribs = detail["ribs"]
+    if front < c < back and abs(a * ribs - round(a * ribs)) < 0.02 * ribs / 10 and 0.02 < a < 0.98:
+        col = seam(0.88)
+    spoilers = detail["spoilers"]
+    if upper and spoilers:
+        a0, a1, count = spoilers
+        inside = a0 <= a <= a1 and 0.7 <= c <= 0.9
+        if inside:
+            col = seam(0.95)
+            share = (a - a0) / (a1 - a0) * count
+            if abs(c - 0.7) < half_row * 1.2 or abs(c - 0.9) < half_row * 1.2 or \
+                    abs(share - round(share)) < 0.012 * count:
+                col = seam(0.74)
+    if upper and detail["walkway"] and 0.015 < a < 0.07 and 0.2 < c < 0.62:
+        col, gloss = (0.22, 0.23, 0.25), 0.1
+    if not upper and detail["panels"]:
+        for k in range(detail["panels"]):
+            centre = (k + 0.6) / (detail["panels"] + 0.4)
+            edge = max(abs(a - centre) / 0.05, abs(c - 0.4) / 0.1)
+            if 0.92 < edge < 1.0:
+                col = seam(0.85)
+    # The hinge line where the flaps and the ailerons meet the wing.
+    if c > 0.96:
+        col = seam(0.7)
+    return col, gloss
+
+
+def paint_skin(put, x0, width, paint, detail):
+    for py in range(SKIN_H):
+        k = py / (SKIN_H - 1)
+        upper = k <= 0.5
+        c = k * 2.0 if upper else (1.0 - k) * 2.0
+        for px in range(width):
+            col, gloss = skin_colour(paint, detail, px / (width - 1), c, upper)
+            put(x0 + px, SKIN_Y + py, col, gloss)
+
+
 def engine_colour(name, trim, trim2):
     """The nacelles' paint: the second trim on the dark liveries, the trim on the propeller
     liners (so their nacelles stand out from the white wing), else a light grey."""
@@ -808,17 +898,21 @@ def livery(name):
                    spinner=trim if design["blades"] else (0.5, 0.5, 0.5))
     if name == "Wrenlet":
         colours["wing"] = body
-    px = bytearray(TEX_W * TEX_H * 3)
+    colours["surface"] = tuple(v * 0.9 for v in colours["wing"])
+    px = bytearray(TEX_W * TEX_H * 4)
 
-    def put(x, y, c):
-        i = (y * TEX_W + x) * 3
-        px[i:i + 3] = bytes(max(0, min(255, int(round(v * 255)))) for v in c)
+    def put(x, y, c, gloss=0.5):
+        i = (y * TEX_W + x) * 4
+        px[i:i + 4] = bytes(max(0, min(255, int(round(v * 255)))) for v in (*c, gloss))
 
     for k, cname in enumerate(PALETTE):
         col, row = k % (TEX_W // CELL), k // (TEX_W // CELL)
         for y in range(BAND_H + row * CELL, BAND_H + (row + 1) * CELL):
             for x in range(col * CELL, (col + 1) * CELL):
-                put(x, y, colours[cname])
+                put(x, y, colours[cname], GLOSS[cname])
+
+    paint_skin(put, WING_X, WING_W, colours["wing"], WING_DETAIL)
+    paint_skin(put, STAB_X, STAB_W, colours["wing"], STAB_DETAIL)
 
     paint_fin(put, design, tail_c, (trim2, body, trim))
 
@@ -829,6 +923,7 @@ def livery(name):
         for x in range(TEX_W):
             t = (x + 0.5) / TEX_W
             c = body
+            gloss = GLOSS["body"]
             if angle > 118:
                 c = belly
             # The cheat line under the windows and a thin second one under it.
@@ -852,6 +947,7 @@ def livery(name):
                 for lo, hi in rows:
                     if lo <= angle < hi and (x % pitch) < w:
                         c = glass(colours["glass"], (angle - lo) / (hi - lo))
+                        gloss = 1.0
             # Doors: outlines ahead of and behind the cabin.
             for door in (cabin_from - 0.02, cabin_to):
                 dx = int(door * TEX_W)
@@ -865,21 +961,22 @@ def livery(name):
                                                                               (nose_t * 0.47) * 4))
                 if edge > 0.08 or frame == 0:
                     c = glass(colours["glass"], (angle - 34) / 32)
+                    gloss = 1.0
             # A nose of a darker shade (the radome) on the jets.
             if design["blades"] == 0 and t < nose_t * 0.3:
                 c = tuple(v * 0.86 for v in body)
-            put(x, y, c)
-            put(x, BAND_H - 1 - y, c)
+            put(x, y, c, gloss)
+            put(x, BAND_H - 1 - y, c, gloss)
     return px
 
 
 def png(pixels, width, height):
-    raw = b"".join(b"\x00" + bytes(pixels[y * width * 3:(y + 1) * width * 3]) for y in range(height))
+    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + \
         chunk(b"IEND", b"")
 

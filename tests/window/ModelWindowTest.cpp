@@ -5,6 +5,7 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,57 @@ void PlanesInAWindow() {
 
 TEST(ModelWindow, PlanesOfOneModelShowEachAtItsOwnPlaceInItsOwnColour) {
   InOwnDisplay(kWidth, kHeight, PlanesInAWindow);
+}
+
+// A hangar lamp at the side, its glow off the picture.
+json Lamp(const std::string& name, double x) {
+  return Object(
+      name,
+      {Component("Light", {{"kind", 1}, {"color", {1, 0.95, 0.85, 1}}, {"intensity", 0.75}, {"range", 40}})},
+      {{"position", {x, 8, 0}}});
+}
+
+// A white airliner seen from above under the open sky's sun and two hangar lamps beside it:
+// its top, lit by all three, still shows its shading instead of a white patch, and stays bright.
+void LitTopInAWindow() {
+  constexpr const char* kWhite = "models/planes/Bluewing.gltf";
+  json parts = json::array();
+  for (const char* node : {"Body", "AileronLeft", "AileronRight", "Elevator", "Rudder"})
+    parts.push_back(Object(node, {Component("MeshRenderer", {{"mesh", kWhite}, {"meshNode", node}})}));
+  OneScene s(json::array(
+      {Object("Eye", {Component("Camera", {{"fieldOfView", 40}})},
+              {{"position", {0, 20, 0}}, {"rotation", {90, 0, 0}}}),
+       Object("Sun", {Component("Light", {{"kind", 0}, {"intensity", 1.1}})}, {{"rotation", {50, -30, 0}}}),
+       Lamp("LampLeft", -16), Lamp("LampRight", 16),
+       Object("Ground",
+              {Component("MeshRenderer",
+                         {{"primitive", "box"}, {"size", {200, 1, 200}}, {"color", {0.2, 0.2, 0.22, 1}}})},
+              {{"position", {0, -3, 0}}}),
+       Object("Plane", json::array(), {{"scale", 12}, {"children", parts}})}));
+  s.CopyShippedModel(kWhite);
+  std::string error;
+  auto window = OpenTestWindow(s.engine(), error, kWidth, kHeight);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  s.Load();
+  const fs::path file = s.test().dataFolder() / "lit-top.png";
+  FrameToScreenshot(*window, s.engine(), file);
+  KeepScreenshot(file, "models-lit-top.png");
+
+  const Spot skin = Find(file, [](int r, int g, int b) { return std::min({r, g, b}) > 130; });
+  const Spot clipped = Find(file, [](int r, int g, int b) { return std::min({r, g, b}) >= 252; });
+  long brightness = 0;
+  Find(file, [&](int r, int g, int b) {
+    if (std::min({r, g, b}) > 130) brightness += (r + g + b) / 3;
+    return false;
+  });
+  ASSERT_GE(skin.count, 0) << "no screenshot";
+  ASSERT_GT(skin.count, 4000) << "the plane is not drawn";
+  EXPECT_LT(clipped.count, skin.count / 100) << "the lit top is clipped to white";
+  EXPECT_GT(brightness / skin.count, 175) << "the lit top is drawn dim";
+}
+
+TEST(ModelWindow, ASkinLitBySunAndLampsTogetherKeepsItsShadingBelowWhite) {
+  InOwnDisplay(kWidth, kHeight, LitTopInAWindow);
 }
 
 }  // namespace

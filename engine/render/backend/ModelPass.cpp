@@ -41,7 +41,8 @@ void main() {
 )";
 
 // The shapes' light on the texture's colour, with a sun glint and a brighter edge where the
-// skin faces away from the camera, as painted metal does. The shadow map's place is found
+// skin faces away from the camera, as painted metal does; the texture's alpha is how glossy
+// the skin is (bare metal and glass shine, rubber hardly). The shadow map's place is found
 // from the world position rather than interpolated: the software renderer sets up every
 // interpolated value of every triangle on the drawing thread.
 const char* const kModelFragment = R"(
@@ -58,13 +59,18 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 toEye = normalize(uCameraPos - vWorld);
   if (dot(n, toEye) < 0.0) n = -n;  // thin parts are seen from both sides
-  vec3 color = texture(uBaseColor, vUv).rgb * vColor.rgb;
+  vec4 skin = texture(uBaseColor, vUv);
+  vec3 color = skin.rgb * vColor.rgb;
   float fogScale = 0.6;
   if (vEmissive < 0.5) {
     float shadow = ShapeShadow(uShadowMatrix * vec4(vWorld, 1.0));
-    float glint = pow(max(dot(reflect(uSunDir, n), toEye), 0.0), 48.0) * shadow;
+    // A tight glint and a broad sheen round it, both as glossy as the skin.
+    float facing = max(dot(reflect(uSunDir, n), toEye), 0.0);
+    float sheen = facing * facing;
+    sheen *= sheen;
+    float glint = (pow(facing, 48.0) * 0.9 + sheen * sheen * 0.12) * skin.a * shadow;
     float edge = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
-    color = color * ShapeLight(n, vWorld, shadow) + uSunColor * glint * 0.45 + uSkyAmbient * edge * 0.25;
+    color = ShapeTone(color * ShapeLight(n, vWorld, shadow) + uSunColor * glint + uSkyAmbient * edge * 0.25);
     fogScale = 1.0;
   }
   fragColor = vec4(mix(color, uFogColor, ShapeFog(vWorld, fogScale)), 1.0);
@@ -156,7 +162,7 @@ ModelLibrary::ModelLibrary(std::filesystem::path assetsRoot, int slotLimit)
     : root_(std::move(assetsRoot)), slotLimit_(std::clamp(slotLimit, 1, kMaxSlots)) {
   ImageRgba white;
   white.width = white.height = 1;
-  white.pixels = {255, 255, 255, 255};
+  white.pixels = {255, 255, 255, 128};  // an untextured model shines as paint does
   white_ = Upload(white);
 }
 

@@ -82,8 +82,9 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 color = vColor.rgb;
   float fogScale = 0.6;
+  float wear = ShapeWear(vWorld, n);  // outside the branch: it takes derivatives
   if (vEmissive < 0.5) {
-    color *= ShapeLight(n, vWorld, ShapeShadow(uShadowMatrix * vec4(vWorld, 1.0)));
+    color = ShapeTone(color * wear * ShapeLight(n, vWorld, ShapeShadow(uShadowMatrix * vec4(vWorld, 1.0))));
     fogScale = 1.0;
   }
   fragColor = vec4(mix(color, uFogColor, ShapeFog(vWorld, fogScale)), vColor.a);
