@@ -15,6 +15,23 @@ uniform float uShadowOn;
 uniform sampler2DShadow uShadowMap;
 )";
 
+// A hash without sin: cheaper on software renderers and steady at large coordinates.
+const char* const kValueNoiseGlsl = R"(
+float Hash2(vec2 c) {
+  vec3 p = fract(vec3(c.xyx) * 0.1031);
+  p += dot(p, p.yzx + 33.33);
+  return fract((p.x + p.y) * p.z);
+}
+
+float Noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash2(i), Hash2(i + vec2(1.0, 0.0)), u.x), mix(Hash2(i + vec2(0.0, 1.0)), Hash2(i + vec2(1.0)), u.x),
+             u.y);
+}
+)";
+
 DaylightUniforms::DaylightUniforms(GLuint p) {
   const auto at = [p](const char* name) { return gl::GetUniformLocation(p, name); };
   cameraPos = at("uCameraPos");

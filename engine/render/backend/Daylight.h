@@ -20,6 +20,10 @@ struct Daylight {
 // Declares the uniforms below; the shading chunks that take daylight start with it.
 extern const char* const kDaylightGlsl;
 
+// Hash2(cell) and Noise(p), smooth value noise on the plane, for the shading chunks' patterns;
+// they follow kDaylightGlsl.
+extern const char* const kValueNoiseGlsl;
+
 // Where a program's daylight uniforms are, looked up once.
 struct DaylightUniforms {
   DaylightUniforms() = default;

@@ -7,7 +7,7 @@
 
 namespace engine::render_backend {
 
-const std::string kShapeShadingGlsl = std::string(kDaylightGlsl) + R"(
+const std::string kShapeShadingGlsl = std::string(kDaylightGlsl) + kValueNoiseGlsl + R"(
 uniform vec3 uFogColor;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];
@@ -50,27 +50,13 @@ vec3 ShapeTone(vec3 c) {
   return min(c, knee) + over * (1.0 - knee) / (over + (1.0 - knee));
 }
 
-float ShapeHash(vec2 c) {
-  vec3 p = fract(vec3(c.xyx) * 0.1031);
-  p += dot(p, p.yzx + 33.33);
-  return fract((p.x + p.y) * p.z);
-}
-
-float ShapeNoise(vec2 p) {
-  vec2 i = floor(p);
-  vec2 f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(ShapeHash(i), ShapeHash(i + vec2(1.0, 0.0)), u.x),
-             mix(ShapeHash(i + vec2(0.0, 1.0)), ShapeHash(i + vec2(1.0)), u.x), u.y);
-}
-
 // What a flat top (an apron, a floor, a runway) shows of its wear, as a factor on its colour:
 // broad patches tens of units across and a grain a unit across, the grain fading out before it
 // would shimmer; walls and slopes stay as they are.
 float ShapeWear(vec3 world, vec3 n) {
   vec2 w = fwidth(world.xz);
   float grainShows = clamp(1.0 - max(w.x, w.y) * 1.5, 0.0, 1.0);
-  float wear = 0.95 + 0.09 * ShapeNoise(world.xz * 0.06) + 0.06 * (ShapeNoise(world.xz * 1.3) - 0.5) * grainShows;
+  float wear = 0.95 + 0.09 * Noise(world.xz * 0.06) + 0.06 * (Noise(world.xz * 1.3) - 0.5) * grainShows;
   return mix(1.0, wear, smoothstep(0.7, 0.9, n.y));
 }
 

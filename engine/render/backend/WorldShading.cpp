@@ -26,28 +26,13 @@ bool ViewFrustum::SeesBox(const Vec3& lo, const Vec3& hi) const {
   return true;
 }
 
-const std::string kWorldShadingGlsl = std::string(kDaylightGlsl) + R"(
+const std::string kWorldShadingGlsl = std::string(kDaylightGlsl) + kValueNoiseGlsl + R"(
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform float uTime;
 uniform mat4 uShadowMatrix;
 
 const float kCloudHeight = 1400.0;
-
-// A hash without sin: cheaper on software renderers and steady at large coordinates.
-float Hash2(vec2 c) {
-  vec3 p = fract(vec3(c.xyx) * 0.1031);
-  p += dot(p, p.yzx + 33.33);
-  return fract((p.x + p.y) * p.z);
-}
-
-float Noise(vec2 p) {
-  vec2 i = floor(p);
-  vec2 f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(Hash2(i), Hash2(i + vec2(1.0, 0.0)), u.x), mix(Hash2(i + vec2(0.0, 1.0)), Hash2(i + vec2(1.0)), u.x),
-             u.y);
-}
 
 // How much fine detail of this size (world units per repeat) can show without shimmering.
 float Detail(vec2 p, float size) {
