@@ -35,10 +35,11 @@ Camera* FindTaggedCamera(std::string_view tag) {
 }
 
 // The cameras whose OnEnable has come and OnDisable not yet: enabled, on active objects. Held
-// by handle, so a camera whose runtime went away without disabling it reads as none.
+// by handle, so a camera whose runtime went away without disabling it reads as none. Never
+// destroyed: a runtime torn down at exit, after the statics, still disables its cameras.
 std::vector<Ref<Camera>>& EnabledCameras() {
-  static std::vector<Ref<Camera>> cameras;
-  return cameras;
+  static auto* cameras = new std::vector<Ref<Camera>>;
+  return *cameras;
 }
 
 void ForgetCamera(const Camera* camera) {
