@@ -44,7 +44,9 @@ EAST_STAND_X = 36
 APRON_RADIUS = 45
 SPAWN_HEIGHT = 0.85  # on the surface, as the flight's runway start
 RUNWAY_LENGTH = 600
-RUNWAY_WIDTH = 24
+# Wide enough that every spot's lane runs straight onto its runway: a stand's outer spots stand
+# 19.25 off the centre line, and their wings reach 1.8 further.
+RUNWAY_WIDTH = 48
 GROUND_SIZE = 8000
 HILLS = [(-900, 700, 120), (1100, 1300, 150), (-600, -1200, 100), (1500, -800, 130)]
 HILL_HALF_WIDTH = 100  # each hill's collider is 200 square; its slopes reach twice as far

@@ -385,8 +385,9 @@ TEST_F(RoomScene, EveryPlaceOfAFullRoomHasItsOwnSpotFacingARunwayWithAClearLane)
   game.Frames(1);
   auto& spawns = *game::SpawnSystem::Instance;
   const int places = engine::net::ServerOptions{}.defaultRoomSize;
-  const engine::Vec3 runways[] = {Forward(*game.rt().FindObject("RunwayNorth")),
-                                  Forward(*game.rt().FindObject("RunwayEast"))};
+  const engine::GameObject* runwayObjects[] = {game.rt().FindObject("RunwayNorth"),
+                                               game.rt().FindObject("RunwayEast")};
+  const engine::Vec3 runways[] = {Forward(*runwayObjects[0]), Forward(*runwayObjects[1])};
   constexpr float kSpan = 3.6f;  // the largest plane's wings
   struct Spot {
     engine::Vec2 at, ahead;
@@ -399,6 +400,14 @@ TEST_F(RoomScene, EveryPlaceOfAFullRoomHasItsOwnSpotFacingARunwayWithAClearLane)
     EXPECT_TRUE(std::any_of(std::begin(runways), std::end(runways),
                             [&](const engine::Vec3& r) { return glm::dot(ahead, r) > 0.999f; }))
         << "place " << place << " faces no runway";
+    // Rolled straight ahead, its wings stay over the runway it faces, not out on the grass.
+    for (int r = 0; r < 2; ++r) {
+      if (glm::dot(ahead, runways[r]) <= 0.999f) continue;
+      const engine::Vec3 off = spot.position() - runwayObjects[r]->transform().position();
+      const float across = std::abs(ahead.x * off.z - ahead.z * off.x);
+      const float halfWidth = runwayObjects[r]->GetComponent<engine::BoxCollider>()->size.x / 2.f;
+      EXPECT_LE(across + kSpan / 2.f, halfWidth) << "place " << place << " rolls off the runway's side";
+    }
     spots.push_back({{spot.position().x, spot.position().z}, glm::normalize(engine::Vec2{ahead.x, ahead.z})});
   }
   for (size_t i = 0; i < spots.size(); ++i)
